@@ -1,0 +1,157 @@
+// The station pages with a 100,000-row catalogue on the offscreen platform: one keystroke in the
+// search box until the catalogue view has repainted, and scrolling the view by a page.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_pages.h"
+#include "catalogue/station_table.h"
+#include "station_generator.h"
+
+namespace mv::bench {
+namespace {
+
+constexpr int kRows = 100000;
+
+// The catalogue tab's controls at their designed sizes, over a generated catalogue.
+class Pages {
+ public:
+  Pages() {
+    catalogue->replaceRows(GenerateCatalogue(kRows, ScrambleKeys{}));
+    favourites->open();
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tabs = new QTabWidget;
+    auto* tab = new QWidget;
+    search = new QLineEdit(tab);
+    button = new QLabel(tab);
+    count = new QLabel(tab);
+    grid = new QTableView(tab);
+    grid->setGeometry(0, 24, 397, 217);
+    favouritesGrid = new QTableView;
+    group = new QGroupBox;
+    name = new QLineEdit(group);
+    address = new QLineEdit(group);
+    tabs->addTab(tab, QStringLiteral("Radyo Listesi"));
+    tabs->addTab(favouritesGrid, QStringLiteral("Favorilerim"));
+    layout->addWidget(tabs);
+    window.resize(398, 290);
+    CatalogueControls controls{&window,        tabs,  search, button,  count, grid,
+                               favouritesGrid, group, name,   address, &timer};
+    CatalogueServices services;
+    services.showError = [](const std::string&) {};
+    pages = std::make_unique<CataloguePages>(*catalogue, *favourites, controls, services,
+                                             CataloguePaths{}, texts);
+    window.show();
+    QApplication::processEvents();
+  }
+
+  // The view as the user sees it after everything the last change queued.
+  void Repaint() {
+    QApplication::processEvents();
+    grid->viewport()->repaint();
+  }
+
+  std::unique_ptr<StationTable> catalogue = MakeCatalogueTable();
+  std::unique_ptr<StationTable> favourites = MakeFavouritesTable();
+  QWidget window;
+  QTabWidget* tabs;
+  QLineEdit* search;
+  QLabel* button;
+  QLabel* count;
+  QTableView* grid;
+  QTableView* favouritesGrid;
+  QGroupBox* group;
+  QLineEdit* name;
+  QLineEdit* address;
+  QTimer timer;
+  LanguageTexts texts;
+  std::unique_ptr<CataloguePages> pages;
+};
+
+Pages& TheWindow() {
+  static Pages* pages = new Pages;
+  return *pages;
+}
+
+// A user typing a word and deleting it again, one character at a time.
+const std::vector<QString>& Keystrokes() {
+  static const std::vector<QString> texts{
+      "r", "ra", "rad", "rady", "radyo", "radyo ",   "radyo", "rady", "rad", "ra", "r",
+      "",  "i",  "is",  "ist",  "ista",  "istanbul", "ista",  "ist",  "is",  "i",  "",
+  };
+  return texts;
+}
+
+void Keystroke(benchmark::State& state, bool sorted) {
+  Pages& pages = TheWindow();
+  pages.grid->sortByColumn(sorted ? 0 : -1, Qt::AscendingOrder);
+  pages.search->clear();
+  pages.Repaint();
+  std::size_t next = 0;
+  double slowest = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    pages.search->setText(Keystrokes()[next]);
+    pages.Repaint();
+    slowest = std::max(
+        slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+    next = (next + 1) % Keystrokes().size();
+  }
+  state.counters["rows"] = kRows;
+  state.counters["slowest_ms"] = slowest;
+}
+
+void BM_KeystrokeToRepaint(benchmark::State& state) {
+  Keystroke(state, false);
+}
+BENCHMARK(BM_KeystrokeToRepaint)->Unit(benchmark::kMillisecond)->Iterations(220)->Repetitions(5);
+
+void BM_KeystrokeToRepaintSortedByName(benchmark::State& state) {
+  Keystroke(state, true);
+}
+BENCHMARK(BM_KeystrokeToRepaintSortedByName)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(220)
+    ->Repetitions(5);
+
+// Every row visible: one page down and its repaint.
+void BM_ScrollOnePage(benchmark::State& state) {
+  Pages& pages = TheWindow();
+  pages.grid->sortByColumn(-1, Qt::AscendingOrder);
+  pages.search->clear();
+  pages.Repaint();
+  QScrollBar* bar = pages.grid->verticalScrollBar();
+  for (auto _ : state) {
+    int value = bar->value() + bar->pageStep();
+    bar->setValue(value > bar->maximum() ? 0 : value);
+    pages.Repaint();
+  }
+}
+BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+}  // namespace
+}  // namespace mv::bench
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,165 @@
+// From the choice of a station to its first sample heard, in the real main window (offscreen)
+// and on the bare engine, against a local Icecast MP3 mount; alternating runs, medians printed.
+//
+//   bench_first_sample [RUNS]
+//
+// "Heard" is the first spectrum frame that is not silent: samples have gone through the mix.
+// The window is measured twice: from the double-click (which includes the view's 100 ms pause
+// before it plays) and from ListedenCal.
+
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/application.h"
+#include "app/audio_setup.h"
+#include "catalogue/file_io.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_file.h"
+#include "e2e/playback/icecast_peer.h"
+#include "gui/window_fixture.h"
+#include "playback/engine/audio_engine.h"
+#include "playback/open_stream_worker.h"
+#include "playback/station_player.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace mv;
+using namespace mv::testing;
+
+bool Heard(AudioLibrary& audio, AudioHandle stream) {
+  std::vector<float> fft(512);
+  return audio.ChannelGetData(stream, fft, BASS_DATA_FFT1024) > 0 &&
+         *std::max_element(fft.begin(), fft.end()) > 0.0f;
+}
+
+double Ms(Clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+// The engine alone: create, wait for three quarters of the buffer, play.
+double EngineRun(const std::string& url) {
+  std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
+  SetUpAudioLibrary(*audio, -1, nullptr);
+  Clock::time_point start = Clock::now();
+  AudioHandle stream = audio->StreamCreateURL(url, 0, kOpeningFlags, {}, nullptr);
+  for (;;) {
+    std::int64_t end = audio->StreamGetFilePosition(stream, BASS_FILEPOS_END);
+    if (end <= 0 || (audio->StreamGetFilePosition(stream, BASS_FILEPOS_DOWNLOAD) -
+                     audio->StreamGetFilePosition(stream, BASS_FILEPOS_CURRENT)) * 100 / end > 75) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  audio->ChannelPlay(stream, false);
+  while (!Heard(*audio, stream)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  double ms = Ms(start);
+  audio->Free();
+  return ms;
+}
+
+struct WindowFigures {
+  double fromDoubleClick;
+  double fromChoice;
+};
+
+WindowFigures WindowRun(const std::string& url) {
+  TempFolder data;
+  StationRows stations(CatalogueShape());
+  StationRecord record;
+  record.setInteger(StationField::kId, 1);
+  record.setText(StationField::kRadyoAdi, "Radyo", 40);
+  record.setText(StationField::kUrl, ScrambleText(url, ScrambleKeys{}), 62);
+  record.setInteger(StationField::kDinlemeSayisi, 0);
+  stations.append(record);
+  WriteFileAtomically(data.path() + "/melodivanta.lst", BuildStationFile(stations));
+  TSettingsRecord settings;
+  settings.OpenLastStationIndex = 1;
+  WriteSettingsFile(data.path() + "/melodivanta.dta", settings);
+
+  std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
+  FakeMessageBoxes messages;
+  FakeTrayShell tray;
+  FakeUrlOpener opener;
+  FakeTickClock ticks{1000};
+  FakeCatalogueUpdater updater;
+  FakeBrowserControl banner;
+  MainWindowServices services;
+  services.audio = audio.get();
+  services.messages = &messages;
+  services.tray = &tray;
+  services.opener = &opener;
+  services.ticks = &ticks;
+  services.catalogueUpdater = &updater;
+  services.endProcess = [](int status) { std::exit(status); };
+  services.createBanner = [&banner](QWidget* parent) {
+    return BannerStrip{new QWidget(parent), &banner};
+  };
+  MainWindowSetup setup;
+  setup.paths = ResolveProgramPaths(data.path() + "/melodivanta", true, {data.path(), "", ""});
+  WindowFigures figures{};
+  {
+    TfrmMain window(services, setup);
+    window.show();
+    static_cast<void>(QTest::qWaitForWindowExposed(&window));
+    QTableView* grid = window.Grid;
+    QPoint centre = grid->visualRect(grid->model()->index(0, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    Clock::time_point start = Clock::now();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    while (!Heard(*audio, window.StreamHandle)) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    figures.fromDoubleClick = Ms(start);
+    window.Player().ForgetOpening();
+  }
+  {
+    TfrmMain window(services, setup);
+    window.show();
+    static_cast<void>(QTest::qWaitForWindowExposed(&window));
+    window.QRadyolar.first();
+    Clock::time_point start = Clock::now();
+    window.ListedenCal(window.QRadyolar);
+    while (!Heard(*audio, window.StreamHandle)) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    figures.fromChoice = Ms(start);
+  }
+  return figures;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+  Application app(argc, argv);
+  IcecastPeer icecast;
+  std::vector<double> engine, doubleClick, choice;
+  for (int i = 0; i < runs; ++i) {
+    engine.push_back(EngineRun(icecast.MountUrl()));
+    WindowFigures window = WindowRun(icecast.MountUrl());
+    doubleClick.push_back(window.fromDoubleClick);
+    choice.push_back(window.fromChoice);
+  }
+  std::printf("first sample heard, median of %d runs (ms): engine %.1f, window from ListedenCal "
+              "%.1f (engine + %.1f), window from the double-click %.1f (engine + %.1f)\n",
+              runs, Median(engine), Median(choice), Median(choice) - Median(engine),
+              Median(doubleClick), Median(doubleClick) - Median(engine));
+  return 0;
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The window's figures: process start to the window shown with a 100,000-row catalogue (the
+# player in Release under Xvfb; shown = the window is mapped, which happens after the start-up
+# run), and the time to rebuild the window's shape. Prints the median of each.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-release"
+runs=${MV_STARTUP_RUNS:-15}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMV_BUILD_TESTS=OFF \
+  -DMV_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target melodivanta melodivanta-tool >/dev/null
+cmake -S "$root/bench/window" -B "$build/bench-window" -G Ninja >/dev/null
+cmake --build "$build/bench-window" >/dev/null
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+python3 - "$work/stations.jsonl" <<'PY'
+import json, sys
+with open(sys.argv[1], "w", encoding="utf-8") as out:
+    for i in range(100000):
+        out.write(json.dumps({"ID": i + 1, "RADYOADI": "İstasyon %d FM" % i,
+                              "URL": "http://radyo%d.example:8000/canli" % i,
+                              "WEB": "www.radyo%d.example" % i, "SEHIR": "Şanlıurfa",
+                              "DINLEMESAYISI": i, "YAYINTARZI": "Türk Halk Müziği",
+                              "YAYINALANI": "Bölgesel", "FREKANS": "101.5",
+                              "RADYOKODU": "r%d" % i}, ensure_ascii=False) + "\n")
+PY
+home="$work/home"
+mkdir -p "$home"
+"$build/src/tool/melodivanta-tool" stations build "$work/stations.jsonl" -o "$home/melodivanta.lst"
+printf '[Melodivanta]\nServiceHost=127.0.0.1:9\nAudioDevice=0\n' >"$home/melodivanta.ini"
+
+export DISPLAY=":$((190 + RANDOM % 50))"
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export SDL_AUDIODRIVER=dummy MELODIVANTA_HOME="$home"
+
+median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+
+times=()
+for _ in $(seq "$runs"); do
+  start=$(date +%s%N)
+  "$build/src/app/melodivanta" &
+  pid=$!
+  # The main window is the one with the program's class; Qt's hidden leader window shares its title.
+  until window=$(xwininfo -root -tree 2>/dev/null | awk '/\("melodivanta" / {print $1; exit}') &&
+    [ -n "$window" ] && xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; do :; done
+  end=$(date +%s%N)
+  times+=($(((end - start) / 1000000)))
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+done
+echo "cores: $(nproc)"
+echo "start to window shown, 100000 stations, median of $runs: $(printf '%s\n' "${times[@]}" | median) ms"
+QT_QPA_PLATFORM=offscreen "$build/bench-window/region_rebuild" --benchmark_format=console 2>/dev/null |
+  grep -E 'RegionRebuild.*_(median|mean)'

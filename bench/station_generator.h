@@ -1,0 +1,12 @@
+#pragma once
+
+#include "catalogue/scrambler.h"
+#include "catalogue/station_rows.h"
+
+namespace mv::bench {
+
+// A catalogue of `count` made-up stations with Turkish names, cities and genres and scrambled
+// 40 to 62 byte addresses; the same rows on every run.
+StationRows GenerateCatalogue(int count, const ScrambleKeys& keys);
+
+}  // namespace mv::bench

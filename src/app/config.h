@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mv {
+
+// Settings that are not part of the fixed settings record, read from melodivanta.ini
+// (section [Melodivanta]) in the data folder. Every key has a built-in default.
+struct Config {
+  std::string serviceHost = "127.0.0.1:8642";
+  std::string shareHost = "www.facebook.com";
+  std::uint16_t scrambleStartKey = 23041;
+  std::uint16_t scrambleMultiplier = 52845;
+  std::uint16_t scrambleAddend = 22719;
+  int audioDevice = -1;  // -1 the default output, 0 no sound
+};
+
+// Reads the configuration file with the profile reader of the language files (section and key
+// names in any case). A missing or unreadable file, a missing key, an empty host or a value that
+// does not parse keeps the default.
+Config LoadConfig(const std::string& path);
+
+}  // namespace mv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLabel>
+#include <QRect>
+#include <QString>
+
+namespace mv {
+
+class ClickLabel;
+
+// Makers of the window's recurring kinds of control, named and placed.
+QLabel* PlainLabel(QWidget* parent, const QRect& place, const char* name);
+ClickLabel* Picture(QWidget* parent, const QRect& place, const char* name, const QString& file);
+// A label used as a button: sky blue, sunken, dark blue Tahoma, with the hand cursor.
+ClickLabel* LinkButton(QWidget* parent, const QRect& place, const char* name, const QString& text);
+
+}  // namespace mv

@@ -1,0 +1,72 @@
+#include "app/program_paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace mv {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+std::string ProgramPaths::SettingsFile() const { return dataDir + "/" + baseName + ".dta"; }
+std::string ProgramPaths::CatalogueFile() const { return dataDir + "/" + baseName + ".lst"; }
+std::string ProgramPaths::FavouritesFile() const { return dataDir + "/" + baseName + ".fvr"; }
+std::string ProgramPaths::ConfigFile() const { return dataDir + "/melodivanta.ini"; }
+
+std::vector<std::string> ProgramPaths::LanguageDirs() const {
+  std::vector<std::string> dirs{programDir + "/language"};
+  // An installed program lies in <prefix>/bin and its language files in <prefix>/share.
+  fs::path program = fs::path(programDir).lexically_normal();
+  if (program.has_relative_path() && program.filename() == "bin") {
+    dirs.push_back((program.parent_path() / "share/melodivanta/language").string());
+  }
+  if (fs::path(dataDir).lexically_normal() != fs::path(programDir).lexically_normal()) {
+    dirs.push_back(dataDir + "/language");
+  }
+  return dirs;
+}
+
+PathEnvironment PathEnvironment::FromProcess() {
+  return {Env("MELODIVANTA_HOME"), Env("XDG_DATA_HOME"), Env("HOME")};
+}
+
+ProgramPaths ResolveProgramPaths(const std::string& executable, bool executableDirWritable,
+                                 const PathEnvironment& env) {
+  fs::path exe(executable);
+  ProgramPaths paths;
+  paths.executable = executable;
+  paths.programDir = exe.parent_path().string();
+  paths.baseName = exe.stem().string();
+  if (!env.melodivantaHome.empty()) {
+    paths.dataDir = env.melodivantaHome;
+  } else if (executableDirWritable) {
+    paths.dataDir = paths.programDir;
+  } else if (!env.xdgDataHome.empty()) {
+    paths.dataDir = env.xdgDataHome + "/melodivanta";
+  } else {
+    paths.dataDir = env.home + "/.local/share/melodivanta";
+  }
+  return paths;
+}
+
+ProgramPaths CurrentProgramPaths() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::current_path() / "melodivanta";
+  bool writable = access(exe.parent_path().c_str(), W_OK) == 0;
+  ProgramPaths paths = ResolveProgramPaths(exe.string(), writable, PathEnvironment::FromProcess());
+  fs::create_directories(paths.dataDir, ec);
+  return paths;
+}
+
+}  // namespace mv

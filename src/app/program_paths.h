@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mv {
+
+// Where the program's files are. The data folder is $MELODIVANTA_HOME when set, else the
+// executable's folder when it is writable, else $XDG_DATA_HOME/melodivanta
+// (~/.local/share/melodivanta).
+struct ProgramPaths {
+  std::string executable;  // full path of the running program
+  std::string programDir;  // the executable's folder
+  std::string dataDir;     // where settings, catalogue, favourites and melodivanta.ini live
+  std::string baseName;    // the executable's name without extension, e.g. "melodivanta"
+
+  std::string SettingsFile() const;    // <data>/<base>.dta
+  std::string CatalogueFile() const;   // <data>/<base>.lst
+  std::string FavouritesFile() const;  // <data>/<base>.fvr
+  std::string ConfigFile() const;      // <data>/melodivanta.ini
+  // language/ beside the executable; for a program in <prefix>/bin also
+  // <prefix>/share/melodivanta/language; then language/ in the data folder when that differs.
+  std::vector<std::string> LanguageDirs() const;
+};
+
+// The environment the resolution reads; injectable for tests.
+struct PathEnvironment {
+  std::string melodivantaHome;  // $MELODIVANTA_HOME, empty when unset
+  std::string xdgDataHome;      // $XDG_DATA_HOME, empty when unset
+  std::string home;             // $HOME
+  static PathEnvironment FromProcess();
+};
+
+// Resolves the paths for an executable. `executableWritable` tells whether its folder is writable.
+ProgramPaths ResolveProgramPaths(const std::string& executable, bool executableDirWritable,
+                                 const PathEnvironment& env);
+
+// Resolves the paths of the running process (/proc/self/exe) and creates the data folder.
+ProgramPaths CurrentProgramPaths();
+
+}  // namespace mv

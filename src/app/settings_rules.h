@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/current_station.h"
+#include "app/settings_record.h"
+
+namespace mv {
+
+// The four yes/no options of the settings page, in the order their lists are rebuilt.
+enum OptionList { kOpenLastStation = 0, kMessenger = 1, kStayOnTop = 2, kTaskbar = 3 };
+inline constexpr int kOptionCount = 4;
+using OptionIndexes = std::array<int, kOptionCount>;
+
+// Index 0 of every option list is the yes-item.
+inline constexpr int kYes = 0;
+
+// How start-up treats the settings file, by its size (-1 when it does not exist).
+enum class SettingsFileUse {
+  kDefaults,  // missing, empty or too short for one record: the defaults apply
+  kRead,      // holds at least one whole record
+};
+SettingsFileUse ClassifySettingsFile(long long size);
+
+// The option indexes stored in a record; a negative index (a list that had no item) reads as 0.
+OptionIndexes StoredOptionIndexes(const TSettingsRecord& record);
+
+void CopyStation(const TSettingsRecord& record, CurrentStation& station);
+
+// The record the settings file gets from the running state: the language box's text when it has
+// one, else the language in use; the lists' selected indexes (-1 for a list without a selection).
+TSettingsRecord BuildSettingsRecord(const CurrentStation& station,
+                                    const std::string& languageBoxText,
+                                    const std::string& languageName, const OptionIndexes& selected);
+
+}  // namespace mv

@@ -1,0 +1,76 @@
+#include "catalogue/favourites.h"
+
+#include <cstdint>
+#include <variant>
+
+#include "catalogue/station_file.h"
+#include "lang/cp1254.h"
+
+namespace mv {
+namespace {
+
+constexpr std::string_view kCodeField = "RADYOKODU";
+
+// A favourite is the same station when its code is present and equal to `code`.
+bool FindStation(StationTable& favourites, const std::string& code) {
+  for (favourites.first(); !favourites.eof(); favourites.next()) {
+    FieldValue stored = favourites.value(kCodeField);
+    auto* text = std::get_if<std::string>(&stored);
+    if (text != nullptr && *text == code) return true;
+  }
+  return false;
+}
+
+void CopyField(const StationTable& from, StationTable& to, StationField field) {
+  std::string_view name = InfoOf(field).name;
+  if (InfoOf(field).type == FieldType::kText) {
+    to.setText(name, from.text(name));
+    return;
+  }
+  // A catalogue without the number gives a favourite without it, rather than failing the add.
+  FieldValue value = from.value(name);
+  if (auto* number = std::get_if<std::int32_t>(&value)) {
+    to.setInteger(name, *number);
+  } else {
+    to.setMissing(name);
+  }
+}
+
+}  // namespace
+
+bool CopyCatalogueRowToFavourites(const StationTable& catalogue, StationTable& favourites) {
+  if (catalogue.isEmpty()) return false;
+  std::string code = catalogue.text(kCodeField);
+  favourites.open();
+  if (FindStation(favourites, code)) {
+    favourites.edit();
+  } else {
+    favourites.append();
+  }
+  for (int f = 0; f < kStationFieldCount; ++f) {
+    CopyField(catalogue, favourites, static_cast<StationField>(f));
+  }
+  favourites.post();
+  return true;
+}
+
+bool RemoveCurrentFavourite(StationTable& favourites, const std::string& path) {
+  if (favourites.isEmpty()) return false;
+  favourites.deleteCurrent();
+  SaveStationFile(favourites, path);
+  return true;
+}
+
+bool AddOwnStation(StationTable& favourites, std::string_view nameUtf8,
+                   std::string_view addressUtf8, const ScrambleKeys& keys,
+                   const std::string& path) {
+  if (nameUtf8.empty() || addressUtf8.empty()) return false;
+  favourites.append();
+  favourites.setTextUtf8("RADYOADI", nameUtf8);
+  favourites.setText("URL", ScrambleText(Utf8ToCp1254(addressUtf8), keys));
+  favourites.post();
+  SaveStationFile(favourites, path);
+  return true;
+}
+
+}  // namespace mv

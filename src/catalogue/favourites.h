@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "catalogue/scrambler.h"
+#include "catalogue/station_table.h"
+
+namespace mv {
+
+// Copies the catalogue's current row into the favourites. The favourite with the same station
+// code (present and equal byte for byte) is updated in place; otherwise the row is appended.
+// Every field is copied as it is: scrambled addresses unchanged (URL cut to the favourites'
+// width), a missing text as the empty text, a missing number as missing. The copied row is the
+// current favourite afterwards. False, and nothing changes, when the catalogue shows no row.
+bool CopyCatalogueRowToFavourites(const StationTable& catalogue, StationTable& favourites);
+
+// Deletes the current favourite and saves the favourites to `path`. False, and the file is not
+// written, when there is no favourite. Throws FileError when saving fails; the row stays deleted
+// in memory and reaches the file with the next successful save.
+bool RemoveCurrentFavourite(StationTable& favourites, const std::string& path);
+
+// A station the user typed: only its name and its scrambled address, every other field missing.
+// False, and nothing changes, when the name or the address is empty (blanks count as text).
+// Otherwise appends it, makes it current and saves to `path` (throws FileError).
+bool AddOwnStation(StationTable& favourites, std::string_view nameUtf8,
+                   std::string_view addressUtf8, const ScrambleKeys& keys, const std::string& path);
+
+}  // namespace mv

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace mv {
+
+// Downloads `url` (http or https; redirects followed; the usual http_proxy/https_proxy/no_proxy
+// variables honoured) into the file at `path`, sending `agent` as the user agent. The body goes
+// to a temporary file beside `path`, which replaces `path` only when the whole body arrived with a
+// 2xx status; on any other status, or when the transfer breaks off, `path` is left as it was and
+// the result is false. Throws FileError when the temporary file cannot be created or written.
+bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent);
+
+// The user agent the downloads send: the program's file name without its folder.
+std::string AgentName(const std::string& executablePath);
+
+// The catalogue's address on the service: "http://" + host + "/radiolist.zip?t=" + time text.
+std::string CatalogueAddress(const std::string& serviceHost, const std::string& timeText);
+
+}  // namespace mv

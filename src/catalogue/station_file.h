@@ -1,0 +1,40 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "catalogue/station_rows.h"
+#include "catalogue/station_table.h"
+
+namespace mv {
+
+// A station file whose field descriptor names more than 255 bytes; the message is
+// "The data is incorrect". Every other damage just ends the load early.
+class StationDataError : public std::runtime_error {
+ public:
+  StationDataError() : std::runtime_error("The data is incorrect") {}
+};
+
+// Parses station file bytes into rows of the given shape. Fields are matched to descriptors by
+// name without regard to letter case; a short or damaged file gives the complete records before
+// the damage. Throws StationDataError.
+StationRows ParseStationFile(std::string_view bytes, const StationShape& shape);
+
+// Replaces the table's rows with the parsed bytes and opens it; the first visible row becomes
+// current. On StationDataError the table is left open and empty, and the error is rethrown.
+void LoadStationBytes(StationTable& table, std::string_view bytes);
+
+// Reads the whole file first, so a file that cannot be read throws FileError before the table
+// is touched; then as LoadStationBytes.
+void LoadStationFile(StationTable& table, const std::string& path);
+
+// The file form of the rows: header with version 1.91, the ten field descriptors, every row in
+// storage order.
+std::string BuildStationFile(const StationRows& rows);
+
+// Writes an open table's rows (whatever the filter) atomically; a closed table writes nothing
+// and creates no file. Throws FileError; the rows are unchanged then.
+void SaveStationFile(const StationTable& table, const std::string& path);
+
+}  // namespace mv

@@ -1,0 +1,90 @@
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "catalogue/file_io.h"
+#include "catalogue/station_file.h"
+
+namespace mv {
+namespace {
+
+constexpr double kWrittenVersion = 1.91;
+constexpr std::int16_t kTypeText = 1;
+constexpr std::int16_t kTypeInteger = 3;
+
+// Writes into a buffer sized beforehand, so a catalogue of 100,000 rows is one allocation.
+class Writer {
+ public:
+  explicit Writer(char* out) : m_out(out) {}
+
+  template <typename T>
+  void put(T value) {
+    auto bits = static_cast<std::uint64_t>(value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) *m_out++ = static_cast<char>(bits >> (8 * i));
+  }
+  void put(std::string_view bytes) {
+    std::memcpy(m_out, bytes.data(), bytes.size());
+    m_out += bytes.size();
+  }
+
+ private:
+  char* m_out;
+};
+
+std::size_t FileSize(const StationRows& rows) {
+  std::size_t size = 3 + 8 + 4;
+  for (const FieldInfo& info : kStationFields) size += 4 + 2 + 2 + info.name.size() + 1;
+  for (int row = 0; row < rows.size(); ++row) {
+    for (int f = 0; f < kStationFieldCount; ++f) {
+      auto field = static_cast<StationField>(f);
+      size += 1;
+      if (InfoOf(field).type == FieldType::kInteger) {
+        size += 4;
+      } else if (rows.has(row, field)) {
+        size += 4 + rows.text(row, field).size();
+      }
+    }
+  }
+  return size;
+}
+
+}  // namespace
+
+std::string BuildStationFile(const StationRows& rows) {
+  std::string out(FileSize(rows), '\0');
+  Writer w(out.data());
+  w.put(std::string_view("Ver"));
+  w.put(std::bit_cast<std::uint64_t>(kWrittenVersion));
+  w.put(std::int32_t{kStationFieldCount});
+  for (int f = 0; f < kStationFieldCount; ++f) {
+    auto field = static_cast<StationField>(f);
+    const FieldInfo& info = InfoOf(field);
+    w.put(std::int32_t{rows.shape().width(field)});
+    w.put(info.type == FieldType::kText ? kTypeText : kTypeInteger);
+    w.put(static_cast<std::int16_t>(info.name.size() + 1));
+    w.put(info.name);
+    w.put(std::uint8_t{0});
+  }
+  for (int row = 0; row < rows.size(); ++row) {
+    for (int f = 0; f < kStationFieldCount; ++f) {
+      auto field = static_cast<StationField>(f);
+      bool present = rows.has(row, field);
+      w.put(std::uint8_t{present});
+      if (InfoOf(field).type == FieldType::kInteger) {
+        w.put(rows.integer(row, field));
+      } else if (present) {
+        std::string_view text = rows.text(row, field);
+        w.put(static_cast<std::int32_t>(text.size()));
+        w.put(text);
+      }
+    }
+  }
+  return out;
+}
+
+void SaveStationFile(const StationTable& table, const std::string& path) {
+  if (!table.isOpen()) return;
+  WriteFileAtomically(path, BuildStationFile(table.rows()));
+}
+
+}  // namespace mv

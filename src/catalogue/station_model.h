@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "catalogue/station_fields.h"
+#include "catalogue/station_sort.h"
+#include "catalogue/station_table.h"
+#include "catalogue/table_observer.h"
+
+namespace mv {
+
+// The four columns both station views show, left to right.
+inline constexpr std::array<StationField, 4> kStationColumns{
+    StationField::kRadyoAdi, StationField::kFrekans, StationField::kSehir,
+    StationField::kYayinTarzi};
+
+// A read-only Qt table model over a StationTable. It keeps no copy of the rows: data() reads
+// the row the view asks for, so a view of 100,000 rows costs only what it shows. The table's
+// change notifications become the model's signals; a detached table reaches the view as one
+// reset. A view's sort reorders only the model's mapping, never the table.
+class StationModel final : public QAbstractTableModel, private TableObserver {
+  Q_OBJECT
+
+ public:
+  explicit StationModel(StationTable& table, QObject* parent = nullptr);
+  ~StationModel() override;
+
+  StationTable& table() const { return m_table; }
+
+  // The table's visible position shown in a view row, and back; -1 where there is none.
+  int positionOfRow(int row) const;
+  int rowOfPosition(int position) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  // A column's caption (a language file may replace it).
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                     int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Column -1 shows storage order again.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+ signals:
+  // The table's current row moved to this view row (-1: none).
+  void currentRowChanged(int row);
+
+ private:
+  void tableAboutToReset() override;
+  void tableReset() override;
+  void rowAboutToBeInserted(int position) override;
+  void rowInserted(int position) override;
+  void rowChanged(int position) override;
+  void rowAboutToBeRemoved(int position) override;
+  void rowRemoved(int position) override;
+  void currentChanged(int position) override;
+
+  bool isSorted() const { return m_sortColumn >= 0; }
+  void rebuildOrder();
+
+  StationTable& m_table;
+  QStringList m_captions;
+  int m_sortColumn = -1;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  // While sorted: view row -> visible position, and its inverse.
+  std::vector<int> m_order;
+  std::vector<int> m_rowOf;
+  StationSorter m_sorter;
+  bool m_resetting = false;
+};
+
+}  // namespace mv

@@ -1,0 +1,99 @@
+#include "catalogue/station_rows.h"
+
+#include <stdexcept>
+
+namespace mv {
+
+StationRows::StationRows(const StationShape& shape) : m_shape(shape) {
+  // A row keeps each text's length in one byte.
+  for (int width : m_shape.widths) {
+    if (width < 0 || width > 255) throw std::invalid_argument("station field width out of range");
+  }
+}
+
+void StationRows::reserve(std::size_t rows, std::size_t textCapacity) {
+  m_rows.reserve(rows);
+  m_arena.reserve(textCapacity);
+}
+
+StationRows::Row StationRows::store(const StationRowView& values, std::uint32_t id) {
+  Row row{};
+  row.textStart = m_arena.size();
+  row.id = id;
+  row.present = values.present;
+  for (int f = 0; f < kStationFieldCount; ++f) {
+    auto field = static_cast<StationField>(f);
+    const FieldInfo& info = InfoOf(field);
+    if (!((values.present >> f) & 1u)) continue;
+    if (info.type == FieldType::kInteger) {
+      row.integers[info.slot] = values.integers[static_cast<std::size_t>(info.slot)];
+      continue;
+    }
+    // The texts hold no zero byte; only this shape's width may be narrower.
+    std::string_view text = values.texts[static_cast<std::size_t>(info.slot)].substr(
+        0, static_cast<std::size_t>(m_shape.width(field)));
+    row.lengths[info.slot] = static_cast<std::uint8_t>(text.size());
+    m_arena.append(text);
+  }
+  return row;
+}
+
+int StationRows::append(const StationRowView& values) {
+  m_rows.push_back(store(values, m_nextId++));
+  return size() - 1;
+}
+
+void StationRows::replace(int row, const StationRecord& record) {
+  Row& old = m_rows[Index(row)];
+  m_garbage += rowTextBytes(old);
+  old = store(record.view(), old.id);
+  compactIfWasteful();
+}
+
+void StationRows::erase(int row) {
+  m_garbage += rowTextBytes(m_rows[Index(row)]);
+  m_rows.erase(m_rows.begin() + row);
+  compactIfWasteful();
+}
+
+void StationRows::clear() {
+  m_rows.clear();
+  m_arena.clear();
+  m_garbage = 0;
+}
+
+std::size_t StationRows::rowTextBytes(const Row& row) const {
+  std::size_t total = 0;
+  for (std::uint8_t length : row.lengths) total += length;
+  return total;
+}
+
+void StationRows::compactIfWasteful() {
+  if (m_garbage < 65536 || m_garbage < m_arena.size() / 2) return;
+  std::string arena;
+  arena.reserve(m_arena.size() - m_garbage);
+  for (Row& row : m_rows) {
+    std::size_t length = rowTextBytes(row);
+    std::size_t start = arena.size();
+    arena.append(m_arena, row.textStart, length);
+    row.textStart = start;
+  }
+  m_arena.swap(arena);
+  m_garbage = 0;
+}
+
+StationRecord StationRows::record(int row) const {
+  StationRecord result;
+  for (int f = 0; f < kStationFieldCount; ++f) {
+    auto field = static_cast<StationField>(f);
+    if (!has(row, field)) continue;
+    if (InfoOf(field).type == FieldType::kInteger) {
+      result.setInteger(field, integer(row, field));
+    } else {
+      result.setText(field, text(row, field), m_shape.width(field));
+    }
+  }
+  return result;
+}
+
+}  // namespace mv

@@ -1,0 +1,84 @@
+#include "lang/language_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "lang/profile.h"
+#include "lang/text_util.h"
+
+namespace mv {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kSection = "LangOptions";
+constexpr std::string_view kAboutDescriptionKey = "036";
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+// The first folder's file for the language, or the empty text when no folder holds it.
+std::string FindLanguageFile(std::string_view name, const std::vector<std::string>& dirs) {
+  if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+    return {};
+  }
+  for (const std::string& dir : dirs) {
+    std::string path = dir + "/" + std::string(name) + ".lng";
+    if (IsFile(path)) return path;
+  }
+  return {};
+}
+
+// A language file that cannot be read gives every key its built-in text, as a missing one does.
+std::string ReadFileOrNothing(const std::string& path) {
+  if (!IsFile(path)) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return in.bad() ? std::string() : bytes;
+}
+
+}  // namespace
+
+LanguageTexts ReadLanguageTexts(std::string_view fileBytes) {
+  ProfileSection section(ProfileBytesToText(fileBytes), kSection);
+  LanguageTexts texts;
+  for (std::string_view key : LanguageTexts::Keys()) {
+    if (std::optional<std::string> value = section.Value(key)) texts.SetText(key, *value);
+  }
+  texts.SetText(kAboutDescriptionKey, ReplaceAll(texts.Text(kAboutDescriptionKey), ". ", "\r\n"));
+  return texts;
+}
+
+LoadedLanguage ReadLanguageFile(std::string_view name,
+                                const std::vector<std::string>& languageDirs) {
+  LoadedLanguage loaded;
+  loaded.languageName = name.empty() || name == "Turkish" ? "Türkçe" : std::string(name);
+  loaded.path = FindLanguageFile(loaded.languageName, languageDirs);
+  if (loaded.path.empty()) {
+    loaded.languageName = "English";
+    loaded.path = FindLanguageFile(loaded.languageName, languageDirs);
+    if (loaded.path.empty() && !languageDirs.empty()) {
+      loaded.path = languageDirs.front() + "/English.lng";
+    }
+  }
+  loaded.texts = ReadLanguageTexts(ReadFileOrNothing(loaded.path));
+  return loaded;
+}
+
+void ListLanguageFiles(const std::string& searchDir, std::vector<std::string>& list) {
+  std::error_code ec;
+  fs::directory_iterator it(searchDir, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string fileName = it->path().filename().string();
+    if (AsciiToLower(fileName).find(".lng") == std::string::npos) continue;
+    std::error_code typeEc;
+    if (it->is_directory(typeEc)) continue;
+    list.push_back(ReplaceAll(ReplaceAll(fileName, ".lng", ""), ".LNG", ""));
+  }
+}
+
+}  // namespace mv

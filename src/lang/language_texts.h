@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace mv {
+
+// The texts of the current language file under their three-digit keys, with the built-in Turkish
+// defaults for the keys a file does not hold. Keys "001" to "015" and "023" to "048" exist;
+// "016" to "022" are not language texts.
+class LanguageTexts {
+ public:
+  static constexpr std::size_t kCount = 41;
+
+  // Every text at its built-in default.
+  LanguageTexts();
+
+  // The keys in ascending order.
+  static const std::array<std::string_view, kCount>& Keys();
+  // The built-in text of a key (empty for most keys and for unknown keys).
+  static std::string_view DefaultText(std::string_view key);
+  static bool IsKey(std::string_view key);
+
+  // The text of a key; the empty text for a key that does not exist.
+  const std::string& Text(std::string_view key) const;
+  // Sets the text of a key; a key that does not exist is ignored.
+  void SetText(std::string_view key, std::string text);
+
+  const std::string& DefaultNowPlayingText() const { return Text("001"); }
+  const std::string& UpdateText() const { return Text("005"); }
+  const std::string& UpdatingText() const { return Text("006"); }
+  const std::string& StationCountText() const { return Text("007"); }
+  const std::string& ConnectingText() const { return Text("013"); }
+  const std::string& NoServiceText() const { return Text("014"); }
+  // A format with one integer, the buffer fill in percent; use FormatWithInteger (text_util.h).
+  const std::string& BufferingFormat() const { return Text("015"); }
+  const std::string& FirstChoiceText() const { return Text("030"); }
+  const std::string& SecondChoiceText() const { return Text("031"); }
+  // The about box description, already with its sentences on lines of their own.
+  const std::string& AboutDescriptionText() const { return Text("036"); }
+
+  bool operator==(const LanguageTexts&) const = default;
+
+ private:
+  std::array<std::string, kCount> m_texts;
+};
+
+}  // namespace mv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mv {
+
+// Reader of INI-style profile files (language files, melodivanta.ini), with the rules of the
+// Windows profile reader the language files were written for:
+// - a line "[name]" starts a section; blanks around the line and the name do not count;
+// - a line with "=" is an entry: the key is the text before the first "=", the value the text
+//   after it, both without surrounding blanks and tabs; one pair of enclosing quotes (both " or
+//   both ') is removed from the value;
+// - other lines are ignored.
+// Lines end at CR LF, CR or LF.
+
+struct ProfileEvents {
+  std::function<void(std::string_view name)> section;
+  std::function<void(std::string_view key, std::string_view value)> entry;
+};
+
+// Calls `events.section` for each section line and `events.entry` for each entry, in file order.
+void ParseProfile(std::string_view text, const ProfileEvents& events);
+
+// The entries of one section (name compared without regard to ASCII case; every section of that
+// name counts, in file order).
+class ProfileSection {
+ public:
+  ProfileSection(std::string_view text, std::string_view sectionName);
+
+  // The value of the first entry whose key equals `key` without regard to ASCII case, cut to
+  // kMaxValueLength characters; nullopt when there is none.
+  std::optional<std::string> Value(std::string_view key) const;
+
+  // The reader the language files were written for returns at most this many characters.
+  static constexpr std::size_t kMaxValueLength = 2047;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> m_entries;
+};
+
+// Outside bytes of a profile file as UTF-8 text: a leading byte order mark is dropped; the rest
+// is read as UTF-8 when valid, else as code page 1254.
+std::string ProfileBytesToText(std::string_view bytes);
+
+}  // namespace mv

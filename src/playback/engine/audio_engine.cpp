@@ -1,0 +1,427 @@
+#include "playback/engine/audio_engine.h"
+
+#include <curl/curl.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "playback/engine/audio_output.h"
+#include "playback/engine/mixer.h"
+#include "playback/engine/spectrum.h"
+#include "playback/engine/stream.h"
+#include "playback/engine/stream_address.h"
+
+namespace mv {
+namespace {
+
+using engine::Stream;
+
+constexpr std::uint32_t kVersion = 0x02040000;
+constexpr int kChannels = 2;
+
+// The calling thread's last error, as every call of the library reports it.
+thread_local int t_error = BASS_OK;
+
+bool Fail(int code) {
+  t_error = code;
+  return false;
+}
+
+template <typename T>
+T Ok(T value) {
+  t_error = BASS_OK;
+  return value;
+}
+
+// What the decoder threads need to free a stream that ended by itself, after the engine is gone.
+struct Table {
+  // -- All the following fields are protected by mutex.
+  std::mutex mutex;
+  std::map<AudioHandle, std::shared_ptr<Stream>> streams;
+  std::set<std::shared_ptr<Stream>> creating;
+  std::shared_ptr<engine::Mixer> mixer;
+};
+
+class AudioEngine final : public AudioLibrary {
+ public:
+  AudioEngine() : m_table(std::make_shared<Table>()) {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] {
+      curl_global_init(CURL_GLOBAL_DEFAULT);
+      // A radio burst starts inside a frame: FFmpeg's complaints about it are not news.
+      av_log_set_level(AV_LOG_FATAL);
+    });
+  }
+
+  ~AudioEngine() override { Free(); }
+
+  std::uint32_t GetVersion() override { return Ok(kVersion); }
+
+  bool Init(int device, std::uint32_t freq, std::uint32_t, void*) override {
+    std::lock_guard lock(m_mutex);
+    if (m_output) {
+      return Fail(BASS_ERROR_ALREADY);
+    }
+    if (device < -1) {
+      return Fail(BASS_ERROR_DEVICE);
+    }
+    m_freq = freq == 0 ? 44100 : static_cast<int>(freq);
+    auto mixer = std::make_shared<engine::Mixer>(kChannels);
+    mixer->SetGain(m_volume);
+    auto output = device == 0 ? engine::MakeNullOutput() : engine::MakeSdlOutput();
+    if (!output->Open(m_freq, kChannels,
+                      [mixer](std::int16_t* samples, std::size_t frames) {
+                        return mixer->Render(samples, frames);
+                      })) {
+      return Fail(BASS_ERROR_DEVICE);
+    }
+    m_output = std::move(output);
+    m_held = false;
+    std::lock_guard tableLock(m_table->mutex);
+    m_table->mixer = std::move(mixer);
+    return Ok(true);
+  }
+
+  AudioHandle PluginLoad(const std::string&, std::uint32_t) override {
+    // Every decoder is built in.
+    return Ok(AudioHandle{1});
+  }
+
+  bool SetConfig(std::uint32_t option, std::uint32_t value) override {
+    std::lock_guard lock(m_mutex);
+    int v = static_cast<int>(std::min<std::uint32_t>(value, 3600000));
+    switch (option) {
+      case BASS_CONFIG_BUFFER: m_config.bufferMs = std::clamp(v, 10, 5000); break;
+      case BASS_CONFIG_NET_BUFFER: m_config.netBufferMs = std::clamp(v, 500, 30000); break;
+      case BASS_CONFIG_NET_PREBUF: m_config.prebufPercent = std::clamp(v, 0, 100); break;
+      case BASS_CONFIG_NET_TIMEOUT: m_config.timeoutMs = std::max(v, 100); break;
+      case BASS_CONFIG_NET_PLAYLIST: m_config.playlists = value != 0; break;
+      case BASS_CONFIG_UPDATETHREADS: break;  // decoding runs on each stream's own thread
+      default: return Fail(BASS_ERROR_ILLTYPE);
+    }
+    return Ok(true);
+  }
+
+  AudioHandle StreamCreateURL(const std::string& url, std::uint32_t, std::uint32_t flags,
+                              DownloadProc proc, void* user) override {
+    std::shared_ptr<Stream> stream;
+    {
+      std::lock_guard lock(m_mutex);
+      if (!m_output) {
+        Fail(BASS_ERROR_INIT);
+        return 0;
+      }
+      if (engine::ClassifyAddress(url) == engine::AddressKind::Refused) {
+        Fail(BASS_ERROR_ILLPARAM);
+        return 0;
+      }
+      engine::StreamConfig config = m_config;
+      config.outFreq = m_freq;
+      config.outChannels = kChannels;
+      stream = std::make_shared<Stream>(++m_lastHandle, url, flags, config, std::move(proc), user,
+                                        m_threads);
+    }
+    {
+      std::lock_guard lock(m_table->mutex);
+      m_table->creating.insert(stream);
+    }
+    int error = stream->Create();
+    std::lock_guard lock(m_table->mutex);
+    bool freed = m_table->creating.erase(stream) == 0;
+    if (error != 0 || freed || !m_table->mixer) {
+      stream->Stop();
+      Fail(freed || !m_table->mixer ? BASS_ERROR_INIT : error);
+      return 0;
+    }
+    AudioHandle handle = stream->Handle();
+    if (flags & BASS_STREAM_AUTOFREE) {
+      std::weak_ptr<Table> table = m_table;
+      stream->SetOnEnded([table, handle] {
+        if (auto t = table.lock()) {
+          Remove(*t, handle);
+        }
+      });
+    }
+    m_table->streams[handle] = stream;
+    m_table->mixer->Add(stream->GetVoice());
+    return Ok(handle);
+  }
+
+  std::int64_t StreamGetFilePosition(AudioHandle handle, std::uint32_t mode) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return -1;
+    }
+    std::int64_t position = stream->FilePosition(mode);
+    if (position < 0) {
+      Fail(BASS_ERROR_ILLTYPE);
+      return -1;
+    }
+    return Ok(position);
+  }
+
+  std::optional<std::vector<std::string>> ChannelGetTags(AudioHandle handle,
+                                                         std::uint32_t tags) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return std::nullopt;
+    }
+    auto lines = stream->Tags(tags);
+    if (!lines) {
+      Fail(BASS_ERROR_NOTAVAIL);
+      return std::nullopt;
+    }
+    return Ok(std::move(lines));
+  }
+
+  bool ChannelGetInfo(AudioHandle handle, ChannelInfo& info) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return false;
+    }
+    info = stream->Info();
+    return Ok(true);
+  }
+
+  std::int64_t ChannelSeconds2Bytes(AudioHandle handle, double seconds) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return -1;
+    }
+    ChannelInfo info = stream->Info();
+    auto frames = static_cast<std::int64_t>(std::floor(seconds * info.freq));
+    return Ok(frames * static_cast<std::int64_t>(info.chans) * 2);
+  }
+
+  AudioHandle ChannelSetSync(AudioHandle handle, std::uint32_t type, std::uint64_t,
+                             SyncProc proc, void* user) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return 0;
+    }
+    if (!proc) {
+      Fail(BASS_ERROR_ILLPARAM);
+      return 0;
+    }
+    switch (type) {
+      case BASS_SYNC_META:
+      case BASS_SYNC_OGG_CHANGE:
+      case BASS_SYNC_WMA_CHANGE:
+      case BASS_SYNC_WMA_META: break;
+      default: Fail(BASS_ERROR_ILLTYPE); return 0;
+    }
+    AudioHandle sync = stream->Syncs().Add(type, std::move(proc), user);
+    if (sync == 0) {
+      Fail(BASS_ERROR_HANDLE);
+      return 0;
+    }
+    return Ok(sync);
+  }
+
+  bool ChannelPlay(AudioHandle handle, bool) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return false;
+    }
+    if (stream->GetVoice()->Ended()) {
+      return Fail(BASS_ERROR_NOTAVAIL);
+    }
+    stream->GetVoice()->SetPlaying(true);
+    return Ok(true);
+  }
+
+  std::uint32_t ChannelIsActive(AudioHandle handle) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return BASS_ACTIVE_STOPPED;
+    }
+    const auto& voice = stream->GetVoice();
+    t_error = BASS_OK;
+    if (!voice->Playing() || voice->Ended()) {
+      return BASS_ACTIVE_STOPPED;
+    }
+    if (m_held.load()) {
+      return BASS_ACTIVE_PAUSED;
+    }
+    return voice->Stalled() ? BASS_ACTIVE_STALLED : BASS_ACTIVE_PLAYING;
+  }
+
+  bool ChannelStop(AudioHandle handle) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return false;
+    }
+    if (stream->Flags() & BASS_STREAM_AUTOFREE) {
+      Remove(*m_table, handle);
+    } else {
+      stream->GetVoice()->SetPlaying(false);
+    }
+    return Ok(true);
+  }
+
+  bool MusicFree(AudioHandle) override {
+    // No module music is ever loaded.
+    return Fail(BASS_ERROR_HANDLE);
+  }
+
+  bool StreamFree(AudioHandle handle) override {
+    if (!Remove(*m_table, handle)) {
+      return Fail(BASS_ERROR_HANDLE);
+    }
+    return Ok(true);
+  }
+
+  bool Stop() override {
+    std::lock_guard lock(m_mutex);
+    if (!m_output) {
+      return Fail(BASS_ERROR_INIT);
+    }
+    m_output->Hold();
+    m_held.store(true);
+    return Ok(true);
+  }
+
+  bool Start() override {
+    std::lock_guard lock(m_mutex);
+    if (!m_output) {
+      return Fail(BASS_ERROR_INIT);
+    }
+    if (!m_output->Resume()) {
+      return Fail(BASS_ERROR_DEVICE);
+    }
+    m_held.store(false);
+    return Ok(true);
+  }
+
+  std::int32_t ChannelGetData(AudioHandle handle, std::span<float> buffer,
+                              std::uint32_t length) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return -1;
+    }
+    if (length != BASS_DATA_FFT1024) {
+      Fail(BASS_ERROR_ILLPARAM);
+      return -1;
+    }
+    if (ChannelIsActive(handle) != BASS_ACTIVE_PLAYING) {
+      Fail(BASS_ERROR_NOPLAY);
+      return -1;
+    }
+    std::array<float, engine::Voice::kHistory> history;
+    stream->GetVoice()->History(history);
+    std::size_t n = std::min<std::size_t>(buffer.size(), engine::Spectrum::kBins);
+    {
+      std::lock_guard lock(m_spectrumMutex);
+      m_spectrum.Compute(history, buffer.first(n));
+    }
+    return Ok(static_cast<std::int32_t>(n * sizeof(float)));
+  }
+
+  bool SetVolume(float volume) override {
+    if (!(volume >= 0.0f && volume <= 1.0f)) {
+      return Fail(BASS_ERROR_ILLPARAM);
+    }
+    std::lock_guard lock(m_mutex);
+    m_volume = volume;
+    std::lock_guard tableLock(m_table->mutex);
+    if (m_table->mixer) {
+      m_table->mixer->SetGain(volume);
+    }
+    return Ok(true);
+  }
+
+  float GetVolume() override {
+    std::lock_guard lock(m_mutex);
+    return Ok(m_volume);
+  }
+
+  int ErrorGetCode() override { return t_error; }
+
+  bool Free() override {
+    std::unique_ptr<engine::AudioOutput> output;
+    std::vector<std::shared_ptr<Stream>> streams;
+    bool wasInitialised = false;
+    {
+      std::lock_guard lock(m_mutex);
+      output = std::move(m_output);
+      wasInitialised = output != nullptr;
+      m_held.store(false);
+      std::lock_guard tableLock(m_table->mutex);
+      for (auto& [handle, stream] : m_table->streams) {
+        streams.push_back(stream);
+      }
+      streams.insert(streams.end(), m_table->creating.begin(), m_table->creating.end());
+      m_table->streams.clear();
+      m_table->creating.clear();
+      m_table->mixer.reset();
+    }
+    for (const auto& stream : streams) {
+      stream->Stop();
+    }
+    // The output stops before the streams' threads are waited for.
+    output.reset();
+    streams.clear();
+    // Threads end at once once stopped, but a download callback may still be running: wait
+    // a little, never for ever.
+    m_threads->WaitIdle(std::chrono::seconds(2));
+    return wasInitialised ? Ok(true) : Fail(BASS_ERROR_INIT);
+  }
+
+ private:
+  std::shared_ptr<Stream> Find(AudioHandle handle) {
+    std::lock_guard lock(m_table->mutex);
+    auto it = m_table->streams.find(handle);
+    if (it == m_table->streams.end()) {
+      t_error = BASS_ERROR_HANDLE;
+      return nullptr;
+    }
+    return it->second;
+  }
+
+  // Takes a stream out of the table and the mix and stops it; never waits for its threads.
+  static bool Remove(Table& table, AudioHandle handle) {
+    std::shared_ptr<Stream> stream;
+    {
+      std::lock_guard lock(table.mutex);
+      auto it = table.streams.find(handle);
+      if (it == table.streams.end()) {
+        return false;
+      }
+      stream = std::move(it->second);
+      table.streams.erase(it);
+      if (table.mixer) {
+        table.mixer->Remove(stream->GetVoice().get());
+      }
+    }
+    stream->Stop();
+    return true;
+  }
+
+  const std::shared_ptr<Table> m_table;
+  const std::shared_ptr<engine::ThreadTracker> m_threads =
+      std::make_shared<engine::ThreadTracker>();
+  std::atomic<bool> m_held{false};
+  // Guards the FFT's work buffers; ChannelGetData only.
+  std::mutex m_spectrumMutex;
+  engine::Spectrum m_spectrum;
+  // -- All the following fields are protected by m_mutex.
+  std::mutex m_mutex;
+  std::unique_ptr<engine::AudioOutput> m_output;
+  engine::StreamConfig m_config;
+  int m_freq = 44100;
+  float m_volume = 1.0f;
+  AudioHandle m_lastHandle = 0x10000;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioLibrary> CreateAudioEngine() { return std::make_unique<AudioEngine>(); }
+
+}  // namespace mv

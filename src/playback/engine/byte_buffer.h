@@ -1,0 +1,60 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace mv::engine {
+
+// The download buffer between the network thread and the decoder: a bounded byte FIFO whose
+// data comes in segments, one per connection. The reader sees the end of each segment as an end
+// of file and moves on with NextSegment; Finish ends the last one.
+class ByteBuffer {
+ public:
+  explicit ByteBuffer(std::size_t capacity);
+
+  // Waits for room (up to the limit) and appends every byte; false once cancelled.
+  bool Write(const std::uint8_t* data, std::size_t size);
+  // Waits for at least one byte and takes up to `size`; 0 at the end of the segment, or once
+  // cancelled. While held (see Hold) it also waits for the fill to reach `holdUntil`.
+  std::size_t Read(std::uint8_t* data, std::size_t size);
+
+  // The fill at which the writer waits, at most the capacity.
+  void SetLimit(std::size_t limit);
+  std::size_t Limit() const;
+  // Makes Read wait until `fill` bytes are buffered (or the segment ended): refilling after a
+  // stall. Released by itself once reached.
+  void Hold(std::size_t fill);
+  bool Held() const;
+
+  void EndSegment();    // the connection ended; the writer then waits until NextSegment
+  bool NextSegment();   // the reader goes on to the next segment; false once finished
+  void Finish();        // no more segments
+  void Cancel();        // wakes and ends every wait
+
+  std::int64_t Written() const;  // bytes ever appended
+  std::int64_t Taken() const;    // bytes ever read
+  bool Finished() const;
+
+ private:
+  std::size_t FillLocked() const { return m_written - m_taken; }
+
+  // -- All the following fields are protected by m_mutex.
+  mutable std::mutex m_mutex;
+  std::condition_variable m_readable;
+  std::condition_variable m_writable;
+  std::vector<std::uint8_t> m_data;
+  std::size_t m_limit;
+  std::size_t m_hold = 0;
+  std::int64_t m_writtenTotal = 0;
+  std::int64_t m_takenTotal = 0;
+  std::size_t m_written = 0;  // ring positions, counted up; the index is modulo the capacity
+  std::size_t m_taken = 0;
+  bool m_segmentEnded = false;
+  bool m_finished = false;
+  bool m_cancelled = false;
+};
+
+}  // namespace mv::engine

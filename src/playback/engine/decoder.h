@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "playback/engine/byte_buffer.h"
+#include "playback/engine/ffmpeg_ptr.h"
+
+namespace mv::engine {
+
+// Where a decoder reads from: the download buffer (demuxer named or probed), or an address that
+// FFmpeg opens with its own protocols.
+struct DecoderSource {
+  ByteBuffer* buffer = nullptr;
+  std::string demuxer;  // for the buffer: FFmpeg's name, or "" to probe
+  std::string url;      // when there is no buffer
+  int timeoutMs = 20000;
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// What came out of one call of Decoder::Next.
+enum class DecodeStatus { Frames, NoFrames, End };
+
+// One demuxer and decoder for the first audio stream of an input, resampling to interleaved
+// 16-bit frames at the output's rate and channel count.
+class Decoder {
+ public:
+  Decoder(int outFreq, int outChannels) : m_outFreq(outFreq), m_outChannels(outChannels) {}
+  ~Decoder() { av_channel_layout_uninit(&m_resamplerLayout); }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  // Opens the input and its decoder and decodes the first frame; 0, or the error code
+  // (BASS_ERROR_*) of the failure.
+  int Open(const DecoderSource& source);
+
+  // Reads one packet and appends its frames to `out`. End: the input ended or failed.
+  DecodeStatus Next(std::vector<std::int16_t>& out);
+
+  int Freq() const { return m_codec ? m_codec->sample_rate : 0; }
+  int Channels() const { return m_codec ? m_codec->ch_layout.nb_channels : 0; }
+  std::uint32_t ChannelType() const { return m_ctype; }
+  std::int64_t BitRate() const;
+  std::string Container() const;
+
+  // The input's tags as KEY=value lines (Vorbis comments, ASF header tags).
+  std::vector<std::string> Tags() const;
+  // True once after the tags changed inside the stream (a new logical Ogg stream).
+  bool TakeTagsChanged();
+
+ private:
+  static int ReadPacket(void* opaque, std::uint8_t* data, int size);
+  static int Interrupted(void* opaque);
+  // Decodes up to the first frame, so that the format is known; kept for the first Next.
+  int Prime();
+  bool SetUpResampler();
+  void NoteMetadataUpdate(const AVPacket& packet);
+
+  int m_outFreq;
+  int m_outChannels;
+  DecoderSource m_source;
+  IoPtr m_io;
+  FormatPtr m_format;
+  CodecPtr m_codec;
+  ResamplerPtr m_resampler;
+  PacketPtr m_packet;
+  FramePtr m_frame;
+  std::vector<std::int16_t> m_pending;
+  int m_stream = -1;
+  std::uint32_t m_ctype = 0;
+  bool m_tagsChanged = false;
+  AVChannelLayout m_resamplerLayout{};
+  int m_resamplerFormat = -1;
+  int m_resamplerFreq = 0;
+};
+
+}  // namespace mv::engine

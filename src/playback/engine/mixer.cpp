@@ -1,0 +1,46 @@
+#include "playback/engine/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::engine {
+
+void Mixer::Add(std::shared_ptr<Voice> voice) {
+  std::lock_guard lock(m_mutex);
+  m_voices.push_back(std::move(voice));
+}
+
+void Mixer::Remove(const Voice* voice) {
+  std::shared_ptr<Voice> last;  // freed after the lock is released
+  std::lock_guard lock(m_mutex);
+  auto it = std::find_if(m_voices.begin(), m_voices.end(),
+                         [&](const auto& v) { return v.get() == voice; });
+  if (it != m_voices.end()) {
+    last = std::move(*it);
+    m_voices.erase(it);
+  }
+}
+
+bool Mixer::Render(std::int16_t* samples, std::size_t frames) {
+  std::size_t count = frames * static_cast<std::size_t>(m_channels);
+  if (m_mix.size() < count) {
+    // Only when the device asks for a larger period than ever before.
+    m_mix.resize(count);
+  }
+  std::fill_n(m_mix.begin(), count, 0);
+  bool heard = false;
+  {
+    std::lock_guard lock(m_mutex);
+    for (const auto& voice : m_voices) {
+      heard = voice->Mix(m_mix.data(), frames) || heard;
+    }
+  }
+  float gain = m_gain.load();
+  for (std::size_t i = 0; i < count; ++i) {
+    float v = std::round(static_cast<float>(m_mix[i]) * gain);
+    samples[i] = static_cast<std::int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+  }
+  return heard;
+}
+
+}  // namespace mv::engine

@@ -1,0 +1,174 @@
+#include "playback/engine/stream.h"
+
+#include <thread>
+
+#include "playback/engine/stream_address.h"
+
+namespace mv::engine {
+namespace {
+
+// Room for the download buffer at up to 320 kbit/s: 40 bytes per millisecond.
+std::size_t BufferCapacity(const StreamConfig& config) {
+  return std::max<std::size_t>(16384, static_cast<std::size_t>(config.netBufferMs) * 40);
+}
+
+}  // namespace
+
+Stream::Stream(AudioHandle handle, std::string url, std::uint32_t flags, StreamConfig config,
+               DownloadProc proc, void* user, std::shared_ptr<ThreadTracker> threads)
+    : m_handle(handle),
+      m_url(std::move(url)),
+      m_flags(flags),
+      m_config(config),
+      m_proc(std::move(proc)),
+      m_user(user),
+      m_threads(std::move(threads)),
+      m_isHttp(ClassifyAddress(m_url) == AddressKind::Http),
+      m_buffer(BufferCapacity(m_config)),
+      m_connection(m_stop, m_config.timeoutMs),
+      m_voice(std::make_shared<Voice>(
+          std::max<std::size_t>(4096, static_cast<std::size_t>(m_config.outFreq) *
+                                          static_cast<std::size_t>(m_config.bufferMs) / 1000),
+          m_config.outChannels)),
+      m_syncs(handle) {
+  // Until the decoder knows the bit rate, the buffer is sized for 128 kbit/s.
+  m_buffer.SetLimit(static_cast<std::size_t>(m_config.netBufferMs) * 16);
+  if (!m_isHttp) {
+    m_directUrl = m_url;
+  }
+}
+
+Stream::~Stream() { Stop(); }
+
+int Stream::Create() {
+  auto decoder = std::make_unique<Decoder>(m_config.outFreq, m_config.outChannels);
+  int error = 0;
+  if (m_isHttp) {
+    m_threads->Started();
+    std::thread([self = shared_from_this()] {
+      self->RunNetwork();
+      self->m_threads->Ended();
+    }).detach();
+    Phase phase;
+    {
+      std::unique_lock lock(m_mutex);
+      m_phaseChanged.wait(lock, [&] { return m_phase != Phase::Connecting || m_stop.load(); });
+      phase = m_phase;
+      error = m_error;
+    }
+    if (m_stop.load()) {
+      return BASS_ERROR_UNKNOWN;
+    }
+    if (phase == Phase::Failed) {
+      return error ? error : BASS_ERROR_FILEOPEN;
+    }
+    error = Direct() ? OpenDirect(*decoder) : OpenFromBuffer(*decoder);
+    if (error != 0) {
+      // The network's own failure (a time-out while the format was probed) says more.
+      std::lock_guard lock(m_mutex);
+      error = m_error ? m_error : error;
+    }
+  } else {
+    error = OpenDirect(*decoder);
+  }
+  if (error != 0 || m_stop.load()) {
+    Stop();
+    return error ? error : BASS_ERROR_UNKNOWN;
+  }
+  TakeFormat(*decoder, false);
+  std::int64_t bitRate = decoder->BitRate();
+  if (bitRate > 0 && !Direct()) {
+    m_buffer.SetLimit(static_cast<std::size_t>(m_config.netBufferMs * bitRate / 8000));
+  }
+  m_established.store(true);
+  m_threads->Started();
+  std::thread([self = shared_from_this(), d = std::move(decoder)]() mutable {
+    self->RunDecoder(std::move(d));
+    self->m_threads->Ended();
+  }).detach();
+  return 0;
+}
+
+void Stream::Stop() {
+  m_stop.store(true);
+  m_buffer.Cancel();
+  m_connection.Wake();
+  m_voice->Wake();
+  m_syncs.Cancel();
+  std::lock_guard lock(m_mutex);
+  m_onEnded = nullptr;
+  m_phaseChanged.notify_all();
+}
+
+void Stream::SetOnEnded(std::function<void()> onEnded) {
+  std::lock_guard lock(m_mutex);
+  m_onEnded = std::move(onEnded);
+}
+
+bool Stream::Direct() const {
+  std::lock_guard lock(m_mutex);
+  return !m_directUrl.empty();
+}
+
+void Stream::Report(Phase phase, int error, std::string directUrl) {
+  std::lock_guard lock(m_mutex);
+  if (m_phase == Phase::Connecting) {
+    m_phase = phase;
+    m_error = error;
+    if (!directUrl.empty()) {
+      m_directUrl = std::move(directUrl);
+    }
+  } else if (phase == Phase::Failed && m_error == 0) {
+    m_error = error;
+  }
+  m_phaseChanged.notify_all();
+}
+
+std::int64_t Stream::FilePosition(std::uint32_t mode) const {
+  std::int64_t end = 0;
+  std::int64_t download = 0;
+  std::int64_t current = 0;
+  if (Direct()) {
+    // FFmpeg buffers by itself: the fill is that of the decoded frames.
+    const PcmRing& ring = m_voice->Ring();
+    std::int64_t frameBytes = 2 * ring.Channels();
+    end = static_cast<std::int64_t>(ring.Capacity()) * frameBytes;
+    download = m_decodedFrames.load() * frameBytes;
+    current = download - static_cast<std::int64_t>(ring.Buffered()) * frameBytes;
+  } else {
+    end = static_cast<std::int64_t>(m_buffer.Limit());
+    current = m_buffer.Taken();
+    // Once the whole answer is in, the buffer is as full as it will get: it counts as full,
+    // so that waiting for the fill of a short file ends.
+    download = m_buffer.Finished() ? current + end : m_buffer.Written();
+  }
+  switch (mode) {
+    case BASS_FILEPOS_END: return end;
+    case BASS_FILEPOS_DOWNLOAD: return download;
+    case BASS_FILEPOS_CURRENT: return current;
+    case BASS_FILEPOS_WMA_BUFFER: return end > 0 ? (download - current) * 100 / end : 0;
+    default: return -1;
+  }
+}
+
+std::optional<std::vector<std::string>> Stream::Tags(std::uint32_t tag) const {
+  std::lock_guard lock(m_mutex);
+  switch (tag) {
+    case BASS_TAG_ICY: return m_tagIcy;
+    case BASS_TAG_HTTP: return m_tagHttp;
+    case BASS_TAG_OGG: return m_tagOgg;
+    case BASS_TAG_WMA: return m_tagWma;
+    case BASS_TAG_META:
+      return m_tagMeta ? std::optional<std::vector<std::string>>({*m_tagMeta}) : std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+ChannelInfo Stream::Info() const {
+  std::lock_guard lock(m_mutex);
+  ChannelInfo info = m_info;
+  info.flags = m_flags;
+  return info;
+}
+
+}  // namespace mv::engine

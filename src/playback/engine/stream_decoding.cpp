@@ -1,0 +1,182 @@
+#include <chrono>
+
+#include "playback/engine/reconnect_schedule.h"
+#include "playback/engine/stream.h"
+
+namespace mv::engine {
+namespace {
+
+constexpr auto kWaitSlice = std::chrono::milliseconds(500);
+
+}  // namespace
+
+int Stream::OpenFromBuffer(Decoder& decoder) {
+  DecoderSource source;
+  source.buffer = &m_buffer;
+  source.timeoutMs = m_config.timeoutMs;
+  source.stop = &m_stop;
+  {
+    std::lock_guard lock(m_mutex);
+    source.demuxer = m_demuxer;
+  }
+  return decoder.Open(source);
+}
+
+int Stream::OpenDirect(Decoder& decoder) {
+  DecoderSource source;
+  source.timeoutMs = m_config.timeoutMs;
+  source.stop = &m_stop;
+  {
+    std::lock_guard lock(m_mutex);
+    source.url = m_directUrl;
+  }
+  // FFmpeg has no "mms" protocol: it is MMS over HTTP, or else over TCP.
+  if (source.url.rfind("mms://", 0) == 0) {
+    std::string rest = source.url.substr(3);
+    source.url = "mmsh" + rest;
+    int error = decoder.Open(source);
+    if (error == 0 || m_stop.load()) {
+      return error;
+    }
+    source.url = "mmst" + rest;
+  }
+  return decoder.Open(source);
+}
+
+void Stream::TakeFormat(const Decoder& decoder, bool raiseChange, bool inStream) {
+  std::uint32_t sync = 0;
+  {
+    std::lock_guard lock(m_mutex);
+    m_info.freq = static_cast<std::uint32_t>(decoder.Freq());
+    m_info.chans = static_cast<std::uint32_t>(decoder.Channels());
+    m_info.ctype = decoder.ChannelType();
+    m_container = decoder.Container();
+    std::vector<std::string> tags = decoder.Tags();
+    if (m_container == "ogg") {
+      if (inStream && m_oggScanned) {
+        return;  // announced by the network thread as the new stream arrived
+      }
+      if (raiseChange && m_tagOgg != tags) {
+        sync = BASS_SYNC_OGG_CHANGE;
+      }
+      m_tagOgg = std::move(tags);
+    } else if (m_container == "asf") {
+      if (raiseChange && m_tagWma != tags) {
+        sync = BASS_SYNC_WMA_CHANGE;
+      }
+      m_tagWma = std::move(tags);
+    }
+  }
+  if (sync != 0) {
+    m_syncs.Raise(sync);
+  }
+}
+
+void Stream::RunDecoder(std::unique_ptr<Decoder> decoder) {
+  std::vector<std::int16_t> pcm;
+  bool holding = false;
+  while (!m_stop.load()) {
+    if (!m_voice->Stalled()) {
+      holding = false;
+    } else if (!holding) {
+      // The output ran dry: let the download buffer refill before playing on.
+      if (!Direct()) {
+        m_buffer.Hold(m_buffer.Limit() * static_cast<std::size_t>(m_config.prebufPercent) / 100);
+      }
+      holding = true;
+    }
+    DecodeStatus status = decoder->Next(pcm);
+    if (status == DecodeStatus::End) {
+      decoder.reset();
+      if (m_stop.load() || !(decoder = Reopen())) {
+        break;
+      }
+      continue;
+    }
+    if (decoder->TakeTagsChanged()) {
+      TakeFormat(*decoder, true, true);
+    }
+    if (!pcm.empty() && !Deliver(pcm)) {
+      break;
+    }
+  }
+  FinishPlaying();
+}
+
+std::unique_ptr<Decoder> Stream::Reopen() {
+  if (!Direct()) {
+    // The network thread reconnects; each new connection is a new segment of the buffer.
+    while (m_buffer.NextSegment()) {
+      auto decoder = std::make_unique<Decoder>(m_config.outFreq, m_config.outChannels);
+      if (OpenFromBuffer(*decoder) == 0) {
+        TakeFormat(*decoder, true);
+        return decoder;
+      }
+      if (m_stop.load()) {
+        break;
+      }
+    }
+    return nullptr;
+  }
+  using Clock = ReconnectSchedule::Clock;
+  ReconnectSchedule schedule(Clock::now());
+  for (auto at = schedule.Next(Clock::now()); at; at = schedule.Next(Clock::now())) {
+    {
+      std::unique_lock lock(m_mutex);
+      m_phaseChanged.wait_until(lock, *at, [&] { return m_stop.load(); });
+    }
+    if (m_stop.load()) {
+      return nullptr;
+    }
+    auto decoder = std::make_unique<Decoder>(m_config.outFreq, m_config.outChannels);
+    if (OpenDirect(*decoder) == 0) {
+      TakeFormat(*decoder, true);
+      return decoder;
+    }
+  }
+  return nullptr;
+}
+
+bool Stream::Deliver(std::vector<std::int16_t>& pcm) {
+  PcmRing& ring = m_voice->Ring();
+  auto channels = static_cast<std::size_t>(ring.Channels());
+  std::size_t frames = pcm.size() / channels;
+  std::size_t done = 0;
+  while (done < frames) {
+    if (m_stop.load()) {
+      return false;
+    }
+    std::size_t n = ring.Write(pcm.data() + done * channels, frames - done);
+    done += n;
+    m_decodedFrames.fetch_add(static_cast<std::int64_t>(n));
+    if (done < frames) {
+      // A full ring ends a stall: there is enough to play on.
+      m_voice->ClearStall();
+      // Waking for a quarter of the ring at a time keeps the decoder's wake-ups few.
+      m_voice->WaitForRoom(std::min(std::max(frames - done, ring.Capacity() / 4), ring.Capacity()),
+                           kWaitSlice);
+    }
+  }
+  pcm.clear();
+  return true;
+}
+
+void Stream::FinishPlaying() {
+  m_voice->SetSourceEnded();
+  m_voice->ClearStall();
+  while (!m_stop.load()) {
+    if (m_voice->WaitUntilEnded(kWaitSlice)) {
+      break;
+    }
+  }
+  std::function<void()> onEnded;
+  {
+    std::lock_guard lock(m_mutex);
+    onEnded = m_onEnded;
+  }
+  if (onEnded && !m_stop.load()) {
+    onEnded();
+  }
+}
+
+}  // namespace mv::engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace mv::engine {
+
+// Counts the engine's worker threads so that shutting down can wait for them, for a while.
+class ThreadTracker {
+ public:
+  void Started() {
+    std::lock_guard lock(m_mutex);
+    ++m_running;
+  }
+  void Ended() {
+    std::lock_guard lock(m_mutex);
+    --m_running;
+    m_idle.notify_all();
+  }
+  // True when every thread ended within `atMost`.
+  bool WaitIdle(std::chrono::milliseconds atMost) {
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, atMost, [&] { return m_running == 0; });
+  }
+
+ private:
+  // -- All the following fields are protected by m_mutex.
+  std::mutex m_mutex;
+  std::condition_variable m_idle;
+  int m_running = 0;
+};
+
+}  // namespace mv::engine

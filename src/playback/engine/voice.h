@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "playback/engine/pcm_ring.h"
+
+namespace mv::engine {
+
+// The output side of one stream: its decoded frames, whether it plays, and the mono history of
+// what was last heard (for the spectrum). The output callback calls Mix; the decoder thread
+// writes into Ring() and waits with WaitForRoom.
+class Voice {
+ public:
+  static constexpr std::size_t kHistory = 1024;
+
+  Voice(std::size_t frames, int channels) : m_ring(frames, channels) {}
+
+  PcmRing& Ring() { return m_ring; }
+  const PcmRing& Ring() const { return m_ring; }
+
+  // Adds up to `frames` frames into `mix` (interleaved, the ring's channel count); true when it
+  // added any. Called by the output callback only; never blocks.
+  bool Mix(std::int32_t* mix, std::size_t frames);
+
+  // Waits until the ring has room for `frames` frames, the stream stalled, or Wake; false when
+  // the wait ended for another reason than room.
+  bool WaitForRoom(std::size_t frames, std::chrono::milliseconds atMost);
+  void Wake();
+  // Waits until the voice has played its last frame; false after `atMost` or Wake.
+  bool WaitUntilEnded(std::chrono::milliseconds atMost);
+
+  void SetPlaying(bool playing) { m_playing.store(playing); }
+  bool Playing() const { return m_playing.load(); }
+  bool Stalled() const { return m_stalled.load(); }
+  void ClearStall() { m_stalled.store(false); }
+  // No more frames will come: once the ring is empty the voice has ended.
+  void SetSourceEnded() { m_sourceEnded.store(true); Wake(); }
+  bool Ended() const { return m_ended.load(); }
+
+  // The last kHistory frames heard, channels averaged, full scale ±1.
+  void History(std::array<float, kHistory>& out) const;
+
+ private:
+  PcmRing m_ring;
+  std::atomic<bool> m_playing{false};
+  std::atomic<bool> m_stalled{false};
+  std::atomic<bool> m_sourceEnded{false};
+  std::atomic<bool> m_ended{false};
+  std::array<std::atomic<float>, kHistory> m_history{};
+  std::atomic<std::size_t> m_historyAt{0};
+  // The room the decoder waits for: the callback wakes it only once that much is free.
+  std::atomic<std::size_t> m_wantRoom{0};
+  std::array<std::int16_t, 2048> m_scratch{};  // output callback only
+  // Only for the decoder's waits: the callback notifies without taking it.
+  std::mutex m_waitMutex;
+  std::condition_variable m_room;
+};
+
+}  // namespace mv::engine

@@ -1,0 +1,132 @@
+#include "playback/playlist.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "catalogue/file_io.h"
+#include "lang/cp1254.h"
+#include "lang/text_util.h"
+#include "lang/utf8.h"
+
+namespace mv {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lines of a playlist's bytes as UTF-8 text.
+std::vector<std::string> PlaylistLines(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  std::string text = OutsideTextToUtf8(WithoutUtf8Bom(bytes));
+  std::vector<std::string> lines;
+  for (std::string_view line : SplitLines(text)) lines.emplace_back(line);
+  return lines;
+}
+
+// The value of the first "key=value" line whose key equals `key` ignoring case, or empty.
+std::string PlsValue(const std::vector<std::string>& lines, std::string_view key) {
+  for (const std::string& line : lines) {
+    std::size_t eq = line.find('=');
+    if (eq != std::string::npos &&
+        EqualsIgnoringAsciiCase(std::string_view(line).substr(0, eq), key)) {
+      return line.substr(eq + 1);
+    }
+  }
+  return {};
+}
+
+// The text after `count` characters.
+std::string DropCharacters(const std::string& text, std::size_t count) {
+  return text.substr(Utf8Left(text, count).size());
+}
+
+// Characters of code 32 or less removed from both ends.
+std::string_view TrimControls(std::string_view s) {
+  auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!s.empty() && isControl(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isControl(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The title of an ASX line: a blank, the text between "<title>" and "</title>", a blank.
+void AsxTitle(const std::string& line, std::string& name) {
+  constexpr std::string_view kOpen = "<title>";
+  constexpr std::string_view kClose = "</title>";
+  std::size_t open = AsciiToLower(line).find(kOpen);
+  if (open == std::string::npos) return;
+  std::string rest = line.substr(open + kOpen.size());
+  std::size_t close = AsciiToLower(rest).find(kClose);
+  name = " " + (close == std::string::npos ? std::string() : rest.substr(0, close)) + " ";
+}
+
+// The address of an ASX line: the text after the quote that follows "href=", up to the first
+// quote directly followed by "/>"; blanks do not count anywhere.
+std::string AsxHref(const std::string& line) {
+  constexpr std::string_view kHref = "href";
+  std::string s = ReplaceAll(TrimControls(line), " ", "");
+  std::size_t href = AsciiToLower(s).find(kHref);
+  if (href == std::string::npos) return {};
+  // Skips "href", the equals sign and the opening quote.
+  std::size_t start = href + kHref.size() + 2;
+  if (start >= s.size()) return {};
+  std::string rest = s.substr(start);
+  std::size_t close = rest.find("\"/>");
+  return close == std::string::npos ? std::string() : rest.substr(0, close);
+}
+
+// A playlist counts as there when something other than a folder has its name.
+bool IsExistingFile(const std::string& path) {
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  return !ec && fs::exists(status) && !fs::is_directory(status);
+}
+
+}  // namespace
+
+void ReadPlsText(std::string_view bytes, std::string& name, std::string& address) {
+  std::vector<std::string> lines = PlaylistLines(bytes);
+  address = PlsValue(lines, "File1");
+  name = PlsValue(lines, "Title1");
+}
+
+void ReadM3uText(std::string_view bytes, std::string& name, std::string& address) {
+  constexpr std::string_view kExtInf = "#EXTINF:-1,";
+  for (const std::string& line : PlaylistLines(bytes)) {
+    std::string upper = AsciiToUpper(line);
+    if (upper.find(kExtInf) != std::string::npos) name = DropCharacters(line, kExtInf.size());
+    if (upper.find("HTTP://") != std::string::npos) address = line;
+  }
+}
+
+void ReadAsxText(std::string_view bytes, std::string& name, std::string& address) {
+  for (const std::string& line : PlaylistLines(bytes)) {
+    AsxTitle(line, name);
+    if (address.empty()) address = AsxHref(line);
+    if (!name.empty() && !address.empty()) break;
+  }
+}
+
+void plsurl(const std::string& fileName, std::string& name, std::string& address) {
+  if (IsExistingFile(fileName)) ReadPlsText(ReadWholeFile(fileName), name, address);
+}
+
+void m3uurl(const std::string& fileName, std::string& name, std::string& address) {
+  if (IsExistingFile(fileName)) ReadM3uText(ReadWholeFile(fileName), name, address);
+}
+
+void asxurl(const std::string& fileName, std::string& name, std::string& address) {
+  if (!IsExistingFile(fileName)) return;
+  std::string bytes = ReadWholeFile(fileName);
+  name.clear();
+  address.clear();
+  ReadAsxText(bytes, name, address);
+}
+
+void ReadCommandLinePlaylist(const std::string& argument, std::string& name, std::string& address) {
+  std::string lower = AsciiToLower(argument);
+  if (lower.find(".pls") != std::string::npos) plsurl(argument, name, address);
+  if (lower.find(".m3u") != std::string::npos) m3uurl(argument, name, address);
+  if (lower.find(".asx") != std::string::npos) asxurl(argument, name, address);
+}
+
+}  // namespace mv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mv {
+
+// Readers of the playlist file named as the first command-line argument. Each takes the station
+// name and stream address (UTF-8) in and out, and does nothing at all when the file does not
+// exist. The file is read whole; a zero byte ends its text, which is UTF-8 when valid, else code
+// page 1254. Throws FileError when the file exists but cannot be read.
+
+// PLS: the address is the value of the first "File1=" line, the name that of the first "Title1="
+// line (names without regard to case); each becomes empty when its line is missing.
+void plsurl(const std::string& fileName, std::string& name, std::string& address);
+
+// M3U: the last "#EXTINF:-1," line (any case) gives the name, the text after that tag; the last
+// line holding "http://" (any case) gives the address, the whole line. An output the file does
+// not supply is left as it was.
+void m3uurl(const std::string& fileName, std::string& name, std::string& address);
+
+// ASX: the file's own title and address replace the caller's, both empty when the file supplies
+// none; the caller's values never stop the search, so an ASX file plays its own stream.
+void asxurl(const std::string& fileName, std::string& name, std::string& address);
+
+// The start-up rule: runs the readers that the lower-cased argument names (".pls", ".m3u",
+// ".asx", each on its own, in that order) on `argument` as written.
+void ReadCommandLinePlaylist(const std::string& argument, std::string& name, std::string& address);
+
+// The readers' work on a file's bytes, for tests and fuzzing.
+void ReadPlsText(std::string_view bytes, std::string& name, std::string& address);
+void ReadM3uText(std::string_view bytes, std::string& name, std::string& address);
+// The ASX search on the caller's values: it looks for an address only while `address` is empty
+// and stops after the first line at whose end both are non-empty.
+void ReadAsxText(std::string_view bytes, std::string& name, std::string& address);
+
+}  // namespace mv

@@ -1,0 +1,208 @@
+#include "playback/stream_meta.h"
+
+#include <string_view>
+
+#include "playback/stream_text.h"
+
+namespace mv {
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view head) {
+  return text.substr(0, head.size()) == head;
+}
+
+// Registers `handler` for `event` on the stream; the registration keeps the context alive.
+void Register(const std::shared_ptr<const StreamContext>& stream, std::uint32_t event,
+              void (*handler)(const std::shared_ptr<const StreamContext>&)) {
+  stream->audio->ChannelSetSync(
+      stream->handle, event, 0,
+      [stream, handler](AudioHandle, AudioHandle, std::uint32_t, void*) { handler(stream); },
+      nullptr);
+}
+
+// Codes 3 and 4 for the "title=" and "author=" tags of a WMA list, each text after `prefix`.
+bool SendWmaTags(const StreamContext& stream, const std::vector<std::string>& lines,
+                 std::string_view titlePrefix, std::string_view authorPrefix) {
+  for (const std::string& line : lines) {
+    std::string_view text = line;
+    if (StartsWith(text, "title=")) {
+      if (!stream.Send({kStatusServerName, std::string(titlePrefix) + line.substr(6)})) {
+        return false;
+      }
+    } else if (StartsWith(text, "author=")) {
+      if (!stream.Send({kStatusBitRate, std::string(authorPrefix) + line.substr(7)})) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+StreamInfo InfoOf(AudioLibrary& audio, AudioHandle handle) {
+  ChannelInfo info;
+  if (!audio.ChannelGetInfo(handle, info)) {
+    info = ChannelInfo{};
+  }
+  return {std::to_string(StreamBitRate(audio, handle)) + " kbps - " +
+              StreamFormatName(audio, handle),
+          std::to_string(info.freq) + " Hz", info.chans == 1 ? " Mono " : " Stereo "};
+}
+
+// The station name and bit-rate lines of a stream's ICY, HTTP or Ogg tags.
+bool ScanStreamTags(const StreamContext& stream) {
+  AudioLibrary& audio = *stream.audio;
+  auto lines = audio.ChannelGetTags(stream.handle, BASS_TAG_ICY);
+  if (!lines) {
+    lines = audio.ChannelGetTags(stream.handle, BASS_TAG_HTTP);
+  }
+  if (!lines) {
+    lines = audio.ChannelGetTags(stream.handle, BASS_TAG_OGG);
+  }
+  for (const std::string& line : lines.value_or(std::vector<std::string>{})) {
+    if (StartsWith(line, "icy-name:")) {
+      if (!stream.Send({kStatusServerName, line.substr(9)})) {
+        return false;
+      }
+    } else if (StartsWith(line, "icy-br:")) {
+      if (!stream.Send({kStatusBitRate, "bitrate: " + line.substr(7)})) {
+        return false;
+      }
+      StreamInfo info = InfoOf(audio, stream.handle);
+      if (!stream.bridge->Call(stream.opening, [&] { stream.window->SetStreamInfo(info); })) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StreamContext::Send(StatusReport report) const {
+  return bridge->Call(opening, [&] { window->PlaybackStatusMessage(report); });
+}
+
+std::int32_t StreamBitRate(AudioLibrary& audio, AudioHandle handle) {
+  std::string rate;
+  if (auto icy = audio.ChannelGetTags(handle, BASS_TAG_ICY)) {
+    for (const std::string& line : *icy) {
+      if (TextBeforeChar(line, ':') == "icy-br") {
+        rate = TrimControlAndBlanks(TextAfterChar(line, ':'));
+      }
+    }
+  } else if (auto http = audio.ChannelGetTags(handle, BASS_TAG_HTTP)) {
+    for (const std::string& line : *http) {
+      std::string name = TextBeforeChar(line, ':');
+      if (name == "ice-bitrate" || name == "icy-br") {
+        rate = TrimControlAndBlanks(TextAfterChar(line, ':'));
+        break;
+      }
+    }
+  }
+  if (!rate.empty()) {
+    return ParseDecimal(rate).value_or(0);
+  }
+  auto bytesPerMs = static_cast<std::uint32_t>(audio.ChannelSeconds2Bytes(handle, 0.001));
+  ChannelInfo info;
+  if (!audio.ChannelGetInfo(handle, info)) {
+    return 0;
+  }
+  switch (info.ctype) {
+    case BASS_CTYPE_STREAM_WMA:
+    case BASS_CTYPE_STREAM_WMA_MP3: return static_cast<std::int32_t>(QuarterRoundedToEven(bytesPerMs));
+    case BASS_CTYPE_STREAM_AAC:
+    case BASS_CTYPE_STREAM_MP4: return 0;
+    default: return static_cast<std::int32_t>(bytesPerMs);
+  }
+}
+
+std::string StreamFormatName(AudioLibrary& audio, AudioHandle handle) {
+  ChannelInfo info;
+  if (!audio.ChannelGetInfo(handle, info)) {
+    return {};
+  }
+  switch (info.ctype) {
+    case BASS_CTYPE_STREAM_OGG: return "ogg";
+    case BASS_CTYPE_STREAM_MP1:
+    case BASS_CTYPE_STREAM_MP2:
+    case BASS_CTYPE_STREAM_MP3: return "mp3";
+    case BASS_CTYPE_STREAM_WMA:
+    case BASS_CTYPE_STREAM_WMA_MP3: return "wma";
+    case BASS_CTYPE_STREAM_AAC: return "aac";
+    case BASS_CTYPE_STREAM_MP4: return "mp4";
+    default: return {};
+  }
+}
+
+void StreamMetaHandler(const std::shared_ptr<const StreamContext>& stream) {
+  AudioLibrary& audio = *stream->audio;
+  if (stream->isWma) {
+    // A WMA metadata event carries its title as a tag line; it is shown like any other title.
+    // One without a title shows nothing new.
+    for (const std::string& line : audio.ChannelGetTags(stream->handle, BASS_TAG_WMA_META)
+                                       .value_or(std::vector<std::string>{})) {
+      if (StartsWith(line, "title=")) {
+        stream->Send({kStatusTitle, line.substr(6)});
+        return;
+      }
+    }
+    return;
+  }
+  auto metadata = audio.ChannelGetTagText(stream->handle, BASS_TAG_META);
+  if (!metadata) {
+    // An Ogg stream carries its titles in its comments, not in metadata blocks; without this the
+    // handler it is registered for on a new logical stream could never show one.
+    if (auto comments = audio.ChannelGetTags(stream->handle, BASS_TAG_OGG)) {
+      if (auto title = OggTitleOf(*comments)) {
+        stream->Send({kStatusTitle, *title});
+      }
+    }
+    return;
+  }
+  if (auto title = StreamTitleOf(*metadata)) {
+    stream->Send({kStatusTitle, *title});
+  }
+}
+
+void WmaChangeHandler(const std::shared_ptr<const StreamContext>& stream) {
+  if (auto lines = stream->audio->ChannelGetTags(stream->handle, BASS_TAG_WMA)) {
+    SendWmaTags(*stream, *lines, "", "");
+  }
+}
+
+DownloadProc DownloadStatusHandler(std::shared_ptr<WindowBridge> bridge, PlaybackWindow& window,
+                                   Opening opening) {
+  return [bridge, &window, opening](const void* buffer, std::uint32_t length, void*) {
+    if (buffer == nullptr || length != 0) {
+      return;
+    }
+    StatusReport report{kStatusServerText, std::string(static_cast<const char*>(buffer))};
+    bridge->Call(opening, [&] { window.PlaybackStatusMessage(report); });
+  };
+}
+
+bool ScanTagsAtOpening(const std::shared_ptr<const StreamContext>& stream) {
+  AudioLibrary& audio = *stream->audio;
+  if (stream->isWma) {
+    if (auto lines = audio.ChannelGetTags(stream->handle, BASS_TAG_WMA_META)) {
+      if (!SendWmaTags(*stream, *lines, "1: ", "2: ")) {
+        return false;
+      }
+    }
+    Register(stream, BASS_SYNC_WMA_META, StreamMetaHandler);
+    Register(stream, BASS_SYNC_WMA_CHANGE, WmaChangeHandler);
+  } else {
+    if (!ScanStreamTags(*stream)) {
+      return false;
+    }
+    Register(stream, BASS_SYNC_META, StreamMetaHandler);
+    Register(stream, BASS_SYNC_OGG_CHANGE, StreamMetaHandler);
+  }
+  StreamMetaHandler(stream);
+  // Registered a second time, as the player always did: on a stream with in-band titles each
+  // title then arrives twice, which changes nothing on the window.
+  Register(stream, BASS_SYNC_META, StreamMetaHandler);
+  return stream->bridge->IsCurrent(stream->opening);
+}
+
+}  // namespace mv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "playback/audio_library.h"
+#include "playback/playback_window.h"
+#include "playback/window_bridge.h"
+
+namespace mv {
+
+// One opened stream as its handlers see it: the audio library, the window and the bridge, the
+// opening it belongs to and whether it carries WMA header tags. Every report of the handlers
+// goes through the bridge under that opening, so a superseded stream reaches nothing.
+struct StreamContext {
+  AudioLibrary* audio = nullptr;
+  PlaybackWindow* window = nullptr;
+  std::shared_ptr<WindowBridge> bridge;
+  Opening opening = 0;
+  AudioHandle handle = 0;
+  bool isWma = false;
+
+  // Sends a report to the window; false when it was dropped.
+  bool Send(StatusReport report) const;
+};
+
+// The stream's bit rate in kbit/s: from the "icy-br" (or HTTP "ice-bitrate") line, else from the
+// decoded byte rate.
+std::int32_t StreamBitRate(AudioLibrary& audio, AudioHandle handle);
+// "ogg", "mp3", "wma", "aac", "mp4", or empty for another or an unreadable type.
+std::string StreamFormatName(AudioLibrary& audio, AudioHandle handle);
+
+// The song title of the stream now (codes 0 or 7).
+void StreamMetaHandler(const std::shared_ptr<const StreamContext>& stream);
+// The WMA stream moved to another item: its title and author (codes 3 and 4).
+void WmaChangeHandler(const std::shared_ptr<const StreamContext>& stream);
+// The download callback: the server's status text goes to the window as code 8.
+DownloadProc DownloadStatusHandler(std::shared_ptr<WindowBridge> bridge, PlaybackWindow& window,
+                                   Opening opening);
+
+// The tags at the end of an opening: station name and bit rate reports, the info line, the
+// handlers of later events and the title current at the start. False when the opening was
+// superseded meanwhile.
+bool ScanTagsAtOpening(const std::shared_ptr<const StreamContext>& stream);
+
+}  // namespace mv

@@ -1,0 +1,92 @@
+#include "playback/stream_text.h"
+
+#include <charconv>
+
+#include "lang/text_util.h"
+
+namespace mv {
+
+std::string TextBeforeChar(std::string_view text, char c) {
+  return std::string(text.substr(0, text.find(c)));
+}
+
+std::string TextAfterChar(std::string_view text, char c) {
+  std::size_t at = text.find(c);
+  if (at == std::string_view::npos) {
+    return std::string(text);
+  }
+  return std::string(text.substr(at + 1, 255));
+}
+
+std::string TrimControlAndBlanks(std::string_view text) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!text.empty() && blank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && blank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return std::string(text);
+}
+
+std::string TrimTrailingBlanks(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+std::optional<std::string> StreamTitleOf(std::string_view metadata) {
+  constexpr std::string_view kField = "StreamTitle=";
+  std::size_t field = metadata.find(kField);
+  if (field == std::string_view::npos) {
+    return std::nullopt;
+  }
+  // Zero-based: the title starts after the field's name and its opening quote.
+  std::size_t start = field + kField.size() + 1;
+  std::size_t semicolon = metadata.find(';');
+  if (semicolon == std::string_view::npos || start >= metadata.size() || semicolon <= start + 1) {
+    return std::string();
+  }
+  // Up to the character before the semicolon, which in a well-formed text is the closing quote.
+  return std::string(metadata.substr(start, semicolon - start - 1));
+}
+
+std::optional<std::string> OggTitleOf(const std::vector<std::string>& comments) {
+  auto valueOf = [&](std::string_view key) -> std::optional<std::string> {
+    for (const std::string& line : comments) {
+      if (line.size() > key.size() && line[key.size()] == '=' &&
+          EqualsIgnoringAsciiCase(std::string_view(line).substr(0, key.size()), key)) {
+        return line.substr(key.size() + 1);
+      }
+    }
+    return std::nullopt;
+  };
+  std::optional<std::string> title = valueOf("TITLE");
+  if (!title) {
+    return std::nullopt;
+  }
+  std::optional<std::string> artist = valueOf("ARTIST");
+  return artist && !artist->empty() ? *artist + " - " + *title : *title;
+}
+
+std::optional<std::int32_t> ParseDecimal(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+  }
+  std::int32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::uint32_t QuarterRoundedToEven(std::uint32_t value) {
+  std::uint32_t quotient = value / 4;
+  std::uint32_t remainder = value % 4;
+  if (remainder > 2 || (remainder == 2 && quotient % 2 == 1)) {
+    ++quotient;
+  }
+  return quotient;
+}
+
+}  // namespace mv

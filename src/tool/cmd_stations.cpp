@@ -1,0 +1,155 @@
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "catalogue/file_io.h"
+#include "catalogue/station_file.h"
+#include "catalogue/station_search.h"
+#include "catalogue/station_table.h"
+#include "lang/cp1254.h"
+#include "tool/codec.h"
+#include "tool/tool.h"
+
+namespace mv::tool {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool IsAddress(StationField field) {
+  return field == StationField::kUrl || field == StationField::kWeb;
+}
+
+std::unique_ptr<StationTable> MakeTable(const Args& args) {
+  return args.flag("favourites") ? MakeFavouritesTable() : MakeCatalogueTable();
+}
+
+const std::string& FileArgument(const Args& args) {
+  if (args.positional().size() != 2) throw UsageError{"expected FILE"};
+  return args.positional()[1];
+}
+
+Json RowToJson(const StationRows& rows, int row, bool plain, const ScrambleKeys& keys) {
+  Json object = Json::object();
+  for (int f = 0; f < kStationFieldCount; ++f) {
+    auto field = static_cast<StationField>(f);
+    const FieldInfo& info = InfoOf(field);
+    Json& value = object[std::string(info.name)];
+    if (!rows.has(row, field)) continue;
+    if (info.type == FieldType::kInteger) {
+      value = rows.integer(row, field);
+    } else if (IsAddress(field)) {
+      std::string_view stored = rows.text(row, field);
+      value = plain ? Cp1254ToUtf8(UnscrambleText(stored, keys)) : ToHex(stored);
+    } else {
+      value = Cp1254ToUtf8(rows.text(row, field));
+    }
+  }
+  return object;
+}
+
+int Dump(Context& ctx, const Args& args) {
+  std::unique_ptr<StationTable> table = MakeTable(args);
+  LoadStationFile(*table, FileArgument(args));
+  ScrambleKeys keys = ScrambleKeysOf(ctx.config);
+  for (int position = 0; position < table->visibleCount(); ++position) {
+    Json row = RowToJson(table->rows(), table->visibleRow(position), args.flag("plain"), keys);
+    ctx.out << row.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+  }
+  return 0;
+}
+
+int Count(Context& ctx, const Args& args) {
+  std::unique_ptr<StationTable> table = MakeTable(args);
+  LoadStationFile(*table, FileArgument(args));
+  ctx.out << table->rows().size() << "\n";
+  return 0;
+}
+
+// One JSON line as a record; throws std::invalid_argument naming what is wrong.
+StationRecord RecordFromJson(const Json& object, const StationShape& shape,
+                             const ScrambleKeys& keys) {
+  if (!object.is_object()) throw std::invalid_argument("not a JSON object");
+  StationRecord record;
+  for (const auto& [key, value] : object.items()) {
+    std::optional<StationField> field = FindStationField(key);
+    if (!field || InfoOf(*field).name != key) {
+      throw std::invalid_argument("unknown key \"" + key + "\"");
+    }
+    if (value.is_null()) continue;
+    if (InfoOf(*field).type == FieldType::kInteger) {
+      bool fits = value.is_number_integer() &&
+                  (value.is_number_unsigned() ? value.get<std::uint64_t>() <= INT32_MAX
+                                              : value.get<std::int64_t>() >= INT32_MIN &&
+                                                    value.get<std::int64_t>() <= INT32_MAX);
+      if (!fits) throw std::invalid_argument(key + " must be a 32-bit integer or null");
+      record.setInteger(*field, static_cast<std::int32_t>(value.get<std::int64_t>()));
+      continue;
+    }
+    if (!value.is_string()) throw std::invalid_argument(key + " must be a string or null");
+    std::string text = Utf8ToCp1254(value.get<std::string>());
+    if (IsAddress(*field)) text = ScrambleText(text, keys);
+    record.setText(*field, text, shape.width(*field));
+  }
+  return record;
+}
+
+int Build(Context& ctx, const Args& args) {
+  if (args.positional().size() != 2) throw UsageError{"expected INPUT"};
+  std::optional<std::string> output = args.value("o");
+  if (!output) throw UsageError{"expected -o FILE"};
+  const std::string& inputPath = args.positional()[1];
+  std::string input = ReadWholeFile(inputPath);
+
+  std::unique_ptr<StationTable> table = MakeTable(args);
+  StationRows rows(table->shape());
+  ScrambleKeys keys = ScrambleKeysOf(ctx.config);
+  std::size_t lineNumber = 0;
+  std::size_t start = 0;
+  while (start < input.size()) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string::npos) end = input.size();
+    std::string_view line(input.data() + start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    try {
+      rows.append(RecordFromJson(Json::parse(line), table->shape(), keys));
+    } catch (const std::exception& e) {
+      throw std::runtime_error(inputPath + ":" + std::to_string(lineNumber) + ": " + e.what());
+    }
+  }
+  table->replaceRows(std::move(rows));
+  SaveStationFile(*table, *output);
+  return 0;
+}
+
+int Search(Context& ctx, const Args& args) {
+  if (args.positional().size() != 3) throw UsageError{"expected FILE TEXT"};
+  std::unique_ptr<StationTable> table = MakeCatalogueTable();
+  LoadStationFile(*table, args.positional()[1]);
+  for (int row : FindStations(*table, args.positional()[2])) {
+    ctx.out << Cp1254ToUtf8(table->rows().text(row, StationField::kRadyoAdi)) << "\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunStations(Context& ctx) {
+  Args args(ctx.words, {});
+  if (!args.error().empty()) throw UsageError{args.error()};
+  if (args.positional().empty()) throw UsageError{"expected dump, count, build or search"};
+  const std::string& action = args.positional().front();
+  if (action == "dump") return Dump(ctx, args);
+  if (action == "count") return Count(ctx, args);
+  if (action == "build") return Build(ctx, args);
+  if (action == "search") return Search(ctx, args);
+  throw UsageError{"unknown action \"" + action + "\""};
+}
+
+}  // namespace mv::tool

@@ -1,0 +1,28 @@
+#include "visual/listening_clock.h"
+
+#include <cstdio>
+
+namespace mv {
+
+std::string ListeningClock::Update(bool streamPlaying) {
+  if (streamPlaying && !m_start) {
+    m_start = m_clock.Now();
+  }
+  if (!m_start) {
+    return FormatListeningTime(0);
+  }
+  // Unsigned 32-bit subtraction gives the right difference across a wrap of the count.
+  const std::uint32_t elapsed = m_clock.Now() - *m_start;
+  return FormatListeningTime(elapsed);
+}
+
+std::string FormatListeningTime(std::uint32_t elapsedMs) {
+  const unsigned hours = (elapsedMs / 3596400U) % 24U;
+  const unsigned minutes = (elapsedMs / 59940U) % 60U;
+  const unsigned seconds = (elapsedMs / 999U) % 60U;
+  char text[9];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", hours, minutes, seconds);
+  return text;
+}
+
+}  // namespace mv

@@ -1,0 +1,54 @@
+#include "icecast_peer.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <thread>
+
+namespace mv::testing {
+
+IcecastPeer::IcecastPeer() {
+  auto started = nlohmann::json::parse(Run("start icecast --mounts full"));
+  m_url = started.at("urls").at("full").get<std::string>();
+}
+
+IcecastPeer::~IcecastPeer() { Run("stop"); }
+
+void IcecastPeer::SetTitle(const std::string& title) {
+  Run("title --mount full --text '" + title + "'");
+}
+
+void IcecastPeer::HoldSource(bool hold) { Run(std::string(hold ? "hold" : "release") + " --mount full"); }
+
+std::string IcecastPeer::Run(const std::string& arguments) {
+  std::string command = "python3 " + std::string(MV_SOURCE_DIR) + "/tests/peers/peers.py " +
+                        arguments + " --dir " + m_folder.path();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    throw std::runtime_error("cannot run " + command);
+  }
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    out.append(buffer, n);
+  }
+  if (::pclose(pipe) != 0) {
+    throw std::runtime_error(command + " failed");
+  }
+  return out;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds atMost,
+               const std::function<void()>& pump) {
+  auto deadline = std::chrono::steady_clock::now() + atMost;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+}  // namespace mv::testing

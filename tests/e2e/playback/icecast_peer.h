@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "unit/temp_folder.h"
+
+namespace mv::testing {
+
+// An Icecast server with one MP3 mount on a free port of 127.0.0.1, started and stopped (by the
+// PIDs it recorded) with tests/peers/peers.py.
+class IcecastPeer {
+ public:
+  IcecastPeer();
+  ~IcecastPeer();
+  IcecastPeer(const IcecastPeer&) = delete;
+  IcecastPeer& operator=(const IcecastPeer&) = delete;
+
+  const std::string& MountUrl() const { return m_url; }
+  // The next metadata block carries this title.
+  void SetTitle(const std::string& title);
+  // The source pauses (listeners stall) or goes on.
+  void HoldSource(bool hold);
+
+ private:
+  std::string Run(const std::string& arguments);
+
+  TempFolder m_folder;
+  std::string m_url;
+};
+
+// Polls `done` every 10 ms; true when it held within `atMost`. `pump` runs between polls.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds atMost,
+               const std::function<void()>& pump);
+
+}  // namespace mv::testing

@@ -1,0 +1,156 @@
+// The real main window on the real engine against Icecast on 127.0.0.1: a station chosen in the
+// catalogue view plays, shows its titles, is marked by the watchdog when its source stops, is
+// saved, and plays again at the next start.
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+#include "app/settings_record.h"
+#include "catalogue/file_io.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_file.h"
+#include "gui/window_fixture.h"
+#include "icecast_peer.h"
+#include "playback/engine/audio_engine.h"
+#include "playback/station_player.h"
+
+namespace mv::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kStation[] = "Radyo Test";
+// Connecting and buffering a local stream: quick, but slow on a machine busy with other tests.
+constexpr auto kStartUp = 20s;
+
+class WindowPlaybackTest : public ::testing::Test {
+ protected:
+  WindowPlaybackTest() {
+    StationRows stations(CatalogueShape());
+    StationRecord record;
+    record.setInteger(StationField::kId, 1);
+    record.setText(StationField::kRadyoAdi, kStation, 40);
+    record.setText(StationField::kUrl, ScrambleText(icecast.MountUrl(), ScrambleKeys{}), 62);
+    record.setInteger(StationField::kDinlemeSayisi, 0);
+    stations.append(record);
+    WriteFileAtomically(m_data.path() + "/melodivanta.lst", BuildStationFile(stations));
+  }
+
+  ~WindowPlaybackTest() override { m_window.reset(); }
+
+  // A new main window on a new engine, shown.
+  TfrmMain& Start() {
+    m_window.reset();
+    m_audio = CreateAudioEngine();
+    MainWindowServices services;
+    services.audio = m_audio.get();
+    services.messages = &m_messages;
+    services.tray = &m_tray;
+    services.opener = &m_opener;
+    services.ticks = &m_ticks;
+    services.catalogueUpdater = &m_updater;
+    services.endProcess = [](int status) { throw ProcessEnded{status}; };
+    services.createBanner = [this](QWidget* parent) {
+      return BannerStrip{new QWidget(parent), &m_banner};
+    };
+    MainWindowSetup setup;
+    setup.paths =
+        ResolveProgramPaths(m_data.path() + "/melodivanta", true, {m_data.path(), "", ""});
+    m_window = std::make_unique<TfrmMain>(services, setup);
+    TfrmMain& window = *m_window;
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    return window;
+  }
+
+  void DoubleClickFirstRow() {
+    QTableView* grid = m_window->Grid;
+    grid->scrollToTop();
+    QPoint centre = grid->visualRect(grid->model()->index(0, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+  }
+
+  // Waits, with the event loop running, noting every station line shown meanwhile.
+  bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds atMost) {
+    return WaitUntil(done, atMost, [this] {
+      QCoreApplication::processEvents();
+      std::string line = Text(m_window->lmsgRadyoAdi);
+      if (m_stationLines.empty() || m_stationLines.back() != line) {
+        m_stationLines.push_back(line);
+      }
+    });
+  }
+
+  bool Playing() const {
+    return m_audio->ChannelIsActive(m_window->StreamHandle) == BASS_ACTIVE_PLAYING;
+  }
+
+  static std::string Text(const QLabel* label) { return label->text().toStdString(); }
+
+  IcecastPeer icecast;
+  TempFolder m_data;
+  FakeMessageBoxes m_messages;
+  FakeTrayShell m_tray;
+  FakeUrlOpener m_opener;
+  FakeTickClock m_ticks{1000};
+  FakeCatalogueUpdater m_updater;
+  FakeBrowserControl m_banner;
+  std::unique_ptr<AudioLibrary> m_audio;
+  std::unique_ptr<TfrmMain> m_window;
+  std::vector<std::string> m_stationLines;
+};
+
+// Where `text` first appears among the lines, or the number of lines.
+std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& text) {
+  return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), text) - lines.begin());
+}
+
+TEST_F(WindowPlaybackTest, AStationPlaysShowsTitlesIsWatchedAndComesBackAtTheNextStart) {
+  TfrmMain& window = Start();
+  // The first start has no last station: its opening fails at once.
+  ASSERT_TRUE(WaitFor([&] { return window.Player().RunningWorkers() == 0; }, kStartUp));
+  window.TimerKontrol.stop();
+  m_stationLines.clear();
+
+  DoubleClickFirstRow();
+  ASSERT_TRUE(
+      WaitFor([&] { return Playing() && window.Player().RunningWorkers() == 0; }, kStartUp));
+  const std::vector<std::string>& lines = m_stationLines;
+  std::size_t connecting = IndexOf(lines, "Bağlanıyor..");
+  std::size_t buffering = static_cast<std::size_t>(
+      std::find_if(lines.begin(), lines.end(),
+                   [](const std::string& l) { return l.rfind("Yükleniyor ", 0) == 0; }) -
+      lines.begin());
+  EXPECT_LT(connecting, buffering);
+  EXPECT_LT(buffering, lines.size());
+  EXPECT_EQ(lines.back(), kStation);
+  EXPECT_EQ(Text(window.lKbps), "128 kbps - mp3");
+
+  icecast.SetTitle("Artist - Song");
+  EXPECT_TRUE(WaitFor([&] { return Text(window.lmsgCalanSarki) == "Artist - Song"; }, 2s));
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string(kStation) + "-Artist - Song");
+
+  window.TimerKontrol.setInterval(200);
+  window.TimerKontrol.start();
+  icecast.HoldSource(true);
+  EXPECT_TRUE(WaitFor([&] { return Text(window.lmsgRadyoAdi) == "Servis Yok"; }, 15s));
+  icecast.HoldSource(false);
+  DoubleClickFirstRow();
+  EXPECT_TRUE(
+      WaitFor([&] { return Playing() && Text(window.lmsgRadyoAdi) == kStation; }, kStartUp));
+
+  std::optional<TSettingsRecord> stored = ReadSettingsFile(m_data.path() + "/melodivanta.dta");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->StationName, kStation);
+  EXPECT_EQ(stored->StationUrl, icecast.MountUrl());
+  ASSERT_EQ(stored->OpenLastStationIndex, kYes);
+
+  TfrmMain& again = Start();
+  EXPECT_TRUE(WaitFor([&] { return Playing() && Text(again.lmsgRadyoAdi) == kStation; }, kStartUp));
+}
+
+}  // namespace
+}  // namespace mv::testing

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_pages.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_model.h"
+#include "catalogue/station_rows.h"
+#include "catalogue/station_table.h"
+#include "fakes/fake_audio_library.h"
+#include "lang/cp1254.h"
+#include "temp_folder.h"
+#include "tool_run.h"
+
+namespace mv::testing {
+
+// One catalogue row as a test writes it (UTF-8, plain address); nullopt is a missing field.
+struct Station {
+  std::optional<std::string> name{};
+  std::optional<std::string> city{};
+  std::optional<std::string> genre{};
+  std::optional<std::string> code{};
+  std::optional<std::string> url{};
+  std::optional<int> id = 1;
+  std::optional<int> listens = 5;
+};
+
+inline StationRecord RecordOf(const Station& s, const StationShape& shape) {
+  StationRecord record;
+  auto text = [&](StationField field, const std::optional<std::string>& value) {
+    if (value) record.setText(field, Utf8ToCp1254(*value), shape.width(field));
+  };
+  text(StationField::kRadyoAdi, s.name);
+  text(StationField::kSehir, s.city);
+  text(StationField::kYayinTarzi, s.genre);
+  text(StationField::kRadyoKodu, s.code);
+  if (s.url) {
+    record.setText(StationField::kUrl, ScrambleText(*s.url, ScrambleKeys{}),
+                   shape.width(StationField::kUrl));
+  }
+  if (s.id) record.setInteger(StationField::kId, *s.id);
+  if (s.listens) record.setInteger(StationField::kDinlemeSayisi, *s.listens);
+  return record;
+}
+
+inline StationRows RowsOf(const std::vector<Station>& stations, const StationShape& shape) {
+  StationRows rows(shape);
+  for (const Station& s : stations) rows.append(RecordOf(s, shape));
+  return rows;
+}
+
+// The rows of a favourites file as `melodivanta-tool stations dump --favourites --plain` shows
+// them; an empty list when there is no file.
+inline std::vector<nlohmann::json> DumpFavourites(const std::string& path) {
+  ToolResult result = RunTool("stations dump --favourites --plain '" + path + "'");
+  std::vector<nlohmann::json> rows;
+  if (result.exitCode != 0) return rows;
+  std::size_t start = 0;
+  while (start < result.out.size()) {
+    std::size_t end = result.out.find('\n', start);
+    rows.push_back(nlohmann::json::parse(result.out.substr(start, end - start)));
+    start = end + 1;
+  }
+  return rows;
+}
+
+inline QApplication& App() {
+  static int argc = 1;
+  static char name[] = "catalogue-pages-test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// The station pages in a window of their own, with a fake audio library and a temporary data
+// folder. Waits, plays and errors are recorded instead of done.
+class PagesTest : public ::testing::Test {
+ protected:
+  PagesTest() {
+    auto* layout = new QVBoxLayout(&window);
+    PageControl = new QTabWidget;
+    auto* catalogueTab = new QWidget;
+    auto* catalogueLayout = new QVBoxLayout(catalogueTab);
+    tKriter = new QLineEdit;
+    btnGuncelle = new QLabel;
+    lRadyoSayisi = new QLabel;
+    Grid = new QTableView;
+    for (QWidget* w : std::initializer_list<QWidget*>{tKriter, btnGuncelle, lRadyoSayisi, Grid}) {
+      catalogueLayout->addWidget(w);
+    }
+    auto* favouritesTab = new QWidget;
+    auto* favouritesLayout = new QVBoxLayout(favouritesTab);
+    GridFavorilerim = new QTableView;
+    grpRadyoEkle = new QGroupBox;
+    auto* groupLayout = new QVBoxLayout(grpRadyoEkle);
+    txtYeniRadyoAdi = new QLineEdit;
+    txtYeniYayinUrl = new QLineEdit;
+    groupLayout->addWidget(txtYeniRadyoAdi);
+    groupLayout->addWidget(txtYeniYayinUrl);
+    favouritesLayout->addWidget(GridFavorilerim);
+    favouritesLayout->addWidget(grpRadyoEkle);
+    grpRadyoEkle->hide();
+    PageControl->addTab(catalogueTab, QStringLiteral("Radyo Listesi"));
+    PageControl->addTab(favouritesTab, QStringLiteral("Favorilerim"));
+    layout->addWidget(PageControl);
+    window.resize(420, 400);
+    catalogueFile = folder.path() + "/melodivanta.lst";
+    favouritesFile = folder.path() + "/melodivanta.fvr";
+  }
+
+  void MakePages(std::string serviceHost = "127.0.0.1:1") {
+    pages.reset();
+    CatalogueControls controls{
+        &window,         PageControl,  tKriter,         btnGuncelle,     lRadyoSayisi, Grid,
+        GridFavorilerim, grpRadyoEkle, txtYeniRadyoAdi, txtYeniYayinUrl, &tLevel};
+    CatalogueServices services;
+    services.audio = &audio;
+    services.streamHandle = &stream;
+    services.clearOpeningThread = [this] { events.push_back("clear opening"); };
+    services.listedenCal = [this](StationTable& table) {
+      events.push_back("play " + table.name() + " " +
+                       (table.isEmpty() ? std::string("-") : table.textUtf8("RADYOADI")));
+    };
+    services.wait = [this](int ms) { events.push_back("wait " + std::to_string(ms)); };
+    services.getInetFile = [this](const std::string& url, const std::string& path) {
+      return download(url, path);
+    };
+    services.timeText = [] { return std::string("12:34:56"); };
+    services.showError = [this](const std::string& text) { errors.push_back(text); };
+    pages = std::make_unique<CataloguePages>(
+        *catalogue, *favourites, controls, services,
+        CataloguePaths{catalogueFile, favouritesFile, serviceHost, ScrambleKeys{}}, texts);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+
+  void LoadCatalogue(const std::vector<Station>& stations) {
+    catalogue->replaceRows(RowsOf(stations, catalogue->shape()));
+  }
+
+  // The names the catalogue view shows, top to bottom.
+  static std::vector<std::string> Names(const QTableView& view) {
+    std::vector<std::string> names;
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+      names.push_back(view.model()->index(row, 0).data().toString().toStdString());
+    }
+    return names;
+  }
+  static int CurrentViewRow(const QTableView& view) {
+    return view.selectionModel()->currentIndex().row();
+  }
+
+  void Type(const QString& text) { tKriter->setText(text); }
+
+  // The application exists before any widget below.
+  QApplication& app = App();
+  TempFolder folder;
+  std::string catalogueFile;
+  std::string favouritesFile;
+  std::unique_ptr<StationTable> catalogue = MakeCatalogueTable();
+  std::unique_ptr<StationTable> favourites = MakeFavouritesTable();
+  QWidget window;
+  QTabWidget* PageControl;
+  QLineEdit* tKriter;
+  QLabel* btnGuncelle;
+  QLabel* lRadyoSayisi;
+  QTableView* Grid;
+  QTableView* GridFavorilerim;
+  QGroupBox* grpRadyoEkle;
+  QLineEdit* txtYeniRadyoAdi;
+  QLineEdit* txtYeniYayinUrl;
+  QTimer tLevel;
+  FakeAudioLibrary audio;
+  LanguageTexts texts;
+  AudioHandle stream = 0;
+  std::vector<std::string> events;
+  std::vector<std::string> errors;
+  std::function<bool(const std::string&, const std::string&)> download =
+      [](const std::string&, const std::string&) { return false; };
+  std::unique_ptr<CataloguePages> pages;
+};
+
+}  // namespace mv::testing

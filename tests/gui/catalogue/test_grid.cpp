@@ -1,0 +1,111 @@
+#include <QHeaderView>
+
+#include "catalogue/station_file.h"
+#include "pages_fixture.h"
+
+namespace mv::testing {
+namespace {
+
+class GridTest : public PagesTest {
+ protected:
+  void SetUp() override {
+    LoadCatalogue({{"Zeta", "Van"},
+                   {"ılık", "Bolu"},
+                   {"Ankara FM", "Ankara"},
+                   {"İnci", "Rize"},
+                   {"Çamlıca", "İzmir"}});
+    MakePages();
+  }
+};
+
+TEST_F(GridTest, ShowsFourReadOnlyColumnsSelectedByRow) {
+  QAbstractItemModel* model = Grid->model();
+  ASSERT_EQ(model->columnCount(), 4);
+  const char* captions[] = {"Radyo Adı", "Frekans", "Bölgesi", "Yayın Türü"};
+  const int widths[] = {155, 50, 78, 97};
+  for (int column = 0; column < 4; ++column) {
+    EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(),
+              QString::fromUtf8(captions[column]));
+    EXPECT_EQ(Grid->columnWidth(column), widths[column]);
+  }
+  auto alignment = [&](int column) {
+    return model->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+           Qt::AlignHorizontal_Mask;
+  };
+  EXPECT_EQ(alignment(0), Qt::AlignLeft);
+  EXPECT_EQ(alignment(1), Qt::AlignRight);
+  EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+  EXPECT_EQ(Grid->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_TRUE(Grid->horizontalHeader()->sectionsMovable());
+  EXPECT_EQ(Grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+TEST_F(GridTest, HeaderClickSortsTheViewOnlyAndCurrentRowsFollowEachOther) {
+  // Unsorted at first: storage order.
+  EXPECT_EQ(Names(*Grid),
+            (std::vector<std::string>{"Zeta", "ılık", "Ankara FM", "İnci", "Çamlıca"}));
+
+  QHeaderView* header = Grid->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+  EXPECT_EQ(Names(*Grid),
+            (std::vector<std::string>{"Ankara FM", "Çamlıca", "ılık", "İnci", "Zeta"}));
+
+  // View to table: choosing the second view row makes "Çamlıca" (storage row 4) current.
+  Grid->selectionModel()->setCurrentIndex(
+      Grid->model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  EXPECT_EQ(catalogue->currentPosition(), 4);
+  // Table to view: making storage row 0 ("Zeta") current selects the last view row.
+  catalogue->setCurrentPosition(0);
+  EXPECT_EQ(CurrentViewRow(*Grid), 4);
+
+  // The table and its file keep storage order.
+  EXPECT_EQ(catalogue->rows().text(0, StationField::kRadyoAdi), "Zeta");
+  Type("a");
+  EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Ankara FM", "Çamlıca", "Zeta"}));
+  EXPECT_EQ(CurrentViewRow(*Grid), 2);
+  EXPECT_EQ(catalogue->currentPosition(), 0);
+
+  // A new catalogue of the same size is sorted afresh, equal names in storage order.
+  Type("");
+  LoadCatalogue({{"b", "2"}, {"a", "1"}, {"c", "3"}, {"a", "4"}, {"B", "5"}});
+  Grid->sortByColumn(0, Qt::DescendingOrder);
+  std::vector<std::string> cities;
+  for (int row = 0; row < Grid->model()->rowCount(); ++row) {
+    cities.push_back(Grid->model()->index(row, 2).data().toString().toStdString());
+  }
+  EXPECT_EQ(cities, (std::vector<std::string>{"3", "2", "5", "1", "4"}));
+}
+
+TEST_F(GridTest, SortedFavouritesViewFollowsAddsAndRemovals) {
+  favourites->open();
+  GridFavorilerim->sortByColumn(0, Qt::DescendingOrder);
+  for (const char* name : {"b", "c", "a"}) {
+    txtYeniRadyoAdi->setText(name);
+    txtYeniYayinUrl->setText("http://x/");
+    pages->btnYeniRadyoKaydetClick();
+    EXPECT_EQ(
+        GridFavorilerim->model()->index(CurrentViewRow(*GridFavorilerim), 0).data().toString(),
+        QString::fromUtf8(name));
+  }
+  EXPECT_EQ(Names(*GridFavorilerim), (std::vector<std::string>{"c", "b", "a"}));
+  pages->lFavorilerimdenCikarClick();
+  EXPECT_EQ(Names(*GridFavorilerim), (std::vector<std::string>{"c", "b"}));
+  std::vector<std::string> stored;
+  for (const auto& row : DumpFavourites(favouritesFile)) stored.push_back(row["RADYOADI"]);
+  EXPECT_EQ(stored, (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(GridTest, AnEmptyViewShowsNoText) {
+  Type("no such station");
+  QImage picture = Grid->viewport()->grab().toImage();
+  QColor background = picture.pixelColor(1, 1);
+  for (int y = 0; y < picture.height(); y += 2) {
+    for (int x = 0; x < picture.width(); x += 2) {
+      ASSERT_EQ(picture.pixelColor(x, y), background) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mv::testing

@@ -1,0 +1,81 @@
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "catalogue/file_io.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_file.h"
+#include "gui/window_fixture.h"
+
+namespace mv::testing {
+namespace {
+
+std::vector<std::string> Shown(const QTableView& view) {
+  std::vector<std::string> names;
+  for (int row = 0; row < view.model()->rowCount(); ++row) {
+    names.push_back(view.model()->index(row, 0).data().toString().toStdString());
+  }
+  return names;
+}
+
+using CataloguePagesWindowTest = WindowTest;
+
+TEST_F(CataloguePagesWindowTest, TheWindowsGridShowsAndSearchesTheCatalogue) {
+  WriteCatalogue(3);
+  WriteLanguage("Deneme.lng", "[LangOptions]\n008=Ad\n");
+  TfrmMain& window = Show({"lang=Deneme"});
+  EXPECT_EQ(Shown(*window.Grid), (std::vector<std::string>{"Station 0", "Station 1", "Station 2"}));
+  EXPECT_EQ(window.Grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ad"));
+  EXPECT_EQ(window.GridFavorilerim->model()->headerData(0, Qt::Horizontal).toString(),
+            QStringLiteral("Ad"));
+  window.tKriter->setText("1");
+  EXPECT_EQ(Shown(*window.Grid), std::vector<std::string>{"Station 1"});
+  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :2 "));
+}
+
+TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
+  ScrambleKeys keys;
+  StationRows rows(FavouritesShape());
+  StationRecord full;
+  full.setText(StationField::kRadyoAdi, "Kral FM", 40);
+  full.setText(StationField::kUrl, ScrambleText("http://kral.example/stream", keys), 60);
+  full.setText(StationField::kWeb, ScrambleText("kral.example", keys), 60);
+  full.setText(StationField::kSehir, "Izmir", 40);
+  full.setText(StationField::kFrekans, "92.0", 6);
+  full.setText(StationField::kYayinAlani, "Ulusal", 15);
+  full.setText(StationField::kRadyoKodu, "kral", 30);
+  rows.append(full);
+  StationRecord typed;
+  typed.setText(StationField::kRadyoAdi, "Benim", 40);
+  rows.append(typed);
+  WriteFileAtomically(DataFile("melodivanta.fvr"), BuildStationFile(rows));
+  TfrmMain& window = Show();
+
+  window.GridFavorilerim->setFocus();
+  QTest::keyClick(window.GridFavorilerim, Qt::Key_Return);
+  CurrentStation expected{"Kral FM", "kral",  "kral.example", "http://kral.example/stream",
+                          "92.0",    "Izmir", "Ulusal"};
+  EXPECT_EQ(window.Station(), expected);
+  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Kral FM"));
+
+  // A row without an address has none (it must not replay the last one); a row without a web
+  // page gets the service's.
+  window.QFavorilerim.setCurrentPosition(1);
+  QTest::keyClick(window.GridFavorilerim, Qt::Key_Return);
+  expected = {"Benim", "", "radyo.example", "", "", "", ""};
+  EXPECT_EQ(window.Station(), expected);
+
+  // An empty table clears six fields, keeps the address and plays nothing.
+  window.QFavorilerim.setCurrentPosition(0);
+  QTest::keyClick(window.GridFavorilerim, Qt::Key_Return);
+  window.QFavorilerim.deleteCurrent();
+  window.QFavorilerim.deleteCurrent();
+  window.ListedenCal(window.QFavorilerim);
+  expected = {"", "", "", "http://kral.example/stream", "", "", ""};
+  EXPECT_EQ(window.Station(), expected);
+}
+
+}  // namespace
+}  // namespace mv::testing

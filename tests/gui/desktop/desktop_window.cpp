@@ -1,0 +1,100 @@
+#include "desktop_window.h"
+
+#include <filesystem>
+
+#include "bus_commands.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_rows.h"
+#include "lang/cp1254.h"
+
+namespace mv::testing {
+
+std::string StorableAddress(const std::string& url) {
+  // The scrambled form of a byte depends on the bytes before it, so the host is respelled.
+  const std::string loopback = "127.0.0.1";
+  std::size_t host = url.find(loopback);
+  for (const char* spelling : {"127.0.0.1", "127.1", "localhost", "127.0.1", "2130706433"}) {
+    std::string address = url;
+    if (host != std::string::npos) {
+      address.replace(host, loopback.size(), spelling);
+    }
+    if (ScrambleText(Utf8ToCp1254(address), ScrambleKeys{}).find('\0') == std::string::npos) {
+      return address;
+    }
+  }
+  ADD_FAILURE() << "no spelling of " << url << " survives the station table";
+  return url;
+}
+
+DesktopWindow::DesktopWindow(AudioLibrary& audio,
+                             std::function<std::unique_ptr<FlashControl>()> createFlash,
+                             const std::string& serviceHost)
+    : m_audio(audio), m_createFlash(std::move(createFlash)), m_serviceHost(serviceHost) {}
+
+DesktopWindow::~DesktopWindow() {
+  m_window.reset();
+}
+
+void DesktopWindow::WriteSettings(const TSettingsRecord& record) const {
+  WriteSettingsFile(DataFile("melodivanta.dta"), record);
+}
+
+bool DesktopWindow::HasSettings() const {
+  return std::filesystem::exists(DataFile("melodivanta.dta"));
+}
+
+TSettingsRecord DesktopWindow::StoredSettings() const {
+  std::optional<TSettingsRecord> record = ReadSettingsFile(DataFile("melodivanta.dta"));
+  if (!record) {
+    ADD_FAILURE() << "no settings record";
+    return {};
+  }
+  return *record;
+}
+
+TfrmMain& DesktopWindow::Show(std::vector<std::string> arguments) {
+  MainWindowServices services;
+  services.audio = &m_audio;
+  services.messages = &messages;
+  services.tray = &m_tray;
+  services.opener = &m_opener;
+  services.ticks = &m_ticks;
+  services.catalogueUpdater = &m_updater;
+  services.endProcess = [](int status) { throw ProcessEnded{status}; };
+  services.createBanner = [this](QWidget* parent) {
+    return BannerStrip{new QWidget(parent), &m_banner};
+  };
+  services.createFlash = m_createFlash;
+  MainWindowSetup setup;
+  setup.paths = ResolveProgramPaths(m_data.path() + "/melodivanta", true, {m_data.path(), "", ""});
+  setup.config.serviceHost = m_serviceHost;
+  setup.config.audioDevice = 0;
+  setup.arguments = std::move(arguments);
+  m_window = std::make_unique<TfrmMain>(services, setup);
+  m_window->show();
+  return *m_window;
+}
+
+void DesktopWindow::Choose(const std::vector<TestStation>& stations, int position) {
+  StationTable& table = m_window->QRadyolar;
+  StationRows rows(table.shape());
+  int id = 1;
+  for (const TestStation& station : stations) {
+    StationRecord record;
+    record.setInteger(StationField::kId, id++);
+    record.setText(StationField::kRadyoAdi, Utf8ToCp1254(station.name),
+                   table.shape().width(StationField::kRadyoAdi));
+    record.setText(StationField::kUrl, ScrambleText(Utf8ToCp1254(station.url), ScrambleKeys{}),
+                   table.shape().width(StationField::kUrl));
+    rows.append(record);
+  }
+  table.replaceRows(std::move(rows));
+  table.setCurrentPosition(position);
+  m_window->ListedenCal(table);
+}
+
+bool DesktopWindow::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds atMost) {
+  return ServeUntil(done, atMost);
+}
+
+}  // namespace mv::testing

@@ -1,0 +1,252 @@
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <optional>
+#include <thread>
+
+#include "app/skin_widgets.h"
+#include "catalogue/scrambler.h"
+#include "gui/window_fixture.h"
+#include "playback/station_player.h"
+
+namespace mv::testing {
+namespace {
+
+struct Row {
+  std::string name;
+  std::optional<std::string> url;
+  std::string web;
+};
+
+class PlaybackWindowTest : public WindowTest {
+ protected:
+  PlaybackWindowTest() {
+    FakeStreamScript script;
+    script.handle = 21;
+    script.tags[BASS_TAG_ICY] = {"icy-name:Server FM", "icy-br:128"};
+    script.tags[BASS_TAG_META] = {"StreamTitle='Artist - Song';"};
+    script.positions = {{1000, 300, 200, 0}, {1000, 600, 200, 0}, {1000, 990, 200, 0}};
+    m_audio.ScriptStream("http://radio.example/live", script);
+  }
+
+  TfrmMain& Window() {
+    TfrmMain& window = Show();
+    window.Player().SetBufferingPause(std::chrono::milliseconds(0));
+    return window;
+  }
+
+  void SetRows(StationTable& table, const std::vector<Row>& rows) {
+    const ScrambleKeys keys{m_config.scrambleStartKey, m_config.scrambleMultiplier,
+                            m_config.scrambleAddend};
+    StationRows stations(table.shape());
+    for (const Row& row : rows) {
+      StationRecord record;
+      record.setText(StationField::kRadyoAdi, row.name, 40);
+      if (row.url) {
+        record.setText(StationField::kUrl, ScrambleText(*row.url, keys), 62);
+      }
+      record.setText(StationField::kWeb, ScrambleText(row.web, keys), 50);
+      record.setText(StationField::kFrekans, "95.6", 5);
+      stations.append(record);
+    }
+    table.replaceRows(std::move(stations));
+  }
+
+  // Chooses the first row and waits for its opening, noting the station line each time it
+  // changes.
+  std::vector<std::string> Play(TfrmMain& window, const Row& row) {
+    SetRows(window.QRadyolar, {row});
+    std::vector<std::string> shown;
+    auto note = [&] {
+      std::string text = window.lmsgRadyoAdi->text().toStdString();
+      if (shown.empty() || shown.back() != text) {
+        shown.push_back(text);
+      }
+    };
+    window.ListedenCal(window.QRadyolar);
+    note();
+    while (window.Player().RunningWorkers() > 0) {
+      QCoreApplication::processEvents();
+      note();
+    }
+    QCoreApplication::processEvents();
+    note();
+    return shown;
+  }
+
+  static std::string Text(const QLabel* label) { return label->text().toStdString(); }
+};
+
+TEST_F(PlaybackWindowTest, AChosenStationPlaysAndIsSaved) {
+  TfrmMain& window = Window();
+  window.tLevel.stop();
+  Play(window, {"Radyo A", "http://radio.example/live", "http://radyoa.example/"});
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+  EXPECT_EQ(Text(window.lmsgCalanSarki), "Artist - Song");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Radyo A-Artist - Song");
+  EXPECT_EQ(Text(window.lKbps), "128 kbps - mp3");
+  EXPECT_EQ(window.StreamHandle, 21u);
+  EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
+  EXPECT_TRUE(window.tLevel.isActive());
+  EXPECT_EQ(window.OpenedAddress(), "http://radio.example/live");
+  EXPECT_EQ(window.MessengerAddress, "http://radyoa.example/");
+  TSettingsRecord stored = StoredSettings();
+  EXPECT_EQ(stored.StationName, "Radyo A");
+  EXPECT_EQ(stored.StationUrl, "http://radio.example/live");
+  EXPECT_EQ(stored.StationFrequency, "95.6");
+}
+
+TEST_F(PlaybackWindowTest, StationLinesOfAnOpeningInOrder) {
+  TfrmMain& window = Window();
+  std::vector<std::string> lines;
+  // Each change of the station line, as the user sees it.
+  struct Filter : QObject {
+    std::vector<std::string>* lines;
+    QLabel* label;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        std::string text = label->text().toStdString();
+        if (lines->empty() || lines->back() != text) lines->push_back(text);
+      }
+      return false;
+    }
+  } filter;
+  filter.lines = &lines;
+  filter.label = window.lmsgRadyoAdi;
+  window.lmsgRadyoAdi->installEventFilter(&filter);
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  window.lmsgRadyoAdi->removeEventFilter(&filter);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Radyo A", "Bağlanıyor..", "Yükleniyor 10%",
+                                             "Yükleniyor 40%", "Yükleniyor 79%", "Server FM",
+                                             "Radyo A"}));
+}
+
+TEST_F(PlaybackWindowTest, OpeningsThatCannotPlay) {
+  struct Case {
+    const char* name;
+    Row row;
+    std::string stationLine;
+    bool streamCreated;
+  };
+  const Case cases[] = {
+      {"unreachable", {"Radyo B", "http://nowhere.example/", ""}, "Servis Yok", true},
+      {"capital RTMP goes to the audio library", {"Radyo C", "RTMP://radio.example/live", ""},
+       "Servis Yok", true},
+      {"rtmp goes to the Flash player", {"Radyo D", "rtmp://radio.example/live", ""}, "Radyo D",
+       false},
+      {"a row without an address does not replay the last one", {"Radyo E", std::nullopt, ""},
+       "Servis Yok", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmMain& window = Window();
+    Play(window, {"Radyo A", "http://radio.example/live", ""});
+    std::remove(DataFile("melodivanta.dta").c_str());
+    std::size_t callsBefore = m_audio.Calls().size();
+    Play(window, c.row);
+    std::vector<std::string> calls = m_audio.Calls();
+    bool created = false;
+    for (std::size_t i = callsBefore; i < calls.size(); ++i) {
+      created = created || calls[i].rfind("StreamCreateURL", 0) == 0;
+    }
+    EXPECT_EQ(Text(window.lmsgRadyoAdi), c.stationLine);
+    EXPECT_EQ(created, c.streamCreated);
+    EXPECT_FALSE(window.tLevel.isActive());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(DataFile("melodivanta.dta"))));
+    EXPECT_EQ(Text(window.lmsgCalanSarki), window.Texts().DefaultNowPlayingText());
+    m_window.reset();
+  }
+}
+
+TEST_F(PlaybackWindowTest, AnEmptyTableOnlyClearsTheStation) {
+  TfrmMain& window = Window();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  window.QFavorilerim.replaceRows(StationRows(window.QFavorilerim.shape()));
+  std::size_t callsBefore = m_audio.Calls().size();
+  window.ListedenCal(window.QFavorilerim);
+  EXPECT_EQ(m_audio.Calls().size(), callsBefore);
+  EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(window.Station().StationName, "");
+  EXPECT_EQ(window.Station().StationUrl, "http://radio.example/live");
+  EXPECT_EQ(Text(window.lmsgCalanSarki), window.Texts().DefaultNowPlayingText());
+}
+
+TEST_F(PlaybackWindowTest, AReportAfterClosingBeganChangesNothing) {
+  TfrmMain& window = Window();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  window.mmKapatClick();
+  window.PlaybackStatusMessage({kStatusTitle, std::string("Late Song")});
+  window.PlaybackStatusMessage({kStatusPreparing, std::uint32_t{0}});
+  EXPECT_EQ(Text(window.lmsgCalanSarki), "Artist - Song");
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+}
+
+TEST_F(PlaybackWindowTest, VolumeBarAndMute) {
+  TfrmMain& window = Window();
+  window.sndBar->setValue(73);
+  EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.73f);
+  window.btnSesAcik->clicked();
+  EXPECT_EQ(m_audio.GetVolume(), 0.0f);
+  EXPECT_EQ(window.sndBar->value(), 73);
+  EXPECT_TRUE(window.btnSesKapali->isVisibleTo(&window));
+  EXPECT_EQ(window.btnSesKapali->pos(), window.btnSesAcik->pos());
+  window.btnSesKapali->clicked();
+  EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.73f);
+  EXPECT_TRUE(window.btnSesAcik->isVisibleTo(&window));
+
+  // While muted the bar still sets the volume.
+  window.btnSesAcik->clicked();
+  window.sndBar->setValue(40);
+  EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.40f);
+  // Muted, then a station is chosen: the read-back moves the bar to 0.
+  window.sndBar->setValue(60);
+  window.btnSesAcik->clicked();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  EXPECT_EQ(window.sndBar->value(), 0);
+  window.btnSesKapali->clicked();
+  EXPECT_EQ(m_audio.GetVolume(), 0.0f);
+
+  for (auto [volume, position] : {std::pair{0.125f, 12}, std::pair{0.375f, 38}}) {
+    m_audio.SetVolume(volume);
+    window.SetVolumeBarFromLibrary();
+    EXPECT_EQ(window.sndBar->value(), position);
+  }
+}
+
+TEST_F(PlaybackWindowTest, TheAddressBoxComesOnEvery21stClick) {
+  TfrmMain& window = Window();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  std::vector<int> shownAt;
+  std::string shownAddress;
+  int clicks = 0;
+  window.ShowAddressBox = [&](const std::string& address) {
+    shownAt.push_back(clicks);
+    shownAddress = address;
+  };
+  for (clicks = 1; clicks <= 45; ++clicks) {
+    QTest::mouseClick(window.lKbps, Qt::LeftButton);
+  }
+  EXPECT_EQ(shownAt, (std::vector<int>{21, 42}));
+  EXPECT_EQ(shownAddress, "http://radio.example/live");
+  EXPECT_EQ(Text(window.lKbps), "44100 Hz Stereo ");
+}
+
+TEST_F(PlaybackWindowTest, WatchdogAndFlashRule) {
+  TfrmMain& window = Window();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  window.TimerKontrolTimer();
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+  m_audio.SetActive(21, BASS_ACTIVE_STALLED);
+  window.TimerKontrolTimer();
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Servis Yok");
+
+  Play(window, {"Radyo F", "rtmp://radio.example/live", ""});
+  window.lmsgRadyoAdi->setText(QStringLiteral("anything"));
+  QEvent event(QEvent::User);
+  QCoreApplication::sendEvent(&window, &event);
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo F");
+}
+
+}  // namespace
+}  // namespace mv::testing

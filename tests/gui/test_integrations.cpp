@@ -1,0 +1,87 @@
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include "app/settings_record.h"
+#include "gui/window_fixture.h"
+
+namespace mv::testing {
+namespace {
+
+using IntegrationsTest = WindowTest;
+
+TEST_F(IntegrationsTest, LinkAddresses) {
+  TSettingsRecord record;
+  record.StationCode = "abc123";
+  WriteSettings(record);
+  TfrmMain& window = Show();
+  window.sLinkClick();
+  window.lWebSayfasiClick();
+  window.lRadyoFacebookPaylasClick();
+  window.lProgramFacebookPaylasClick();
+  const std::vector<std::string> expected = {
+      "http://radyo.example",
+      "http://radyo.example/web/abc123.htm",
+      "http://share.example/sharer.php?u=http://radyo.example/web/abc123.htm",
+      "http://share.example/sharer.php?u=http://radyo.example/player/",
+  };
+  EXPECT_EQ(m_opener.Opened(), expected);
+}
+
+TEST_F(IntegrationsTest, StationLinksNeedAStationCode) {
+  TfrmMain& window = Show();
+  QTest::mouseClick(window.lWebSayfasi, Qt::LeftButton);
+  QTest::mouseClick(window.lRadyoFacebookPaylas, Qt::LeftButton);
+  QTest::mouseClick(window.lProgramFacebookPaylas, Qt::LeftButton);
+  EXPECT_TRUE(m_opener.Opened().empty());
+  QTest::mouseClick(window.sLink, Qt::LeftButton);
+  EXPECT_EQ(m_opener.Opened(), std::vector<std::string>{"http://radyo.example"});
+}
+
+TEST_F(IntegrationsTest, AboutBoxOpensAboveTheWindowAndEscapeClosesIt) {
+  TfrmMain& window = Show();
+  window.move(300, 400);
+  QPoint aboutAt;
+  bool wasVisible = false;
+  QTimer::singleShot(0, [&] {
+    aboutAt = m_about->pos();
+    wasVisible = m_about->isVisible();
+    QTest::keyClick(m_about.get(), Qt::Key_Escape);
+  });
+  window.lBilgiClick();
+  EXPECT_TRUE(wasVisible);
+  EXPECT_EQ(aboutAt, QPoint(310, 400 - m_about->height()));
+  EXPECT_FALSE(m_about->isVisible());
+}
+
+TEST_F(IntegrationsTest, LevelTickRunsTheListeningClock) {
+  TfrmMain& window = Show();
+  window.tLevel.stop();
+  EXPECT_EQ(window.tLevel.interval(), 60);
+  m_ticks.Set(0xFFFFF000u);
+  window.tLevelTimer();
+  EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("00:00:00"));
+
+  FakeStreamScript script;
+  script.handle = 7;
+  m_audio.ScriptStream("http://127.0.0.1:1/a", script);
+  window.StreamHandle = m_audio.StreamCreateURL("http://127.0.0.1:1/a", 0, 0, {}, nullptr);
+  m_audio.SetActive(window.StreamHandle, BASS_ACTIVE_PLAYING);
+  window.tLevelTimer();  // the first playing tick records the start, just before the wrap
+  m_ticks.Advance(5994);
+  window.tLevelTimer();
+  EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("00:00:06"));
+  m_ticks.Advance(3596400 - 5994);
+  window.tLevelTimer();
+  EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("01:00:00"));
+
+  // Once closing, the tick does nothing.
+  window.btnKapatClick();
+  m_ticks.Advance(999);
+  window.tLevelTimer();
+  EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("01:00:00"));
+}
+
+}  // namespace
+}  // namespace mv::testing

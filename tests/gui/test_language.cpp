@@ -1,0 +1,141 @@
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "app/settings_record.h"
+#include "app/skin_widgets.h"
+#include "catalogue/file_io.h"
+#include "gui/window_fixture.h"
+
+namespace mv::testing {
+namespace {
+
+using LanguageTest = WindowTest;
+
+std::string ColumnCaption(QTableView* view, int column) {
+  return view->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+}
+
+TEST_F(LanguageTest, EveryKeyReachesItsControl) {
+  std::string file = "[LangOptions]\n";
+  const char* keys[] = {"001", "002", "003", "004", "005", "007", "008", "009", "010",
+                        "011", "012", "023", "024", "025", "026", "027", "028", "029",
+                        "030", "031", "032", "034", "035", "037", "038", "039", "040",
+                        "041", "042", "043", "044", "045", "046", "047", "048"};
+  for (const char* key : keys) {
+    file += std::string(key) + "=T" + key + "\n";
+  }
+  WriteLanguage("Deneme.lng", file);
+  TfrmMain& window = Show({"lang=Deneme"});
+  auto text = [](const auto* control) { return control->text().toStdString(); };
+
+  EXPECT_EQ(text(window.lmsgCalanSarki), "T001");
+  EXPECT_EQ(text(window.lBilgi), "T002");
+  EXPECT_EQ(text(window.lRadyoListesi), "T003");
+  EXPECT_EQ(text(window.lArama), "T004");
+  EXPECT_EQ(text(window.btnGuncelle), "       T005");
+  EXPECT_EQ(text(window.lRadyoSayisi), "T0070 ");
+  EXPECT_EQ(ColumnCaption(window.Grid, 0), "T008");
+  EXPECT_EQ(ColumnCaption(window.GridFavorilerim, 0), "T008");
+  EXPECT_EQ(ColumnCaption(window.Grid, 1), "T042");
+  EXPECT_EQ(ColumnCaption(window.GridFavorilerim, 2), "T009");
+  EXPECT_EQ(ColumnCaption(window.Grid, 3), "T010");
+  EXPECT_EQ(text(window.mmAc), "T011");
+  EXPECT_EQ(text(window.mmKapat), "T012");
+  EXPECT_EQ(window.PageControl->tabText(0).toStdString(), "T023");
+  EXPECT_EQ(window.PageControl->tabText(1).toStdString(), "T041");
+  EXPECT_EQ(window.PageControl->tabText(2).toStdString(), "T024");
+  EXPECT_EQ(text(window.laDilSecim), "T025");
+  EXPECT_EQ(text(window.laAcilistaSonCalanRadyoyuAc), "T026");
+  EXPECT_EQ(text(window.laMSNSecim), "T027");
+  EXPECT_EQ(text(window.laUstteGoster), "T028");
+  EXPECT_EQ(text(window.laGorevCubugundaGoster), "T029");
+  EXPECT_EQ(window.aMSNSecim->itemText(0).toStdString(), "T030");
+  EXPECT_EQ(window.aMSNSecim->itemText(1).toStdString(), "T031");
+  EXPECT_EQ(text(window.lWebSayfasi), "T032");
+  EXPECT_EQ(text(window.lProgramFacebookPaylas), "T034");
+  EXPECT_EQ(text(window.lRadyoFacebookPaylas), "T035");
+  EXPECT_EQ(text(m_about->lYazilim()), "T037");
+  EXPECT_EQ(text(m_about->lWeb()), "T038");
+  EXPECT_EQ(text(m_about->lEmail()), "T039");
+  EXPECT_EQ(text(window.lFavorilerimeEkle), "T040");
+  EXPECT_EQ(text(window.lFavorilerimdenCikar), "T043");
+  EXPECT_EQ(window.grpRadyoEkle->title().toStdString(), "T044");
+  EXPECT_EQ(text(window.lRadyoEkle), "T044");
+  EXPECT_EQ(text(window.lYeniRadyoAdi), "T045");
+  EXPECT_EQ(text(window.lYeniRadyoUrl), "T046");
+  EXPECT_EQ(text(window.btnYeniRadyoKaydet), "T047");
+  EXPECT_EQ(text(window.btnYeniRadyoKapat), "T048");
+}
+
+TEST_F(LanguageTest, EmptySongTextLeavesTheOtherCaptions) {
+  WriteLanguage("Bos.lng", "[LangOptions]\n001=\n");
+  TfrmMain& window = Show({"lang=Bos"});
+  EXPECT_EQ(window.lmsgCalanSarki->text(), QString());
+  EXPECT_EQ(window.Texts().DefaultNowPlayingText(), "");
+  EXPECT_EQ(window.Texts().ConnectingText(), "Bağlanıyor..");
+  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("Bilgi"));
+  EXPECT_EQ(window.btnGuncelle->text(), QStringLiteral("       Güncelle"));
+  EXPECT_EQ(window.aUstteGoster->count(), 2);
+}
+
+TEST_F(LanguageTest, AboutDescriptionSentencesGoOnLinesOfTheirOwn) {
+  WriteLanguage("English.lng", "[LangOptions]\n036=First sentence. Second sentence. Third.\n");
+  Show({"lang=English"});
+  EXPECT_EQ(m_about->lAciklama()->text(),
+            QStringLiteral("First sentence\r\nSecond sentence\r\nThird."));
+}
+
+TEST_F(LanguageTest, ListOfLanguageFiles) {
+  WriteLanguage("Deutsch.LNG", "[LangOptions]\n002=Info\n");
+  WriteLanguage("Deutsch.Lng", "[LangOptions]\n002=Über\n");
+  WriteLanguage("English.lng", "[LangOptions]\n002=About\n");
+  TfrmMain& window = Show();
+  QStringList items;
+  for (int i = 0; i < window.aDilSecim->count(); ++i) items << window.aDilSecim->itemText(i);
+  items.sort();
+  EXPECT_EQ(items, (QStringList{"Deutsch", "Deutsch.Lng", "English"}));
+
+  // Deutsch.Lng looks for Deutsch.Lng.lng and falls back to English.
+  CloseUp(window.aDilSecim, QStringLiteral("Deutsch.Lng"));
+  EXPECT_EQ(window.LanguageName(), "English");
+  EXPECT_EQ(window.aDilSecim->currentText(), QStringLiteral("English"));
+  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("About"));
+  EXPECT_EQ(StoredSettings().LanguageName, "English");
+}
+
+TEST_F(LanguageTest, SwitchKeepsTheOptionChoices) {
+  TSettingsRecord record;
+  record.OpenLastStationIndex = 1;
+  record.MessengerIndex = 0;
+  record.StayOnTopIndex = 1;
+  record.TaskbarIndex = 0;
+  record.LanguageName = "English";
+  WriteSettings(record);
+  WriteLanguage("English.lng", "[LangOptions]\n030=Yes\n031=No\n");
+  WriteLanguage("Türkçe.lng", "[LangOptions]\n030=Evet\n031=Hayır\n");
+  TfrmMain& window = Show();
+  CloseUp(window.aDilSecim, QStringLiteral("Türkçe"));
+  EXPECT_EQ(window.aAcilistaSonCalanRadyoyuAc->currentText(), QStringLiteral("Hayır"));
+  EXPECT_EQ(window.aMSNSecim->currentText(), QStringLiteral("Evet"));
+  EXPECT_EQ(window.aUstteGoster->currentIndex(), 1);
+  EXPECT_EQ(window.aGorevCubugundaGoster->currentIndex(), 0);
+  EXPECT_EQ(StoredSettings().OpenLastStationIndex, 1);
+}
+
+TEST_F(LanguageTest, ShippedFilesHoldEveryKey) {
+  for (const char* name : {"English.lng", "Türkçe.lng"}) {
+    std::string path = std::string(MV_SOURCE_DIR) + "/resources/language/" + name;
+    std::string bytes = ReadWholeFile(path);
+    for (std::string_view key : LanguageTexts::Keys()) {
+      EXPECT_NE(bytes.find("\n" + std::string(key) + "="), std::string::npos) << name << " " << key;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mv::testing

@@ -1,0 +1,119 @@
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/skin_region_qt.h"
+#include "gui/window_fixture.h"
+
+namespace mv::testing {
+namespace {
+
+using SkinTest = WindowTest;
+
+TEST_F(SkinTest, FoldAndUnfold) {
+  const QRect screen = ScreenArea();
+  TfrmMain& window = Show();
+  ASSERT_EQ(window.height(), 413);
+
+  // From the design height the list label unfolds instead of folding.
+  window.PageControl->setCurrentIndex(2);
+  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  EXPECT_EQ(window.geometry(), QRect(screen.width() - 425, screen.height() - 452, 420, 410));
+  EXPECT_EQ(window.PageControl->currentIndex(), 0);
+
+  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  EXPECT_EQ(window.geometry(), QRect(screen.width() - 425, screen.height() - 164, 420, 122));
+
+  // Folding brings a dragged window back to the corner and keeps the page.
+  window.move(100, 100);
+  window.PageControl->setCurrentIndex(1);
+  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  window.move(100, 100);
+  window.PageControl->setCurrentIndex(1);
+  QTest::mouseClick(window.btYukari, Qt::LeftButton);
+  EXPECT_EQ(window.geometry(), QRect(screen.width() - 425, screen.height() - 164, 420, 122));
+  EXPECT_EQ(window.PageControl->currentIndex(), 1);
+
+  window.lRadyoListesiClick();
+  QTest::mouseClick(window.iListeyiKapat, Qt::LeftButton);
+  EXPECT_EQ(window.height(), 122);
+}
+
+TEST_F(SkinTest, ShapeIsCutFromTheBackground) {
+  TfrmMain& window = Create();
+  const QRegion shape = window.mask();
+  ASSERT_FALSE(shape.isEmpty());
+  EXPECT_FALSE(shape.contains(QPoint(0, 0)));      // the key-coloured corner
+  EXPECT_FALSE(shape.contains(QPoint(421, 100)));  // outside the frame
+  EXPECT_TRUE(shape.contains(QPoint(5, 5)));
+  EXPECT_TRUE(shape.contains(QPoint(210, 200)));
+  EXPECT_TRUE(shape.contains(QPoint(12, 0)));  // the top edge past the rounded corner
+  // Folding keeps the shape of the whole picture; the window's edges clip it.
+  window.btYukariClick();
+  EXPECT_EQ(window.mask(), shape);
+}
+
+TEST(SkinRegionQt, SameShapeAsSubtractingEveryRun) {
+  const QImage picture(QStringLiteral(":/skin/background.png"));
+  ASSERT_FALSE(picture.isNull());
+  SkinRegion region = RegionOfPicture(picture);
+  QRegion subtracted(0, 0, picture.width(), picture.height());
+  for (const RegionRect& run : region.removed) {
+    subtracted -= QRegion(run.left, run.top, run.right - run.left, run.bottom - run.top);
+  }
+  // Equal shapes, whatever the rectangles each is kept as.
+  EXPECT_TRUE(ToQRegion(region).xored(subtracted).isEmpty());
+  EXPECT_FALSE(ToQRegion(region).isEmpty());
+}
+
+TEST_F(SkinTest, AnyButtonDragsFromTheSixSurfaces) {
+  TfrmMain& window = Show();
+  QSignalSpy drags(&window, &TfrmMain::dragStarted);
+  QWidget* surfaces[] = {window.Image1,     window.lmsgRadyoAdi, window.lmsgCalanSarki,
+                         window.pnlToolbar, window.PaintFrame,   window.lDinlemeSuresi};
+  for (QWidget* surface : surfaces) {
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+      int before = static_cast<int>(drags.count());
+      QTest::mousePress(surface, button, Qt::NoModifier, QPoint(3, 3));
+      EXPECT_EQ(drags.count(), before + 1) << surface->objectName().toStdString();
+      QTest::mouseRelease(surface, button, Qt::NoModifier, QPoint(3, 3));
+    }
+  }
+  QTest::mousePress(window.lKbps, Qt::LeftButton);
+  QTest::mousePress(window.sLink, Qt::LeftButton);
+  EXPECT_EQ(drags.count(), 12);
+}
+
+TEST_F(SkinTest, HandCursorOnTheTenLabelsAndTheUpdateButton) {
+  TfrmMain& window = Create();
+  QWidget* hands[] = {window.sLink,
+                      window.lRadyoListesi,
+                      window.lBilgi,
+                      window.iListeyiKapat,
+                      window.lWebSayfasi,
+                      window.lProgramFacebookPaylas,
+                      window.lRadyoFacebookPaylas,
+                      window.lFavorilerimeEkle,
+                      window.lFavorilerimdenCikar,
+                      window.lRadyoEkle,
+                      window.btnGuncelle};
+  for (QWidget* label : hands) {
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor) << label->objectName().toStdString();
+  }
+  for (QWidget* picture :
+       {static_cast<QWidget*>(window.btnKapat), static_cast<QWidget*>(window.btnMinimize)}) {
+    EXPECT_EQ(picture->cursor().shape(), Qt::ArrowCursor) << picture->objectName().toStdString();
+  }
+}
+
+TEST_F(SkinTest, OutsideTextIsPlain) {
+  TfrmMain& window = Create();
+  for (QLabel* label : {window.lmsgRadyoAdi, window.lmsgCalanSarki, window.lKbps,
+                        static_cast<QLabel*>(window.sLink), window.lRadyoSayisi}) {
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace mv::testing

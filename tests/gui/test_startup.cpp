@@ -1,0 +1,206 @@
+#include <QLabel>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "app/settings_record.h"
+#include "gui/window_fixture.h"
+
+namespace mv::testing {
+namespace {
+
+using StartupTest = WindowTest;
+
+TEST_F(StartupTest, PlacementByTheCatalogueFile) {
+  const QRect screen = ScreenArea();
+  struct Case {
+    const char* what;
+    int catalogueRows;  // -1: no file, 0: an empty file
+    QRect geometry;
+  } cases[] = {
+      {"no catalogue", -1, QRect(455, 198, 420, 413)},
+      {"empty catalogue", 0, QRect(screen.width() - 425, screen.height() - 455, 420, 413)},
+      {"catalogue with stations", 3, QRect(screen.width() - 425, screen.height() - 164, 420, 122)},
+  };
+  for (const Case& c : cases) {
+    std::remove(DataFile("melodivanta.lst").c_str());
+    if (c.catalogueRows == 0) {
+      m_data.Write("melodivanta.lst", "");
+    } else if (c.catalogueRows > 0) {
+      WriteCatalogue(c.catalogueRows);
+    }
+    TfrmMain& window = Create();
+    EXPECT_EQ(window.geometry(), c.geometry) << c.what;
+    EXPECT_NEAR(window.windowOpacity(), 242 / 255.0, 1e-6) << c.what;
+  }
+}
+
+TEST_F(StartupTest, AudioThatCannotRunEndsTheProgramWithItsMessage) {
+  m_audio.SetVersion(0x02030000);
+  EXPECT_THROW(Create(), ProcessEnded);
+  ASSERT_EQ(m_messages.shown.size(), 1u);
+  EXPECT_EQ(m_messages.shown[0].text, "BASS.DLL kütüphanesi bulunamadı..");
+  EXPECT_EQ(m_messages.shown[0].icon, MessageBoxes::Icon::kError);
+  EXPECT_FALSE(m_messages.shown[0].owned);
+
+  m_messages.shown.clear();
+  m_audio.SetVersion(0x02040011);
+  m_audio.SetInitResult(false);
+  EXPECT_THROW(Create(), ProcessEnded);
+  ASSERT_EQ(m_messages.shown.size(), 1u);
+  EXPECT_EQ(m_messages.shown[0].text.rfind("Cant initialize device\r\n(error code: ", 0), 0u)
+      << m_messages.shown[0].text;
+  EXPECT_TRUE(m_messages.shown[0].owned);
+}
+
+TEST_F(StartupTest, FirstStartWithoutFiles) {
+  TfrmMain& window = Show();
+  EXPECT_EQ(m_updater.runs, 0);
+  EXPECT_EQ(window.lmsgCalanSarki->text(),
+            QStringLiteral("Online müzik dinlemenin keyfini yaşayın!.."));
+  EXPECT_EQ(window.lmsgRadyoAdi->text(), QString());
+  EXPECT_EQ(window.Station().StationWeb, "radyo.example");
+  EXPECT_EQ(window.PageControl->currentIndex(), 0);
+  EXPECT_EQ(window.sndBar->value(), 100);
+  // The first option is "yes" without a settings file: the (empty) last station is opened.
+  EXPECT_EQ(m_streams.opened, std::vector<std::string>{""});
+  EXPECT_TRUE(window.TimerKontrol.isActive());
+  ASSERT_EQ(m_banner.Navigated().size(), 1u);
+  EXPECT_EQ(m_banner.Navigated()[0].rfind(
+                "http://radyo.example/melodivantaplayer.asp?q=melodivantaplayer&v=2.7.0&cid=", 0),
+            0u)
+      << m_banner.Navigated()[0];
+}
+
+TEST_F(StartupTest, EmptyCatalogueStartsTheDownloadAndStationsAreCounted) {
+  m_data.Write("melodivanta.lst", "");
+  Show();
+  EXPECT_EQ(m_updater.runs, 1);
+
+  m_window.reset();
+  WriteCatalogue(1200);
+  TfrmMain& window = Show();
+  EXPECT_EQ(m_updater.runs, 1);
+  EXPECT_EQ(window.QRadyolar.visibleCount(), 1200);
+  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1199 "));
+}
+
+TEST_F(StartupTest, StoredStationAndOptions) {
+  TSettingsRecord record;
+  record.StationName = "Radyo Deneme";
+  record.StationUrl = "http://127.0.0.1:1/stream";
+  record.LanguageName = "English";
+  record.OpenLastStationIndex = 1;
+  record.MessengerIndex = -1;
+  record.StayOnTopIndex = 1;
+  record.TaskbarIndex = 1;
+  WriteSettings(record);
+  WriteLanguage("English.lng", "[LangOptions]\n030=Yes\n031=No\n");
+  TfrmMain& window = Show();
+  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Deneme"));
+  EXPECT_EQ(window.aAcilistaSonCalanRadyoyuAc->currentIndex(), 1);
+  EXPECT_EQ(window.aMSNSecim->currentIndex(), 0);
+  EXPECT_EQ(window.aGorevCubugundaGoster->currentText(), QStringLiteral("No"));
+  EXPECT_TRUE(m_streams.opened.empty());
+  EXPECT_FALSE(window.TimerKontrol.isActive());
+  EXPECT_FALSE(window.StayOnTop());
+}
+
+TEST_F(StartupTest, StayOnTopIsAppliedFromTheStoredChoice) {
+  TSettingsRecord record;
+  record.StayOnTopIndex = 0;
+  WriteSettings(record);
+  EXPECT_TRUE(Show().StayOnTop());
+}
+
+TEST_F(StartupTest, LanguageSwitchKeepsTheStoredStationAndOptions) {
+  TSettingsRecord record;
+  record.StationName = "Radyo Deneme";
+  record.StationCode = "abc123";
+  record.LanguageName = "Türkçe";
+  record.OpenLastStationIndex = 1;
+  record.MessengerIndex = 1;
+  record.StayOnTopIndex = 1;
+  record.TaskbarIndex = 1;
+  WriteSettings(record);
+  WriteLanguage("English.lng", "[LangOptions]\n002=About\n");
+  TfrmMain& window = Show({"lang=English"});
+  EXPECT_EQ(window.LanguageName(), "English");
+  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("About"));
+  EXPECT_EQ(window.Station().StationName, "Radyo Deneme");
+
+  TSettingsRecord stored = StoredSettings();
+  record.LanguageName = "English";
+  EXPECT_EQ(stored, record);
+}
+
+TEST_F(StartupTest, LanguageSwitchWithoutSettingsFile) {
+  Show({"lang=English"});
+  TSettingsRecord stored = StoredSettings();
+  EXPECT_EQ(stored.LanguageName, "English");
+  EXPECT_EQ(stored.StationName, "");
+  EXPECT_EQ(stored.OpenLastStationIndex, -1);
+}
+
+TEST_F(StartupTest, ShortSettingsFileIsTreatedAsMissing) {
+  m_data.Write("melodivanta.dta", std::string(100, 'x'));
+  TfrmMain& window = Show();
+  EXPECT_EQ(window.aUstteGoster->count(), 2);
+  EXPECT_EQ(window.aUstteGoster->currentIndex(), 0);
+}
+
+TEST_F(StartupTest, CommandLinePlaylistGivesTheStation) {
+  WriteSettings(TSettingsRecord{});
+  const std::string playlist =
+      m_data.Write("Liste.M3U", "#EXTM3U\n#EXTINF:-1,Radyo Liste\nhttp://127.0.0.1:1/liste\n");
+  TfrmMain& window = Show({playlist});
+  EXPECT_EQ(window.Station().StationUrl, "http://127.0.0.1:1/liste");
+  EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/liste"});
+}
+
+TEST_F(StartupTest, CloseButtonStopsAndClosesTheTables) {
+  WriteCatalogue(2);
+  TfrmMain& window = Show();
+  window.btnKapatClick();
+  EXPECT_TRUE(window.AppClosing());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(window.QRadyolar.isOpen());
+  EXPECT_FALSE(window.QFavorilerim.isOpen());
+}
+
+TEST_F(StartupTest, TrayCloseSkipsTheCloseHandlers) {
+  WriteCatalogue(2);
+  TfrmMain& window = Show();
+  window.mmKapatClick();
+  EXPECT_TRUE(window.AppClosing());
+  EXPECT_EQ(m_tray.deletes, 1);
+  EXPECT_TRUE(window.QRadyolar.isOpen());
+  m_window.reset();
+  const std::vector<std::string> calls = m_audio.Calls();
+  EXPECT_EQ(calls.back(), "Free");
+  EXPECT_EQ(m_tray.deletes, 2);
+}
+
+TEST_F(StartupTest, UnreadableSettingsEndTheStartupRunWithAMessage) {
+  m_data.Write("melodivanta.dta/blocker", "");
+  TfrmMain& window = Show();
+  ASSERT_EQ(m_messages.shown.size(), 1u);
+  EXPECT_NE(m_messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
+      << m_messages.shown[0].text;
+  EXPECT_TRUE(m_banner.Navigated().empty());
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(StartupTest, AFailingHandlerIsShownAndTheProgramGoesOn) {
+  TfrmMain& window = Show();
+  // The settings file cannot be written where a folder stands.
+  m_data.Write("melodivanta.dta/blocker", "");
+  CloseUp(window.aGorevCubugundaGoster, 1);
+  ASSERT_EQ(m_messages.shown.size(), 1u);
+  EXPECT_NE(m_messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
+      << m_messages.shown[0].text;
+  window.btYukariClick();
+  EXPECT_EQ(window.height(), 122);
+}
+
+}  // namespace
+}  // namespace mv::testing

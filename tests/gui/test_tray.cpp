@@ -1,0 +1,68 @@
+#include <QMenu>
+#include <QTabWidget>
+
+#include "app/skin_widgets.h"
+#include "app/tray_icon_data.h"
+#include "catalogue/file_io.h"
+#include "gui/window_fixture.h"
+
+namespace mv::testing {
+namespace {
+
+using TrayTest = WindowTest;
+
+TEST_F(TrayTest, MinimiseToTheTrayAndBack) {
+  TfrmMain& window = Show();
+  ASSERT_EQ(window.aGorevCubugundaGoster->currentIndex(), 0);
+  window.PageControl->setCurrentIndex(2);
+  window.btnMinimizeClick();
+  EXPECT_TRUE(m_tray.iconShown);
+  EXPECT_EQ(m_tray.shownTip, "Melodivanta Player");
+  EXPECT_FALSE(window.isVisible());
+
+  // Hiding the window hides its closed lists, which is no choice of the user's.
+  EXPECT_FALSE(FileExists(DataFile("melodivanta.dta")));
+
+  m_tray.mouse(kTrayLeftButtonDown);
+  EXPECT_FALSE(m_tray.iconShown);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.isMinimized());
+
+  window.btnMinimizeClick();
+  window.mmAc->trigger();
+  EXPECT_FALSE(m_tray.iconShown);
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(TrayTest, OrdinaryMinimise) {
+  struct Case {
+    const char* what;
+    int option;
+    bool trayAvailable;
+  } cases[] = {
+      {"the option says no", 1, true},
+      {"the desktop has no notification area", 0, false},
+  };
+  for (const Case& c : cases) {
+    m_tray.available = c.trayAvailable;
+    TfrmMain& window = Show();
+    window.aGorevCubugundaGoster->setCurrentIndex(c.option);
+    window.btnMinimizeClick();
+    EXPECT_FALSE(m_tray.iconShown) << c.what;
+    EXPECT_TRUE(window.isMinimized()) << c.what;
+    EXPECT_TRUE(window.isVisible()) << c.what;
+    m_window.reset();
+  }
+}
+
+TEST_F(TrayTest, RightClickOpensTheMenu) {
+  TfrmMain& window = Show();
+  window.btnMinimizeClick();
+  m_tray.mouse(kTrayRightButtonDown);
+  EXPECT_TRUE(window.TrayPopup->isVisible());
+  EXPECT_TRUE(m_tray.iconShown);
+  window.TrayPopup->hide();
+}
+
+}  // namespace
+}  // namespace mv::testing

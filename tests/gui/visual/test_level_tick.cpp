@@ -1,0 +1,119 @@
+#include <QLabel>
+
+#include "visual/osc_vis.h"
+#include "visual_fixture.h"
+
+namespace mv::testing {
+namespace {
+
+using LevelTickTest = VisualTest;
+
+std::vector<float> FrameWithBand(int band, float value) {
+  std::vector<float> frame(512, 0.0f);
+  frame[static_cast<std::size_t>(band + TSpectrum::kFirstBin)] = value;
+  return frame;
+}
+
+// Rows of a column of the box as it is shown: '#' white, '.' black.
+std::string ShownColumn(QWidget* box, int x) {
+  const QImage image = box->grab().toImage();
+  std::string rows;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb p = image.pixel(x, y);
+    rows += p == qRgb(255, 255, 255) ? '#' : p == qRgb(0, 0, 0) ? '.' : '?';
+  }
+  return rows;
+}
+
+TEST_F(LevelTickTest, TheSpectrumIsDrawnOnlyWhileTheStreamPlays) {
+  TfrmMain& window = ShowStation();
+  m_audio.SetFft(kStream, FrameWithBand(0, 0.0625f));
+  window.PaintFrame->move(-100, 29);  // where Flash playback hides the box
+  window.tLevelTimer();
+  EXPECT_EQ(window.PaintFrame->x(), -100);
+  EXPECT_EQ(window.Spectrum().BarLevels[0], 0);
+  EXPECT_EQ(window.SlowTickElapsed, 0);
+
+  Play();
+  window.tLevelTimer();
+  EXPECT_EQ(window.PaintFrame->pos(), QPoint(14, 29));
+  EXPECT_EQ(window.SlowTickElapsed, 60);
+  // Level 31 at offsets 2, 2: rows 13 to 41 of columns 2 to 4 are white.
+  const std::string bar = std::string(13, '.') + std::string(29, '#');
+  EXPECT_EQ(ShownColumn(window.PaintFrame, 2), bar);
+  EXPECT_EQ(ShownColumn(window.PaintFrame, 4), bar);
+  EXPECT_EQ(ShownColumn(window.PaintFrame, 5), std::string(42, '.'));
+
+  // A stalled stream leaves the box and the slow count alone; the clock still runs.
+  m_audio.SetActive(kStream, BASS_ACTIVE_STALLED);
+  m_audio.SetFft(kStream, FrameWithBand(0, 0.0f));
+  m_ticks.Advance(5994);
+  window.tLevelTimer();
+  EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("00:00:06"));
+  EXPECT_EQ(window.Spectrum().BarLevels[0], 31);
+  EXPECT_EQ(window.SlowTickElapsed, 60);
+  EXPECT_EQ(ShownColumn(window.PaintFrame, 2), bar);
+
+  // Playing again, the bar falls 10 pixels.
+  Play();
+  window.tLevelTimer();
+  EXPECT_EQ(window.Spectrum().BarLevels[0], 21);
+}
+
+TEST_F(LevelTickTest, ThePlayingTickPutsTheStationNameBackAfterNoService) {
+  TfrmMain& window = ShowStation();
+  window.lmsgRadyoAdi->setText(QStringLiteral("Servis Yok"));
+  window.tLevelTimer();
+  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Servis Yok"));
+  Play();
+  window.tLevelTimer();
+  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Deneme"));
+  // Any other text stays.
+  window.lmsgRadyoAdi->setText(QStringLiteral("Bağlanıyor.."));
+  window.tLevelTimer();
+  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Bağlanıyor.."));
+}
+
+TEST_F(LevelTickTest, EveryTwoHundredFiftyFirstPlayingTickRefreshesTheTipAndTheMessenger) {
+  TfrmMain& window = ShowStation();
+  Play();
+  const QString title = QStringLiteral("Radyo Deneme - ") + QString(150, QChar(u'ş'));
+  window.setWindowTitle(title);
+  window.lmsgCalanSarki->setText(QStringLiteral("Sanatçı - Şarkı"));
+  const std::string tipBefore = window.TrayData().tip;
+  for (int i = 0; i < 250; ++i) window.tLevelTimer();
+  EXPECT_EQ(window.SlowTickElapsed, 15000);
+  EXPECT_EQ(window.TrayData().tip, tipBefore);
+  EXPECT_TRUE(m_messenger.sent.empty());
+
+  // The first cycle sends the service's address, the next one the station's own.
+  window.tLevelTimer();
+  EXPECT_EQ(window.SlowTickElapsed, 0);
+  EXPECT_EQ(window.TrayData().tip, title.left(127).toStdString());
+  ASSERT_EQ(m_messenger.sent.size(), 1u);
+  EXPECT_EQ(SentText(0),
+            Published("Radyo Deneme 95.6 (Ankara)", "Sanatçı - Şarkı - radyo.example"));
+  EXPECT_FALSE(window.MessengerAddressToggle);
+  EXPECT_EQ(window.MessengerAddress, "http://www.radyodeneme.example/");
+
+  for (int i = 0; i < 251; ++i) window.tLevelTimer();
+  ASSERT_EQ(m_messenger.sent.size(), 2u);
+  EXPECT_EQ(SentText(1),
+            Published("Radyo Deneme 95.6 (Ankara)", "Sanatçı - Şarkı - www.radyodeneme.example"));
+  EXPECT_TRUE(window.MessengerAddressToggle);
+  EXPECT_EQ(window.MessengerAddress, "radyo.example");
+}
+
+TEST_F(LevelTickTest, NothingRunsOnceTheProgramIsClosing) {
+  TfrmMain& window = ShowStation();
+  Play();
+  window.btnKapatClick();
+  m_audio.SetActive(kStream, BASS_ACTIVE_PLAYING);
+  m_audio.SetFft(kStream, FrameWithBand(0, 0.0625f));
+  window.tLevelTimer();
+  EXPECT_EQ(window.Spectrum().BarLevels[0], 0);
+  EXPECT_EQ(window.SlowTickElapsed, 0);
+}
+
+}  // namespace
+}  // namespace mv::testing

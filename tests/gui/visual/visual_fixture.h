@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "app/settings_record.h"
+#include "gui/window_fixture.h"
+#include "lang/utf8.h"
+
+namespace mv::testing {
+
+// A shown main window whose last station is a local one, with a stream that can be made to play.
+class VisualTest : public WindowTest {
+ protected:
+  static constexpr AudioHandle kStream = 7;
+
+  TfrmMain& ShowStation(int messengerIndex = 0) {
+    TSettingsRecord record;
+    record.StationName = "Radyo Deneme";
+    record.StationWeb = "http://www.radyodeneme.example/";
+    record.StationFrequency = "95.6";
+    record.StationCity = "Ankara";
+    record.StationArea = "Yerel";
+    record.OpenLastStationIndex = 1;
+    record.MessengerIndex = messengerIndex;
+    WriteSettings(record);
+    TfrmMain& window = Show();
+    window.tLevel.stop();
+    FakeStreamScript script;
+    script.handle = kStream;
+    m_audio.ScriptStream("http://127.0.0.1:1/stream", script);
+    window.StreamHandle = m_audio.StreamCreateURL("http://127.0.0.1:1/stream", 0, 0, {}, nullptr);
+    m_messenger.sent.clear();
+    return window;
+  }
+
+  void Play() { m_audio.SetActive(kStream, BASS_ACTIVE_PLAYING); }
+
+  // The text of the i-th message sent to the messenger, up to its zero unit.
+  std::string SentText(std::size_t i) const {
+    const MessengerBuffer& data = m_messenger.sent.at(i).data;
+    std::u16string units;
+    for (std::size_t at = 0; at + 1 < data.size(); at += 2) {
+      char16_t unit = static_cast<char16_t>(data[at] | (data[at + 1] << 8));
+      if (unit == 0) break;
+      units += unit;
+    }
+    return Utf16ToUtf8(units);
+  }
+
+  static std::string Published(const std::string& station, const std::string& song) {
+    return R"(\0Music\01\0{0} - {1}\0)" + station + R"(\0)" + song + R"(\0\0WMContentID)";
+  }
+  static std::string Withdrawn(const std::string& station, const std::string& song) {
+    return R"(\0Music\00\0{1} - {2} - {0}\0)" + station + R"(\0)" + song + R"(\0\0WMContentID)";
+  }
+};
+
+}  // namespace mv::testing

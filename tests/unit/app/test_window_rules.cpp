@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "app/caption_rules.h"
+#include "app/settings_rules.h"
+#include "app/tray_icon_data.h"
+#include "app/window_geometry.h"
+
+namespace mv {
+namespace {
+
+TEST(WindowGeometry, StartPlaceByCatalogueFile) {
+  struct Case {
+    long long catalogueSize;
+    WindowPlace place;
+  } cases[] = {
+      {-1, {455, 198, 413}},               // no catalogue: the design place
+      {0, {1280 - 425, 1024 - 455, 413}},  // empty: bottom right, unfolded
+      {1, {1280 - 425, 1024 - 164, 122}},  // stations: bottom right, folded
+      {5'000'000, {1280 - 425, 1024 - 164, 122}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InitialPlace(c.catalogueSize, 1280, 1024), c.place) << c.catalogueSize;
+  }
+}
+
+TEST(WindowGeometry, ListToggleAndAlpha) {
+  EXPECT_EQ(HeightAfterListToggle(kUnfoldedHeight), kFoldedHeight);
+  EXPECT_EQ(HeightAfterListToggle(kFoldedHeight), kUnfoldedHeight);
+  EXPECT_EQ(HeightAfterListToggle(kDesignHeight), kUnfoldedHeight);
+  EXPECT_EQ(AlphaForTransparency(5), 242);
+  EXPECT_EQ(AlphaForTransparency(0), 255);
+  EXPECT_EQ(AlphaForTransparency(100), 0);
+  EXPECT_EQ(AlphaForTransparency(200), 0);
+}
+
+TEST(SettingsRules, FileUseBySize) {
+  EXPECT_EQ(ClassifySettingsFile(-1), SettingsFileUse::kDefaults);
+  EXPECT_EQ(ClassifySettingsFile(0), SettingsFileUse::kDefaults);
+  EXPECT_EQ(ClassifySettingsFile(1), SettingsFileUse::kDefaults);
+  EXPECT_EQ(ClassifySettingsFile(279), SettingsFileUse::kDefaults);
+  EXPECT_EQ(ClassifySettingsFile(280), SettingsFileUse::kRead);
+  EXPECT_EQ(ClassifySettingsFile(281), SettingsFileUse::kRead);
+}
+
+TEST(SettingsRules, NegativeIndexesReadAsYes) {
+  TSettingsRecord record;
+  record.OpenLastStationIndex = -1;
+  record.MessengerIndex = 1;
+  record.StayOnTopIndex = -7;
+  record.TaskbarIndex = 0;
+  EXPECT_EQ(StoredOptionIndexes(record), (OptionIndexes{0, 1, 0, 0}));
+}
+
+TEST(SettingsRules, RecordTakesTheLanguageBoxTextFirst) {
+  CurrentStation station{"Radyo", "abc123", "web", "http://s", "99.5", "Ankara", "Ulusal"};
+  TSettingsRecord fromBox = BuildSettingsRecord(station, "English", "Türkçe", {0, 1, -1, 1});
+  EXPECT_EQ(fromBox.LanguageName, "English");
+  EXPECT_EQ(fromBox.StationCode, "abc123");
+  EXPECT_EQ(fromBox.StationArea, "Ulusal");
+  EXPECT_EQ(fromBox.MessengerIndex, 1);
+  EXPECT_EQ(fromBox.StayOnTopIndex, -1);
+  EXPECT_EQ(BuildSettingsRecord(station, "", "Türkçe", {}).LanguageName, "Türkçe");
+
+  CurrentStation back;
+  CopyStation(fromBox, back);
+  EXPECT_EQ(back, station);
+}
+
+TEST(CaptionRules, UpdateButtonAndStationCount) {
+  EXPECT_EQ(UpdateButtonCaption("Güncelle"), "       Güncelle");
+  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 1200), "Radyo Sayısı :1199 ");
+  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 1), "Radyo Sayısı :0 ");
+  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 0), "Radyo Sayısı :0 ");
+}
+
+TEST(TrayIconData, RecordAndTipLimit) {
+  TrayIconData data;
+  data.Fill(42, "Melodivanta Player");
+  EXPECT_EQ(data.size, 488u);
+  EXPECT_EQ(data.window, 42u);
+  EXPECT_EQ(data.id, 1u);
+  EXPECT_EQ(data.flags, 7u);
+  EXPECT_EQ(data.callbackMessage, 1025u);
+  EXPECT_EQ(data.tip, "Melodivanta Player");
+
+  std::string title;
+  for (int i = 0; i < 130; ++i) title += "ş";  // two bytes each: the limit counts characters
+  data.SetTip(title);
+  EXPECT_EQ(data.tip, title.substr(0, 127 * 2));
+  data.SetTip(std::string(127, 'a'));
+  EXPECT_EQ(data.tip, std::string(127, 'a'));
+}
+
+}  // namespace
+}  // namespace mv

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "catalogue/file_io.h"
+#include "catalogue/station_file.h"
+#include "catalogue/station_table.h"
+#include "lang/cp1254.h"
+#include "station_bytes.h"
+
+namespace mv {
+namespace {
+
+using test::Bytes;
+
+// One row as "FIELD=value|..." over its present fields, texts in UTF-8.
+std::string Describe(const StationRows& rows, int row) {
+  std::string out;
+  for (const FieldInfo& info : kStationFields) {
+    StationField field = *FindStationField(info.name);
+    if (!rows.has(row, field)) continue;
+    if (!out.empty()) out += "|";
+    out += std::string(info.name) + "=";
+    out += info.type == FieldType::kInteger ? std::to_string(rows.integer(row, field))
+                                            : Cp1254ToUtf8(rows.text(row, field));
+  }
+  return out;
+}
+
+std::string ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+std::vector<std::string> DescribeAll(const StationRows& rows) {
+  std::vector<std::string> out;
+  for (int row = 0; row < rows.size(); ++row) out.push_back(Describe(rows, row));
+  return out;
+}
+
+// The favourites file holding one row, ID 7 and name abc, every other field missing; every
+// byte written out.
+std::string ExampleFavouritesFile() {
+  Bytes b;
+  b.hex("56 65 72  8F C2 F5 28 5C 8F FE 3F");            // "Ver", 1.91
+  b.hex("0A 00 00 00");                                  // ten fields
+  b.hex("04 00 00 00 03 00 03 00").raw("ID").hex("00");  // size, type, name length, name
+  b.hex("28 00 00 00 01 00 09 00").raw("RADYOADI").hex("00");
+  b.hex("3C 00 00 00 01 00 04 00").raw("URL").hex("00");
+  b.hex("3C 00 00 00 01 00 04 00").raw("WEB").hex("00");
+  b.hex("28 00 00 00 01 00 06 00").raw("SEHIR").hex("00");
+  b.hex("04 00 00 00 03 00 0E 00").raw("DINLEMESAYISI").hex("00");
+  b.hex("1E 00 00 00 01 00 0B 00").raw("YAYINTARZI").hex("00");
+  b.hex("0F 00 00 00 01 00 0B 00").raw("YAYINALANI").hex("00");
+  b.hex("06 00 00 00 01 00 08 00").raw("FREKANS").hex("00");
+  b.hex("1E 00 00 00 01 00 0A 00").raw("RADYOKODU").hex("00");
+  b.hex("01 07 00 00 00");           // ID
+  b.hex("01 03 00 00 00 61 62 63");  // RADYOADI
+  b.hex("00 00 00");                 // URL, WEB, SEHIR
+  b.hex("00 00 00 00 00");           // DINLEMESAYISI
+  b.hex("00 00 00 00");              // YAYINTARZI, YAYINALANI, FREKANS, RADYOKODU
+  return b.str();
+}
+
+Bytes NameAndId(double version) {
+  Bytes b;
+  b.header(version).i32(2).descriptor(4, 3, "ID").descriptor(40, 1, "RADYOADI");
+  return b;
+}
+
+struct ParseCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> rows;
+  StationShape shape = FavouritesShape();
+};
+
+std::vector<ParseCase> ParseCases() {
+  const std::string url62(62, 'u');
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  return {
+      {"empty file", "", {}},
+      {"two bytes", "Ve", {}},
+      {"header cut inside the version", "Ver\x01\x02", {}},
+      {"field count zero", Bytes().header(1.91).i32(0).raw("\x01\x02").str(), {}},
+      {"descriptors followed by nothing", NameAndId(1.91).str(), {}},
+      {"descriptor cut short", Bytes().header(1.91).i32(1).i32(4).i16(3).str(), {}},
+      {"name cut short", Bytes().header(1.91).i32(1).i32(4).i16(3).i16(9).raw("RAD").str(), {}},
+      {"headerless: no flags, byte-counted texts present when longer than one byte",
+       Bytes()
+           .i32(2)
+           .descriptor(4, 3, "ID")
+           .descriptor(41, 1, "RADYOADI")
+           .i32(5)
+           .i32(4)
+           .raw("abc")
+           .u8(0)
+           .i32(6)
+           .i32(1)
+           .u8(0)
+           .str(),
+       {"ID=5|RADYOADI=abc", "ID=6"}},
+      {"version 0.5 reads as 1.0: flags on fixed values, byte-counted texts",
+       Bytes()
+           .header(0.5)
+           .i32(2)
+           .descriptor(4, 3, "ID")
+           .descriptor(41, 1, "RADYOADI")
+           .integer(1)
+           .i32(3)
+           .raw("xyz")
+           .str(),
+       {"ID=1|RADYOADI=xyz"}},
+      {"a NaN version reads as 1.0",
+       Bytes().header(nan).i32(1).descriptor(41, 1, "RADYOADI").i32(2).raw("ab").str(),
+       {"RADYOADI=ab"}},
+      {"version 2.0 uses the counted form",
+       NameAndId(2.0).integer(3).text("abc").str(),
+       {"ID=3|RADYOADI=abc"}},
+      {"version 1.85: a text's descriptor size is its width plus one",
+       Bytes().header(1.85).i32(1).descriptor(6, 1, "FREKANS").text("123456789").str(),
+       {"FREKANS=12345"}},
+      {"version 1.91: a text's descriptor size is its width",
+       Bytes().header(1.91).i32(1).descriptor(6, 1, "FREKANS").text("123456789").str(),
+       {"FREKANS=123456"}},
+      {"unknown fields are stepped over, with flag 0 and flag 1",
+       Bytes()
+           .header(1.91)
+           .i32(4)
+           .descriptor(10, 1, "EXTRA")
+           .descriptor(4, 3, "ID")
+           .descriptor(0, 14, "NOTES")
+           .descriptor(3, 99, "ODD")
+           .text("zz")
+           .integer(1)
+           .i32(2)
+           .raw("nn")
+           .u8(1)
+           .raw("abc")
+           .u8(0)
+           .integer(2)
+           .i32(0)
+           .u8(0)
+           .raw("abc")
+           .str(),
+       {"ID=1", "ID=2"}},
+      {"names match without regard to letter case",
+       Bytes().header(1.91).i32(1).descriptor(40, 1, "radyoadi").text("abc").str(),
+       {"RADYOADI=abc"}},
+      {"flag 2: a text is missing with nothing after it, a fixed value skips its bytes",
+       NameAndId(1.91).u8(2).i32(9).u8(2).integer(3).text("x").str(),
+       {"", "ID=3|RADYOADI=x"}},
+      {"a file ending inside the third record keeps two",
+       NameAndId(1.91)
+           .integer(1)
+           .text("a")
+           .integer(2)
+           .text("b")
+           .integer(3)
+           .u8(1)
+           .i32(5)
+           .raw("ab")
+           .str(),
+       {"ID=1|RADYOADI=a", "ID=2|RADYOADI=b"}},
+      {"a count past the end drops the record",
+       NameAndId(1.91).integer(1).text("a").integer(2).u8(1).i32(1000).raw("abc").str(),
+       {"ID=1|RADYOADI=a"}},
+      {"a negative count drops the record",
+       NameAndId(1.91).integer(1).u8(1).i32(-5).raw("abc").str(),
+       {}},
+      {"a huge field count stops where the descriptors end",
+       Bytes().header(1.91).i32(0x7FFFFFFF).descriptor(4, 3, "ID").integer(1).str(),
+       {}},
+      {"a text is cut to the descriptor's width, then to the field's, and at a zero byte",
+       Bytes()
+           .header(1.91)
+           .i32(3)
+           .descriptor(50, 1, "RADYOADI")
+           .descriptor(3, 1, "SEHIR")
+           .descriptor(30, 1, "RADYOKODU")
+           .text(std::string(45, 'n'))
+           .text("Bursa")
+           .text(std::string("ab\0cd", 5))
+           .str(),
+       {"RADYOADI=" + std::string(40, 'n') + "|SEHIR=Bur|RADYOKODU=ab"}},
+      {"wide text becomes 1254, a character it lacks becomes ?",
+       Bytes()
+           .header(1.91)
+           .i32(1)
+           .descriptor(40, 20, "SEHIR")
+           .u8(1)
+           .i32(4)
+           .hex("5E01 6100 6A26 0000")
+           .str(),
+       {"SEHIR=Şa?"}},
+      {"the first descriptor of a name fills the field",
+       Bytes()
+           .header(1.91)
+           .i32(2)
+           .descriptor(40, 1, "SEHIR")
+           .descriptor(40, 1, "sehir")
+           .text("first")
+           .text("second")
+           .str(),
+       {"SEHIR=first"}},
+      {"a descriptor of another kind is stepped over",
+       Bytes()
+           .header(1.91)
+           .i32(2)
+           .descriptor(40, 1, "ID")
+           .descriptor(8, 6, "DINLEMESAYISI")
+           .text("12")
+           .u8(1)
+           .raw("12345678")
+           .str(),
+       {""}},
+      {"a headerless record of no bytes ends the load",
+       Bytes().i32(1).descriptor(0, 3, "ID").raw("x").str(),
+       {}},
+      {"headerless values of no bytes beside others",
+       Bytes()
+           .i32(3)
+           .descriptor(0, 3, "A")
+           .descriptor(1, 2, "B")
+           .descriptor(0, 5, "C")
+           .raw("xyz")
+           .str(),
+       {"", "", ""}},
+      {"a 62-character address keeps 60 in the favourites",
+       Bytes().header(1.91).i32(1).descriptor(62, 1, "URL").text(url62).str(),
+       {"URL=" + std::string(60, 'u')}},
+      {"and all 62 in the catalogue",
+       Bytes().header(1.91).i32(1).descriptor(62, 1, "URL").text(url62).str(),
+       {"URL=" + url62},
+       CatalogueShape()},
+  };
+}
+
+TEST(StationFile, ParsesEveryVersionAndStopsAtDamage) {
+  for (const ParseCase& c : ParseCases()) {
+    EXPECT_EQ(DescribeAll(ParseStationFile(c.bytes, c.shape)), c.rows) << c.what;
+  }
+}
+
+TEST(StationFile, NameLongerThan255FailsAndLeavesTheTableOpenAndEmpty) {
+  auto table = MakeFavouritesTable();
+  LoadStationBytes(*table, ExampleFavouritesFile());
+  std::string bytes =
+      Bytes().header(1.91).i32(1).i32(4).i16(3).i16(256).raw(std::string(256, 'N')).str();
+  try {
+    LoadStationBytes(*table, bytes);
+    FAIL() << "no error";
+  } catch (const StationDataError& e) {
+    EXPECT_STREQ(e.what(), "The data is incorrect");
+  }
+  EXPECT_TRUE(table->isOpen());
+  EXPECT_TRUE(table->isEmpty());
+  // 255 is still a name.
+  std::string longest =
+      Bytes().header(1.91).i32(1).i32(4).i16(3).i16(255).raw(std::string(255, 'N')).str();
+  EXPECT_NO_THROW(ParseStationFile(longest, FavouritesShape()));
+}
+
+class StationFileOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = std::filesystem::temp_directory_path() /
+            ("mv-station-file-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::string path(const char* name) const { return (m_dir / name).string(); }
+
+  std::filesystem::path m_dir;
+};
+
+TEST_F(StationFileOnDisk, ExampleFavouriteIsWrittenAndReadByteForByte) {
+  auto table = MakeFavouritesTable();
+  table->open();
+  table->append();
+  table->setInteger("ID", 7);
+  table->setText("RADYOADI", "abc");
+  table->post();
+  SaveStationFile(*table, path("saved.fvr"));
+  EXPECT_EQ(ReadWholeFile(path("saved.fvr")), ExampleFavouritesFile());
+
+  WriteFileAtomically(path("example.fvr"), ExampleFavouritesFile());
+  auto loaded = MakeFavouritesTable();
+  LoadStationFile(*loaded, path("example.fvr"));
+  EXPECT_EQ(DescribeAll(loaded->rows()), std::vector<std::string>{"ID=7|RADYOADI=abc"});
+  EXPECT_EQ(loaded->currentPosition(), 0);
+  EXPECT_EQ(ErrorOf([&] { loaded->integer("DINLEMESAYISI"); }),
+            "QFavorilerim: Field 'DINLEMESAYISI' has no value");
+}
+
+TEST_F(StationFileOnDisk, UnreadableFileFailsBeforeTheTableIsTouched) {
+  auto table = MakeFavouritesTable();
+  LoadStationBytes(*table, ExampleFavouritesFile());
+  EXPECT_THROW(LoadStationFile(*table, path("missing.fvr")), FileError);
+  EXPECT_EQ(table->rows().size(), 1);
+}
+
+TEST_F(StationFileOnDisk, ClosedTableWritesNothing) {
+  auto table = MakeFavouritesTable();
+  SaveStationFile(*table, path("none.fvr"));
+  EXPECT_FALSE(FileExists(path("none.fvr")));
+}
+
+TEST_F(StationFileOnDisk, EmptyTableSavesDescriptorsOnlyAndLoadsOpenAndEmpty) {
+  auto table = MakeFavouritesTable();
+  table->open();
+  SaveStationFile(*table, path("empty.fvr"));
+  std::string example = ExampleFavouritesFile();
+  EXPECT_EQ(ReadWholeFile(path("empty.fvr")), example.substr(0, example.size() - 25));
+
+  auto loaded = MakeFavouritesTable();
+  LoadStationFile(*loaded, path("empty.fvr"));
+  EXPECT_TRUE(loaded->isOpen());
+  EXPECT_TRUE(loaded->isEmpty());
+}
+
+TEST_F(StationFileOnDisk, SaveThenLoadReproducesRowsAndBytes) {
+  auto table = MakeFavouritesTable();
+  table->open();
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+  struct Row {
+    std::vector<std::pair<const char*, std::string>> texts;
+    std::vector<std::pair<const char*, std::int32_t>> integers;
+  } rows[] = {
+      {{{"RADYOADI", "Radyo \xDE\xFD\xD0"}, {"URL", everyByte}, {"RADYOKODU", ""}},
+       {{"ID", -1}, {"DINLEMESAYISI", 2147483647}}},
+      {{}, {}},
+      {{{"SEHIR", "\xDDzmir"}, {"FREKANS", "88.0"}, {"YAYINALANI", "Yerel"}},
+       {{"DINLEMESAYISI", 0}}},
+  };
+  for (const Row& row : rows) {
+    table->append();
+    for (const auto& [name, text] : row.texts) table->setText(name, text);
+    for (const auto& [name, number] : row.integers) table->setInteger(name, number);
+    table->post();
+  }
+  SaveStationFile(*table, path("round.fvr"));
+  auto loaded = MakeFavouritesTable();
+  LoadStationFile(*loaded, path("round.fvr"));
+  EXPECT_EQ(DescribeAll(loaded->rows()), DescribeAll(table->rows()));
+  EXPECT_EQ(BuildStationFile(loaded->rows()), ReadWholeFile(path("round.fvr")));
+}
+
+}  // namespace
+}  // namespace mv

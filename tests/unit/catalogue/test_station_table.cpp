@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/scrambler.h"
+#include "catalogue/station_table.h"
+
+namespace mv {
+namespace {
+
+std::string ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const TableError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+// Appends favourites named by the texts, in order.
+void AppendNamed(StationTable& table, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    table.append();
+    table.setText("RADYOADI", name);
+    table.post();
+  }
+}
+
+std::vector<std::string> WalkNames(StationTable& table) {
+  std::vector<std::string> names;
+  for (table.first(); !table.eof(); table.next()) names.push_back(table.text("RADYOADI"));
+  return names;
+}
+
+TEST(StationTable, ClosedAndReadOnlyTablesRefuseWithTheirName) {
+  auto favourites = MakeFavouritesTable();
+  auto catalogue = MakeCatalogueTable();
+  EXPECT_FALSE(favourites->isOpen());
+  EXPECT_TRUE(favourites->isEmpty());
+  EXPECT_TRUE(favourites->eof());
+  const std::string closed = "QFavorilerim: Cannot perform this operation on a closed dataset";
+  EXPECT_EQ(ErrorOf([&] { favourites->first(); }), closed);
+  EXPECT_EQ(ErrorOf([&] { favourites->append(); }), closed);
+  EXPECT_EQ(ErrorOf([&] { favourites->text("RADYOADI"); }), closed);
+  catalogue->open();
+  EXPECT_EQ(ErrorOf([&] { catalogue->append(); }), "QRadyolar: Cannot modify a read-only dataset");
+  EXPECT_EQ(ErrorOf([&] { catalogue->deleteCurrent(); }),
+            "QRadyolar: Cannot modify a read-only dataset");
+  EXPECT_EQ(ErrorOf([&] { catalogue->text("NOPE"); }), "QRadyolar: Field 'NOPE' not found");
+}
+
+TEST(StationTable, MissingValuesReadAsEmptyTextAndFailAsInteger) {
+  auto table = MakeFavouritesTable();
+  table->open();
+  table->append();
+  table->setInteger("ID", 7);
+  table->post();
+  EXPECT_EQ(table->integer("id"), 7);
+  EXPECT_EQ(table->text("ID"), "7");
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(table->value("SEHIR")));
+  EXPECT_EQ(table->text("SEHIR"), "");
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(table->value("DINLEMESAYISI")));
+  EXPECT_EQ(ErrorOf([&] { table->integer("DINLEMESAYISI"); }),
+            "QFavorilerim: Field 'DINLEMESAYISI' has no value");
+  table->edit();
+  table->setText("ID", "12");
+  EXPECT_EQ(ErrorOf([&] { table->setText("DINLEMESAYISI", "x1"); }),
+            "QFavorilerim: 'x1' is not a valid integer value");
+  table->post();
+  EXPECT_EQ(table->integer("ID"), 12);
+  EXPECT_EQ(ErrorOf([&] { table->setText("ID", "1"); }),
+            "QFavorilerim: Dataset not in edit or insert mode");
+}
+
+TEST(StationTable, AssignedTextsAreCutToWidthAndAtTheFirstZeroByte) {
+  ScrambleKeys keys;
+  // The fourth scrambled byte is zero when the fourth plain byte equals the key's high byte.
+  std::string plain = "abc?";
+  plain[3] = static_cast<char>(ScrambleText(plain, keys)[3] ^ '?');
+  std::string scrambled = ScrambleText(plain, keys);
+  ASSERT_EQ(scrambled[3], '\0');
+
+  struct Case {
+    bool catalogueShape;
+    const char* field;
+    std::string assigned;
+    std::string stored;
+  } cases[] = {
+      {false, "RADYOADI", std::string(45, 'r'), std::string(40, 'r')},
+      {false, "URL", std::string(62, 'u'), std::string(60, 'u')},
+      {true, "URL", std::string(63, 'u'), std::string(62, 'u')},
+      {false, "FREKANS",
+       std::string("10\0"
+                   "1.5",
+                   6),
+       "10"},
+      {false, "WEB", scrambled, scrambled.substr(0, 3)},
+      {false, "SEHIR", "", ""},
+  };
+  for (const Case& c : cases) {
+    StationTable table("T", c.catalogueShape ? CatalogueShape() : FavouritesShape(),
+                       TableAccess::kEditable);
+    table.open();
+    table.append();
+    table.setText(c.field, c.assigned);
+    table.post();
+    EXPECT_EQ(table.text(c.field), c.stored) << c.field;
+    EXPECT_TRUE(std::holds_alternative<std::string>(table.value(c.field))) << c.field;
+  }
+  // Widths count characters: 41 Turkish letters keep 40, each one byte in code page 1254.
+  auto table = MakeFavouritesTable();
+  table->open();
+  table->append();
+  std::string letters;
+  for (int i = 0; i < 41; ++i) letters += "ş";
+  table->setTextUtf8("RADYOADI", letters);
+  table->post();
+  EXPECT_EQ(table->text("RADYOADI"), std::string(40, '\xFE'));
+  EXPECT_EQ(table->textUtf8("RADYOADI"), letters.substr(0, 80));
+}
+
+TEST(StationTable, RowsKeepStorageOrderThroughEditsAndDeletes) {
+  auto table = MakeFavouritesTable();
+  table->open();
+  AppendNamed(*table, {"a", "b", "c", "d"});
+  EXPECT_EQ(table->currentPosition(), 3);
+  std::uint32_t idOfC = table->rows().rowId(2);
+
+  table->first();
+  table->next();
+  table->edit();
+  table->setText("RADYOADI", "B");
+  table->post();
+  table->first();
+  table->deleteCurrent();
+  EXPECT_EQ(table->text("RADYOADI"), "B");
+  EXPECT_EQ(WalkNames(*table), (std::vector<std::string>{"B", "c", "d"}));
+  EXPECT_EQ(table->rows().rowId(1), idOfC);
+
+  table->setCurrentPosition(2);
+  table->deleteCurrent();
+  EXPECT_EQ(table->currentPosition(), 1);
+  table->cancel();
+  table->edit();  // a pending edit is posted by moving
+  table->setText("RADYOADI", "C");
+  table->first();
+  EXPECT_EQ(WalkNames(*table), (std::vector<std::string>{"B", "C"}));
+  table->deleteCurrent();
+  table->deleteCurrent();
+  EXPECT_TRUE(table->isEmpty());
+  EXPECT_EQ(ErrorOf([&] { table->deleteCurrent(); }),
+            "QFavorilerim: Cannot perform this operation on an empty dataset");
+  table->close();
+  EXPECT_FALSE(table->isOpen());
+  EXPECT_EQ(table->rows().size(), 0);
+}
+
+TEST(StationTable, RowFilterShowsListedRowsInStorageOrder) {
+  auto table = MakeFavouritesTable();
+  table->open();
+  AppendNamed(*table, {"r0", "r1", "r2", "r3", "r4"});
+  table->setRowFilter({3, 1, 1, 9, -2});
+  EXPECT_EQ(table->visibleCount(), 2);
+  EXPECT_EQ(table->text("RADYOADI"), "r1");
+  EXPECT_EQ(WalkNames(*table), (std::vector<std::string>{"r1", "r3"}));
+
+  table->setRowFilter({});
+  EXPECT_TRUE(table->isEmpty());
+  EXPECT_TRUE(table->isFiltered());
+
+  table->setRowFilter({4, 2});
+  table->next();
+  table->deleteCurrent();  // r4: the filter follows the storage numbers
+  EXPECT_EQ(WalkNames(*table), (std::vector<std::string>{"r2"}));
+
+  table->clearRowFilter();
+  EXPECT_FALSE(table->isFiltered());
+  EXPECT_EQ(table->currentPosition(), 0);
+  EXPECT_EQ(WalkNames(*table), (std::vector<std::string>{"r0", "r1", "r2", "r3"}));
+}
+
+class Recorder : public TableObserver {
+ public:
+  void tableAboutToReset() override { calls.push_back("aboutToReset"); }
+  void tableReset() override { calls.push_back("reset"); }
+  void rowAboutToBeInserted(int p) override {
+    calls.push_back("aboutToInsert " + std::to_string(p));
+  }
+  void rowInserted(int p) override { calls.push_back("inserted " + std::to_string(p)); }
+  void rowChanged(int p) override { calls.push_back("changed " + std::to_string(p)); }
+  void rowAboutToBeRemoved(int p) override {
+    calls.push_back("aboutToRemove " + std::to_string(p));
+  }
+  void rowRemoved(int p) override { calls.push_back("removed " + std::to_string(p)); }
+  void currentChanged(int p) override { calls.push_back("current " + std::to_string(p)); }
+  std::vector<std::string> calls;
+};
+
+TEST(StationTable, ObserversHearRowChangesAndOneResetWhileDetached) {
+  auto table = MakeFavouritesTable();
+  Recorder recorder;
+  table->addObserver(&recorder);
+  table->open();
+  AppendNamed(*table, {"a"});
+  table->edit();
+  table->setText("SEHIR", "x");
+  table->post();
+  table->deleteCurrent();
+  {
+    DetachedViews detached(*table);
+    AppendNamed(*table, {"b", "c"});
+    table->setRowFilter({1});
+  }
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{
+                                "aboutToReset", "reset", "current -1", "aboutToInsert 0",
+                                "inserted 0", "current 0", "changed 0", "aboutToRemove 0",
+                                "removed 0", "current -1", "aboutToReset", "reset", "current 0"}));
+  table->removeObserver(&recorder);
+  table->close();
+  EXPECT_EQ(recorder.calls.size(), 13u);
+}
+
+}  // namespace
+}  // namespace mv

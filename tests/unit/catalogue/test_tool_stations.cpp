@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "catalogue/file_io.h"
+#include "station_bytes.h"
+
+namespace mv {
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs melodivanta-tool (MV_TOOL) with the default configuration in a folder of its own.
+class ToolStations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tool = std::getenv("MV_TOOL");
+    m_tool = tool != nullptr ? tool : MV_TOOL_PATH;
+    m_dir = std::filesystem::temp_directory_path() /
+            ("mv-tool-stations-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override {
+    if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
+  }
+
+  std::string path(const std::string& name) const { return (m_dir / name).string(); }
+
+  void write(const std::string& name, const std::string& contents) const {
+    std::ofstream(path(name), std::ios::binary) << contents;
+  }
+
+  static std::string Quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+  }
+
+  Result run(const std::vector<std::string>& words) const {
+    std::string command = Quote(m_tool) + " --config " + Quote(path("none.ini"));
+    for (const std::string& word : words) command += " " + Quote(word);
+    command += " >" + Quote(path("out")) + " 2>" + Quote(path("err"));
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(path("out")),
+            ReadWholeFile(path("err"))};
+  }
+
+  std::string m_tool;
+  std::filesystem::path m_dir;
+};
+
+TEST_F(ToolStations, BuildThenDumpKeepsTheJsonContract) {
+  write("in.jsonl",
+        "{\"ID\": 7, \"RADYOADI\": \"abc\"}\n"
+        "\n"
+        "{\"RADYOADI\": \"Radyo İstanbul\", \"URL\": \"http://a.b\", \"SEHIR\": \"İZMİR\", "
+        "\"DINLEMESAYISI\": -3, \"WEB\": null}\n");
+  Result build =
+      run({"stations", "build", path("in.jsonl"), "-o", path("out.fvr"), "--favourites"});
+  ASSERT_EQ(build.status, 0) << build.err;
+
+  const std::string rest =
+      "\"SEHIR\":null,\"DINLEMESAYISI\":null,\"YAYINTARZI\":null,"
+      "\"YAYINALANI\":null,\"FREKANS\":null,\"RADYOKODU\":null}\n";
+  const std::string first = "{\"ID\":7,\"RADYOADI\":\"abc\",\"URL\":null,\"WEB\":null," + rest;
+  const std::string second =
+      "{\"ID\":null,\"RADYOADI\":\"Radyo İstanbul\",\"URL\":\"%s\",\"WEB\":null,"
+      "\"SEHIR\":\"İZMİR\",\"DINLEMESAYISI\":-3,\"YAYINTARZI\":null,\"YAYINALANI\":null,"
+      "\"FREKANS\":null,\"RADYOKODU\":null}\n";
+  auto withUrl = [&](const std::string& url) {
+    std::string line = second;
+    return line.replace(line.find("%s"), 2, url);
+  };
+  EXPECT_EQ(run({"stations", "dump", path("out.fvr"), "--favourites"}).out,
+            first + withUrl("32bec1643d1c1a835532"));
+  EXPECT_EQ(run({"stations", "dump", path("out.fvr"), "--plain"}).out,
+            first + withUrl("http://a.b"));
+  EXPECT_EQ(run({"stations", "count", path("out.fvr")}).out, "2\n");
+  EXPECT_EQ(run({"stations", "search", path("out.fvr"), "İ"}).out, "Radyo İstanbul\n");
+  EXPECT_EQ(run({"scramble", "http://a.b"}).out, "32bec1643d1c1a835532\n");
+  EXPECT_EQ(run({"unscramble", "32bec1643d1c1a835532"}).out, "http://a.b\n");
+}
+
+TEST_F(ToolStations, BadInputNamesItsLineAndWritesNoFile) {
+  struct Case {
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"{\"ID\": 1}\n{not json\n", ":2: "},
+      {"{\"ID\": 1}\n\n{\"ID\": \"1\"}\n", ":3: ID must be a 32-bit integer or null"},
+      {"{\"ID\": 4294967296}\n", ":1: ID must be a 32-bit integer or null"},
+      {"{\"SEHIR\": 5}\n", ":1: SEHIR must be a string or null"},
+      {"{\"COLOUR\": \"red\"}\n", ":1: unknown key \"COLOUR\""},
+      {"[1, 2]\n", ":1: not a JSON object"},
+  };
+  for (const Case& c : cases) {
+    write("bad.jsonl", c.input);
+    Result r = run({"stations", "build", path("bad.jsonl"), "-o", path("bad.lst")});
+    EXPECT_EQ(r.status, 1) << c.input;
+    EXPECT_NE(r.err.find(path("bad.jsonl") + c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(path("bad.lst"))) << c.input;
+  }
+}
+
+TEST_F(ToolStations, DamagedFileReportsTheDataError) {
+  test::Bytes bytes;
+  bytes.header(1.91).i32(1).i32(4).i16(3).i16(300).raw(std::string(300, 'N'));
+  write("bad.lst", bytes.str());
+  Result r = run({"stations", "dump", path("bad.lst")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "The data is incorrect\n");
+}
+
+}  // namespace
+}  // namespace mv

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "integrations/mpris_player.h"
+
+namespace mv {
+namespace {
+
+MprisState State(bool playing, std::string title, std::string url, double volume = 0.5) {
+  MprisState state;
+  state.playing = playing;
+  state.title = std::move(title);
+  state.artist = "Radyo";
+  state.url = std::move(url);
+  state.volume = volume;
+  return state;
+}
+
+TEST(MprisPlayer, ChangedPropertiesNameWhatTheDesktopMustRead) {
+  using Names = std::vector<std::string>;
+  const MprisState base = State(true, "A - B", "http://h/s");
+  MprisState otherArtist = base;
+  otherArtist.artist = "Radyo 2";
+  struct Case {
+    MprisState after;
+    Names names;
+  } cases[] = {
+      {base, {}},
+      {State(false, "A - B", "http://h/s"), {"PlaybackStatus"}},
+      {State(true, "C - D", "http://h/s"), {"Metadata"}},
+      {State(true, "A - B", "http://h/t"), {"Metadata"}},
+      {otherArtist, {"Metadata"}},
+      {State(true, "A - B", "http://h/s", 0.75), {"Volume"}},
+      {State(false, "", "", 0), {"PlaybackStatus", "Metadata", "Volume"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChangedPlayerProperties(base, c.after), c.names);
+  }
+}
+
+TEST(MprisPlayer, VolumeFromOutsideStaysWithinTheBar) {
+  struct Case {
+    double asked;
+    double kept;
+  } cases[] = {{0.25, 0.25}, {0, 0}, {1, 1}, {1.5, 1}, {-0.1, 0}, {NAN, 0}, {INFINITY, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClampVolume(c.asked), c.kept) << c.asked;
+  }
+  EXPECT_STREQ(PlaybackStatusName(true), "Playing");
+  EXPECT_STREQ(PlaybackStatusName(false), "Stopped");
+}
+
+TEST(MprisPlayer, TrackIdChangesWithTheAddressOrTheTitle) {
+  TrackIds ids;
+  EXPECT_EQ(ids.Id(State(false, "", "")), kNoTrackId);
+  std::string first = ids.Id(State(true, "A - B", "http://h/s"));
+  EXPECT_NE(first, kNoTrackId);
+  EXPECT_EQ(ids.Id(State(false, "A - B", "http://h/s", 0.1)), first);
+  std::string second = ids.Id(State(true, "C - D", "http://h/s"));
+  EXPECT_NE(second, first);
+  std::string third = ids.Id(State(true, "C - D", "rtmp://h/live/x"));
+  EXPECT_NE(third, second);
+  EXPECT_EQ(ids.Id(State(true, "C - D", "rtmp://h/live/x")), third);
+}
+
+}  // namespace
+}  // namespace mv

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "../temp_folder.h"
+#include "../tool_run.h"
+#include "lang/language_file.h"
+
+namespace mv {
+namespace {
+
+using testing::TempFolder;
+
+std::string LangFile(const std::string& text001) {
+  return "[LangOptions]\n001=" + text001 + "\n";
+}
+
+TEST(ReadLanguageFile, NameRules) {
+  TempFolder root;
+  std::string dir = root.path() + "/language";
+  root.Write("language/Türkçe.lng", LangFile("TR"));
+  root.Write("language/English.lng", LangFile("EN"));
+  root.Write("language/Deutsch.lng", LangFile("DE"));
+  root.Write("secret.lng", LangFile("outside"));
+  struct Case {
+    const char* name;
+    const char* languageName;
+    const char* text001;
+  } cases[] = {
+      {"Turkish", "Türkçe", "TR"},
+      {"", "Türkçe", "TR"},
+      {"turkish", "English", "EN"},  // only the exact name is mapped
+      {"Deutsch", "Deutsch", "DE"},
+      {"Deutsch.Lng", "English", "EN"},
+      {"Français", "English", "EN"},
+      {"../secret", "English", "EN"},  // never leaves the language folder
+  };
+  for (const Case& c : cases) {
+    LoadedLanguage loaded = ReadLanguageFile(c.name, {dir});
+    EXPECT_EQ(loaded.languageName, c.languageName) << c.name;
+    EXPECT_EQ(loaded.texts.DefaultNowPlayingText(), c.text001) << c.name;
+  }
+}
+
+TEST(ReadLanguageFile, NoFileAtAllGivesEnglishWithTheBuiltInTexts) {
+  TempFolder root;
+  LoadedLanguage loaded = ReadLanguageFile("Deutsch", {root.path() + "/missing"});
+  EXPECT_EQ(loaded.languageName, "English");
+  EXPECT_EQ(loaded.texts, LanguageTexts());
+  EXPECT_EQ(loaded.texts.DefaultNowPlayingText(), "Online müzik dinlemenin keyfini yaşayın!..");
+  EXPECT_EQ(loaded.texts.BufferingFormat(), "Yükleniyor %d%%");
+  EXPECT_EQ(loaded.texts.FirstChoiceText(), "");
+}
+
+TEST(ReadLanguageFile, FoldersAreSearchedInOrder) {
+  TempFolder root;
+  root.Write("program/Deutsch.lng", LangFile("program"));
+  root.Write("data/Deutsch.lng", LangFile("data"));
+  root.Write("data/Español.lng", LangFile("data only"));
+  std::vector<std::string> dirs{root.path() + "/program", root.path() + "/data"};
+  EXPECT_EQ(ReadLanguageFile("Deutsch", dirs).texts.DefaultNowPlayingText(), "program");
+  LoadedLanguage loaded = ReadLanguageFile("Español", dirs);
+  EXPECT_EQ(loaded.languageName, "Español");
+  EXPECT_EQ(loaded.texts.DefaultNowPlayingText(), "data only");
+}
+
+TEST(ReadLanguageTexts, EmptyValueIsNotTheDefault) {
+  LanguageTexts texts = ReadLanguageTexts("[LangOptions]\n001=\n");
+  EXPECT_EQ(texts.DefaultNowPlayingText(), "");
+  EXPECT_EQ(texts.ConnectingText(), "Bağlanıyor..");
+  EXPECT_EQ(texts.NoServiceText(), "Servis Yok");
+  EXPECT_EQ(texts.UpdateText(), "Güncelle");
+}
+
+TEST(ReadLanguageTexts, KeysAndTheAboutText) {
+  LanguageTexts texts = ReadLanguageTexts(
+      "[LangOptions]\n016=no\n022=no\n033=kept\n030=Evet\n031=Hayır\n"
+      "036=\"First sentence. Second sentence. \"\n048=Close\n");
+  EXPECT_EQ(texts.AboutDescriptionText(), "First sentence\r\nSecond sentence\r\n");
+  EXPECT_EQ(texts.Text("016"), "");
+  EXPECT_FALSE(LanguageTexts::IsKey("016"));
+  EXPECT_FALSE(LanguageTexts::IsKey("022"));
+  EXPECT_EQ(texts.Text("033"), "kept");
+  EXPECT_EQ(texts.FirstChoiceText(), "Evet");
+  EXPECT_EQ(texts.SecondChoiceText(), "Hayır");
+  EXPECT_EQ(texts.Text("048"), "Close");
+}
+
+TEST(ReadLanguageTexts, Cp1254File) {
+  LanguageTexts texts = ReadLanguageTexts("[LangOptions]\n013=Ba\xF0lan\xFDyor\n");
+  EXPECT_EQ(texts.ConnectingText(), "Bağlanıyor");
+}
+
+TEST(ListLanguageFiles, NamesAsTheListShowsThem) {
+  TempFolder root;
+  for (const char* name :
+       {"English.lng", "Deutsch.LNG", "Polski.Lng", "Old.lng.bak", "notes.txt"}) {
+    root.Write(name, "");
+  }
+  std::filesystem::create_directory(root.path() + "/Folder.lng");
+  std::vector<std::string> list{"kept"};
+  ListLanguageFiles(root.path(), list);
+  ListLanguageFiles(root.path() + "/missing", list);
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list.front(), "kept");
+  std::sort(list.begin() + 1, list.end());
+  EXPECT_EQ(list,
+            (std::vector<std::string>{"kept", "Deutsch", "English", "Old.bak", "Polski.Lng"}));
+}
+
+TEST(LangTool, PrintsTheLanguageNameAndEveryText) {
+  TempFolder root;
+  root.Write("English.lng", "[LangOptions]\n001=Enjoy\n036=One. Two.\n");
+  testing::ToolResult result = testing::RunTool("lang Deutsch --dir " + root.path());
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  auto json = nlohmann::ordered_json::parse(result.out);
+  ASSERT_EQ(json.size(), 1 + LanguageTexts::kCount);
+  EXPECT_EQ(json.begin().key(), "LanguageName");
+  EXPECT_EQ(json["LanguageName"], "English");
+  EXPECT_EQ(json["001"], "Enjoy");
+  EXPECT_EQ(json["036"], "One\r\nTwo.");
+  EXPECT_EQ(json["014"], "Servis Yok");
+  EXPECT_EQ(json["048"], "");
+  EXPECT_FALSE(json.contains("016"));
+}
+
+}  // namespace
+}  // namespace mv

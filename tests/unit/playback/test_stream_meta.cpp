@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "fakes/fake_audio_library.h"
+#include "playback/stream_meta.h"
+#include "playback/stream_text.h"
+#include "recording_window.h"
+
+namespace mv::testing {
+namespace {
+
+using Events = std::vector<std::string>;
+
+class StreamMetaTest : public ::testing::Test {
+ protected:
+  StreamMetaTest() : bridge(std::make_shared<WindowBridge>(nullptr, nullptr)) {
+    opening = bridge->Begin();
+  }
+
+  std::shared_ptr<const StreamContext> Stream(FakeStreamScript script, bool wma = false) {
+    script.handle = 9;
+    audio.ScriptStream("http://s/", script);
+    audio.StreamCreateURL("http://s/", 0, 0, {}, nullptr);
+    return std::make_shared<StreamContext>(
+        StreamContext{&audio, &window, bridge, opening, 9, wma});
+  }
+
+  FakeAudioLibrary audio;
+  RecordingWindow window;
+  std::shared_ptr<WindowBridge> bridge;
+  Opening opening = 0;
+};
+
+TEST_F(StreamMetaTest, TagsAtTheEndOfAnOpening) {
+  struct Case {
+    const char* name;
+    std::map<std::uint32_t, std::vector<std::string>> tags;
+    std::uint32_t ctype;
+    Events events;
+  };
+  const Case cases[] = {
+      {"name and bit rate",
+       {{BASS_TAG_ICY, {"ICY 200 OK", "icy-name:Radyo X", "icy-br:128"}}},
+       BASS_CTYPE_STREAM_MP3,
+       {"report 3 Radyo X", "report 4 bitrate: 128", "info 128 kbps - mp3|44100 Hz Stereo "}},
+      {"a blank after the colon stays in the report",
+       {{BASS_TAG_ICY, {"icy-br: 128"}}},
+       BASS_CTYPE_STREAM_OGG,
+       {"report 4 bitrate:  128", "info 128 kbps - ogg|44100 Hz Stereo "}},
+      {"capitals are not recognised", {{BASS_TAG_ICY, {"Icy-Br:128", "Icy-Name:X"}}},
+       BASS_CTYPE_STREAM_MP3, {}},
+      {"a rate that is not a number gives 0",
+       {{BASS_TAG_ICY, {"icy-br:128,64"}}},
+       BASS_CTYPE_STREAM_AAC,
+       {"report 4 bitrate: 128,64", "info 0 kbps - aac|44100 Hz Stereo "}},
+      {"HTTP lines when there are no ICY lines",
+       {{BASS_TAG_HTTP, {"HTTP/1.0 200 OK", "icy-br:96", "ice-bitrate:64"}}},
+       BASS_CTYPE_STREAM_MP3,
+       {"report 4 bitrate: 96", "info 96 kbps - mp3|44100 Hz Stereo "}},
+      {"no tag list", {}, BASS_CTYPE_STREAM_MP3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.events.clear();
+    FakeStreamScript script;
+    script.tags = c.tags;
+    script.info.ctype = c.ctype;
+    EXPECT_TRUE(ScanTagsAtOpening(Stream(script)));
+    EXPECT_EQ(window.events, c.events);
+    EXPECT_EQ(audio.SyncTypes(9),
+              (std::vector<std::uint32_t>{BASS_SYNC_META, BASS_SYNC_OGG_CHANGE, BASS_SYNC_META}));
+    audio.StreamFree(9);
+  }
+}
+
+TEST_F(StreamMetaTest, BitRateWithoutATagComesFromTheDecodedRate) {
+  struct Case {
+    std::uint32_t ctype;
+    std::int64_t bytesPerMs;
+    std::int32_t kbps;
+  };
+  const Case cases[] = {
+      {BASS_CTYPE_STREAM_MP3, 176, 176},
+      {BASS_CTYPE_STREAM_WMA, 10, 2},   // 2.5 to the even neighbour
+      {BASS_CTYPE_STREAM_WMA, 14, 4},   // 3.5 to the even neighbour
+      {BASS_CTYPE_STREAM_WMA_MP3, 13, 3},
+      {BASS_CTYPE_STREAM_MP4, 176, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytesPerMs);
+    FakeStreamScript script;
+    script.info.ctype = c.ctype;
+    script.bytesPerMillisecond = c.bytesPerMs;
+    Stream(script);
+    EXPECT_EQ(StreamBitRate(audio, 9), c.kbps);
+    audio.StreamFree(9);
+  }
+  EXPECT_EQ(StreamBitRate(audio, 9), 0);
+  EXPECT_EQ(StreamFormatName(audio, 9), "");
+}
+
+TEST_F(StreamMetaTest, TitleOfAMetadataText) {
+  struct Case {
+    const char* metadata;
+    std::optional<std::string> title;
+  };
+  const Case cases[] = {
+      {"StreamTitle='Artist - Song';StreamUrl='';", "Artist - Song"},
+      {"StreamTitle='AB;C';", "A"},
+      {"StreamTitle='A;B';", ""},
+      {"StreamUrl='x';StreamTitle='Song';", ""},
+      {"StreamTitle='no semicolon'", ""},
+      {"StreamTitle=", ""},
+      {"StreamUrl='x';", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.metadata);
+    EXPECT_EQ(StreamTitleOf(c.metadata), c.title);
+  }
+}
+
+TEST_F(StreamMetaTest, HandlersReportWhatTheStreamSays) {
+  FakeStreamScript script;
+  script.tags[BASS_TAG_META] = {"StreamTitle='Song B';"};
+  auto stream = Stream(script);
+  StreamMetaHandler(stream);
+  audio.SetTags(9, BASS_TAG_META, {"StreamUrl='';"});
+  StreamMetaHandler(stream);
+  EXPECT_EQ(window.events, (Events{"report 7 Song B"}));
+
+  window.events.clear();
+  audio.SetTags(9, BASS_TAG_WMA, {"title=Song", "author=Band", "other=x"});
+  audio.SetTags(9, BASS_TAG_WMA_META, {"author=Band", "title=Next"});
+  auto wma = std::make_shared<StreamContext>(*stream);
+  wma->isWma = true;
+  WmaChangeHandler(wma);
+  StreamMetaHandler(wma);
+  EXPECT_EQ(window.events, (Events{"report 3 Song", "report 4 Band", "report 7 Next"}));
+
+  window.events.clear();
+  EXPECT_TRUE(ScanTagsAtOpening(wma));
+  EXPECT_EQ(window.events, (Events{"report 4 2: Band", "report 3 1: Next", "report 7 Next"}));
+}
+
+TEST_F(StreamMetaTest, AnOggStreamsTitleComesFromItsComments) {
+  struct Case {
+    std::vector<std::string> comments;
+    Events events;
+  } cases[] = {
+      {{"ENCODER=x", "title=Song", "ARTIST=Band"}, {"report 7 Band - Song"}},
+      {{"TITLE=Only"}, {"report 7 Only"}},
+      {{"ARTIST=Band", "TITLE2=x"}, {}},
+  };
+  for (const Case& c : cases) {
+    window.events.clear();
+    FakeStreamScript script;
+    script.tags[BASS_TAG_OGG] = c.comments;
+    StreamMetaHandler(Stream(script));
+    EXPECT_EQ(window.events, c.events);
+  }
+}
+
+TEST_F(StreamMetaTest, ASupersededStreamReportsNothing) {
+  FakeStreamScript script;
+  script.tags[BASS_TAG_META] = {"StreamTitle='Old';"};
+  auto stream = Stream(script);
+  bridge->Begin();
+  StreamMetaHandler(stream);
+  EXPECT_FALSE(ScanTagsAtOpening(stream));
+  EXPECT_EQ(window.events, Events{});
+}
+
+TEST(StreamText, CharacterSplits) {
+  EXPECT_EQ(TextBeforeChar("icy-br:128", ':'), "icy-br");
+  EXPECT_EQ(TextBeforeChar("no colon", ':'), "no colon");
+  EXPECT_EQ(TextAfterChar("a:b:c", ':'), "b:c");
+  EXPECT_EQ(TextAfterChar("no colon", ':'), "no colon");
+  EXPECT_EQ(TextAfterChar("k:" + std::string(300, 'x'), ':'), std::string(255, 'x'));
+}
+
+}  // namespace
+}  // namespace mv::testing
