@@ -90,6 +90,15 @@ class WindowPlaybackTest : public ::testing::Test {
 
   static std::string Text(const QLabel* label) { return label->text().toStdString(); }
 
+  // What a failed wait saw: the station lines in order and the stream's state.
+  std::string Seen() {
+    std::string seen = "station lines:";
+    for (const std::string& line : m_stationLines) seen += " [" + line + "]";
+    return seen + "; channel state " +
+           std::to_string(m_audio->ChannelIsActive(m_window->StreamHandle)) + ", workers " +
+           std::to_string(m_window->Player().RunningWorkers());
+  }
+
   IcecastPeer icecast;
   TempFolder m_data;
   FakeMessageBoxes m_messages;
@@ -117,7 +126,8 @@ TEST_F(WindowPlaybackTest, AStationPlaysShowsTitlesIsWatchedAndComesBackAtTheNex
 
   DoubleClickFirstRow();
   ASSERT_TRUE(
-      WaitFor([&] { return Playing() && window.Player().RunningWorkers() == 0; }, kStartUp));
+      WaitFor([&] { return Playing() && window.Player().RunningWorkers() == 0; }, kStartUp))
+      << Seen();
   const std::vector<std::string>& lines = m_stationLines;
   std::size_t connecting = IndexOf(lines, "Bağlanıyor..");
   std::size_t buffering = static_cast<std::size_t>(
@@ -140,7 +150,8 @@ TEST_F(WindowPlaybackTest, AStationPlaysShowsTitlesIsWatchedAndComesBackAtTheNex
   icecast.HoldSource(false);
   DoubleClickFirstRow();
   EXPECT_TRUE(
-      WaitFor([&] { return Playing() && Text(window.lmsgRadyoAdi) == kStation; }, kStartUp));
+      WaitFor([&] { return Playing() && Text(window.lmsgRadyoAdi) == kStation; }, kStartUp))
+      << Seen();
 
   std::optional<TSettingsRecord> stored = ReadSettingsFile(m_data.path() + "/melodivanta.dta");
   ASSERT_TRUE(stored);
@@ -149,7 +160,8 @@ TEST_F(WindowPlaybackTest, AStationPlaysShowsTitlesIsWatchedAndComesBackAtTheNex
   ASSERT_EQ(stored->OpenLastStationIndex, kYes);
 
   TfrmMain& again = Start();
-  EXPECT_TRUE(WaitFor([&] { return Playing() && Text(again.lmsgRadyoAdi) == kStation; }, kStartUp));
+  EXPECT_TRUE(WaitFor([&] { return Playing() && Text(again.lmsgRadyoAdi) == kStation; }, kStartUp))
+      << Seen();
 }
 
 }  // namespace
