@@ -15,8 +15,9 @@ namespace {
 
 constexpr int kIoBufferSize = 16384;
 
-// Every protocol an FFmpeg input may use, so that no playlist or HLS index can make it open a
-// local file or run another protocol.
+// Every protocol an FFmpeg input may use, so that no playlist, HLS index or concatenation list
+// (named by the address or recognised in a downloaded body) can make it open a local file or
+// run another protocol.
 constexpr const char* kProtocols =
     "http,https,tls,tcp,crypto,hls,httpproxy,rtmp,rtmps,rtmpt,rtmpts,rtmpe,mmsh,mmst";
 
@@ -45,6 +46,7 @@ int Decoder::Open(const DecoderSource& source) {
   format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(source.stop);
   const AVInputFormat* named = nullptr;
   AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
   if (source.buffer) {
     auto* ioBuffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
     m_io.reset(avio_alloc_context(ioBuffer, kIoBufferSize, 0, this, &Decoder::ReadPacket,
@@ -60,7 +62,6 @@ int Decoder::Open(const DecoderSource& source) {
       named = av_find_input_format(source.demuxer.c_str());
     }
   } else {
-    av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
     // Not "timeout": for RTMP that means listening for a publisher.
     av_dict_set_int(&options, "rw_timeout", std::int64_t{source.timeoutMs} * 1000, 0);
   }

@@ -9,6 +9,7 @@ import time
 # Error codes and type codes the engine reports.
 ERROR_FILEOPEN = 2
 ERROR_ILLPARAM = 20
+ERROR_FILEFORM = 41
 ERROR_TIMEOUT = 40
 CTYPE_OGG = 0x10002
 CTYPE_MP3 = 0x10005
@@ -34,7 +35,7 @@ def tool_path():
 class Run:
     """One run of the tool: its events (each with "t", seconds since the start), exit code."""
 
-    def __init__(self, url, seconds, on_event=None, extra=()):
+    def __init__(self, url, seconds, on_event=None, extra=(), cwd=None):
         self.url = url
         self.events = []
         self.stderr = ""
@@ -43,7 +44,7 @@ class Run:
         argv = [tool_path(), "engine", url, "--device", "0", "--seconds", str(seconds), *extra]
         self._start = time.monotonic()
         self._process = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                         stdin=subprocess.DEVNULL, text=True)
+                                         stdin=subprocess.DEVNULL, text=True, cwd=cwd)
         self._timeout = seconds + RUN_MARGIN_SECONDS
         self._stderr_reader = threading.Thread(target=self._read_stderr)
         self._stderr_reader.start()
@@ -102,9 +103,9 @@ class Run:
         return "\n".join(lines)
 
 
-def run_engine(url, seconds, on_event=None, extra=()):
+def run_engine(url, seconds, on_event=None, extra=(), cwd=None):
     """Plays url on the no-sound device for `seconds` and returns the finished Run."""
-    return Run(url, seconds, on_event, extra).wait()
+    return Run(url, seconds, on_event, extra, cwd).wait()
 
 
 def run_engines(cases, run):

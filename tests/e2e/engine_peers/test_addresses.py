@@ -1,8 +1,11 @@
 """Addresses that lead to a stream through nginx, and addresses that must fail cleanly."""
 
+import subprocess
+import tempfile
 import unittest
 
-from engine_run import CTYPE_MP3, ERROR_FILEOPEN, ERROR_ILLPARAM, run_engine, run_engines
+from engine_run import (CTYPE_MP3, ERROR_FILEFORM, ERROR_FILEOPEN, ERROR_ILLPARAM, run_engine,
+                        run_engines)
 from peers import ClosedPort, Icecast, Nginx, playlists
 
 PLAY_SECONDS = 2
@@ -15,7 +18,10 @@ class Addresses(unittest.TestCase):
     def setUpClass(cls):
         cls.icecast = cls.enterClassContext(Icecast(["mp3"]))
         stream = cls.icecast.url("mp3")
-        cls.nginx = cls.enterClassContext(Nginx(playlists(stream), {"/moved.mp3": stream}))
+        # A body FFmpeg would recognise as a list of media files to play in turn, under a name and
+        # a type that name no format: its entry is a file in the player's working folder.
+        files = {**playlists(stream), "local.bin": "ffconcat version 1.0\nfile tone.mp3\n"}
+        cls.nginx = cls.enterClassContext(Nginx(files, {"/moved.mp3": stream}))
         cls.closed = cls.enterClassContext(ClosedPort())
 
     def test_playlists_and_redirects_lead_to_the_stream(self):
@@ -52,6 +58,17 @@ class Addresses(unittest.TestCase):
                 self.assertEqual([f["error"] for f in failed], [error], report)
                 self.assertLess(failed[0]["ms"], QUICK_FAILURE_MS, report)
                 self.assertIsNone(run.first("playing"), report)
+
+    def test_a_server_cannot_make_the_engine_read_a_local_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                            "sine=frequency=440:duration=5", "-b:a", "128k", "tone.mp3"],
+                           cwd=folder, check=True)
+            run = run_engine(self.nginx.url("/local.bin"), PLAY_SECONDS, cwd=folder)
+        report = run.report()
+        self.assertEqual(run.returncode, 1, report)
+        self.assertEqual([f["error"] for f in run.all("failed")], [ERROR_FILEFORM], report)
+        self.assertIsNone(run.first("playing"), report)
 
 
 if __name__ == "__main__":
