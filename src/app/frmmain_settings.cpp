@@ -34,6 +34,8 @@ void TfrmMain::Readini() {
   const std::string settingsFile = m_setup.paths.SettingsFile();
   if (ClassifySettingsFile(GetFileSizeByName(settingsFile)) == SettingsFileUse::kDefaults) {
     ReadLanguageFile(m_languageName.empty() ? SystemLanguageName() : m_languageName);
+    // The window does what its list shows, on the first start too.
+    ApplyStayOnTop(m_optionTags[kStayOnTop]);
     return;
   }
   std::optional<TSettingsRecord> record = ReadSettingsFile(settingsFile);

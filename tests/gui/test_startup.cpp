@@ -112,6 +112,12 @@ TEST_F(StartupTest, StayOnTopIsAppliedFromTheStoredChoice) {
   EXPECT_TRUE(Show().StayOnTop());
 }
 
+TEST_F(StartupTest, WithoutASettingsFileTheWindowStaysOnTopAsItsListShows) {
+  TfrmMain& window = Show();
+  EXPECT_EQ(window.aUstteGoster->currentIndex(), 0);
+  EXPECT_TRUE(window.StayOnTop());
+}
+
 TEST_F(StartupTest, LanguageSwitchKeepsTheStoredStationAndOptions) {
   TSettingsRecord record;
   record.StationName = "Radyo Deneme";
