@@ -4,7 +4,8 @@
 
 namespace mv::tool {
 
-Args::Args(std::vector<std::string> words, const std::vector<std::string>& valueOptions) {
+Args::Args(std::vector<std::string> words, const std::vector<std::string>& valueOptions,
+           const std::vector<std::string>& flagOptions) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word.size() > 2 && word.rfind("--", 0) == 0) {
@@ -15,8 +16,10 @@ Args::Args(std::vector<std::string> words, const std::vector<std::string>& value
           continue;
         }
         m_values.emplace_back(name, words[++i]);
-      } else {
+      } else if (std::find(flagOptions.begin(), flagOptions.end(), name) != flagOptions.end()) {
         m_flags.push_back(name);
+      } else if (m_error.empty()) {
+        m_error = "unknown option --" + name;
       }
     } else if (word == "-o") {
       if (i + 1 >= words.size()) {

@@ -27,7 +27,8 @@ std::string Required(const Args& args, const std::string& name) {
 // character that ends it) and, with --hex, the 256-byte buffer.
 int RunMessenger(Context& ctx) {
   Args args(ctx.words,
-            {"station", "song", "address", "publish", "playing", "frequency", "city", "area"});
+            {"station", "song", "address", "publish", "playing", "frequency", "city", "area"},
+            {"hex"});
   if (!args.error().empty()) throw UsageError{args.error()};
   if (!args.positional().empty()) throw UsageError{"unexpected \"" + args.positional()[0] + "\""};
   NowPlayingRequest request{Required(args, "station"), Required(args, "song"),

@@ -141,7 +141,7 @@ int Search(Context& ctx, const Args& args) {
 }  // namespace
 
 int RunStations(Context& ctx) {
-  Args args(ctx.words, {});
+  Args args(ctx.words, {}, {"favourites", "plain"});
   if (!args.error().empty()) throw UsageError{args.error()};
   if (args.positional().empty()) throw UsageError{"expected dump, count, build or search"};
   const std::string& action = args.positional().front();

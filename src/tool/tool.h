@@ -12,8 +12,10 @@ namespace mv::tool {
 // The command line of one subcommand: positional words and --name [value] options.
 class Args {
  public:
-  // `valueOptions` lists the options that take a value; every other --option is a flag.
-  Args(std::vector<std::string> words, const std::vector<std::string>& valueOptions);
+  // `valueOptions` lists the options that take a value, `flagOptions` those that do not; any
+  // other --option is an error.
+  Args(std::vector<std::string> words, const std::vector<std::string>& valueOptions,
+       const std::vector<std::string>& flagOptions = {});
 
   const std::vector<std::string>& positional() const { return m_positional; }
   bool flag(const std::string& name) const;

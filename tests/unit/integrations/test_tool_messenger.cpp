@@ -38,7 +38,8 @@ TEST(ToolMessenger, UsageErrorsExitOne) {
   for (const char* arguments :
        {"messenger --song S --address A", "messenger --station S --song T --address A --publish 2",
         "messenger --station S --song T --address A extra",
-        "messenger --station S --song T --address"}) {
+        "messenger --station S --song T --address",
+        "messenger --station S --song T --address A --heks"}) {
     ToolResult result = RunTool(arguments);
     EXPECT_EQ(result.exitCode, 1) << arguments;
     EXPECT_EQ(result.out, "") << arguments;
