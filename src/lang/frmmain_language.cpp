@@ -106,7 +106,10 @@ void TfrmMain::RebuildOptionLists() {
 }
 
 void TfrmMain::aDilSecimPropertiesCloseUp() {
-  ReadLanguageFile(aDilSecim->currentText().toStdString());
+  // A language in use that is not among the items (the fallback without its file) is the box's
+  // text while nothing is chosen: closing the list keeps it.
+  ReadLanguageFile(aDilSecim->currentIndex() < 0 ? m_languageName
+                                                 : aDilSecim->currentText().toStdString());
   iniYaz();
 }
 

@@ -108,6 +108,18 @@ TEST_F(LanguageTest, ListOfLanguageFiles) {
   EXPECT_EQ(StoredSettings().LanguageName, "English");
 }
 
+TEST_F(LanguageTest, ClosingTheListWithoutAChoiceKeepsTheLanguageInUse) {
+  // Without an English file the fallback is in use but is none of the items.
+  WriteLanguage("Türkçe.lng", "[LangOptions]\n002=Hakkında\n");
+  TfrmMain& window = Show({"lang=Yok"});
+  const QString shown = window.lBilgi->text();
+  ASSERT_EQ(window.aDilSecim->currentIndex(), -1);
+  CloseUp(window.aDilSecim);
+  EXPECT_EQ(window.lBilgi->text(), shown);
+  EXPECT_EQ(window.aDilSecim->placeholderText(), QStringLiteral("English"));
+  EXPECT_EQ(StoredSettings().LanguageName, "English");
+}
+
 TEST_F(LanguageTest, SwitchKeepsTheOptionChoices) {
   TSettingsRecord record;
   record.OpenLastStationIndex = 1;
