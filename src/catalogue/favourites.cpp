@@ -65,9 +65,14 @@ bool AddOwnStation(StationTable& favourites, std::string_view nameUtf8,
                    std::string_view addressUtf8, const ScrambleKeys& keys,
                    const std::string& path) {
   if (nameUtf8.empty() || addressUtf8.empty()) return false;
+  const std::string scrambled = ScrambleText(Utf8ToCp1254(addressUtf8), keys);
+  if (scrambled.size() > static_cast<std::size_t>(favourites.shape().width(StationField::kUrl))) {
+    throw UnstorableAddress(kAddressTooLongText);
+  }
+  if (scrambled.find('\0') != std::string::npos) throw UnstorableAddress(kAddressNotStorableText);
   favourites.append();
   favourites.setTextUtf8("RADYOADI", nameUtf8);
-  favourites.setText("URL", ScrambleText(Utf8ToCp1254(addressUtf8), keys));
+  favourites.setText("URL", scrambled);
   favourites.post();
   SaveStationFile(favourites, path);
   return true;

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "catalogue/favourites.h"
 #include "catalogue/file_io.h"
 #include "pages_fixture.h"
 
@@ -16,6 +17,17 @@ std::string AddressOfLength(std::size_t length) {
     if (scrambled.find('\0') == std::string::npos) return address;
   }
   throw std::runtime_error("no address without a zero byte");
+}
+
+// An address of at most 60 characters whose scrambled form holds a zero byte.
+std::string AddressScramblingToAZeroByte() {
+  for (char fill = 'a'; fill <= 'z'; ++fill) {
+    for (std::size_t length = 8; length <= 60; ++length) {
+      std::string address = "http://" + std::string(length - 7, fill);
+      if (ScrambleText(address, ScrambleKeys{}).find('\0') != std::string::npos) return address;
+    }
+  }
+  throw std::runtime_error("no address with a zero byte");
 }
 
 class FavouritesTest : public PagesTest {
@@ -112,13 +124,28 @@ TEST_F(FavouritesTest, TypedStationNeedsANameAndAnAddress) {
   }
   EXPECT_FALSE(FileExists(favouritesFile));
 
-  std::string longAddress = AddressOfLength(70);
+  // An address the list would store cut is refused with its reason; the box stays open.
+  struct Unstorable {
+    std::string address;
+    const char* error;
+  };
+  for (const Unstorable& c : {Unstorable{AddressOfLength(61), kAddressTooLongText},
+                              Unstorable{AddressScramblingToAZeroByte(), kAddressNotStorableText}}) {
+    errors.clear();
+    TypeStation("Kesik", c.address);
+    EXPECT_EQ(errors, std::vector<std::string>{c.error}) << c.address;
+    EXPECT_FALSE(grpRadyoEkle->isHidden());
+  }
+  EXPECT_FALSE(FileExists(favouritesFile));
+  EXPECT_EQ(favourites->visibleCount(), 0);
+
+  std::string longAddress = AddressOfLength(60);
   TypeStation(" ", longAddress);
   EXPECT_TRUE(grpRadyoEkle->isHidden());
   std::vector<json> rows = Stored();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]["RADYOADI"], " ");
-  EXPECT_EQ(rows[0]["URL"], longAddress.substr(0, 60));
+  EXPECT_EQ(rows[0]["URL"], longAddress);
   for (const char* missing : {"ID", "WEB", "SEHIR", "DINLEMESAYISI", "RADYOKODU"}) {
     EXPECT_TRUE(rows[0][missing].is_null()) << missing;
   }
