@@ -70,9 +70,11 @@ int Count(Context& ctx, const Args& args) {
   return 0;
 }
 
-// One JSON line as a record; throws std::invalid_argument naming what is wrong.
+// One JSON line as a record; throws std::invalid_argument naming what is wrong. The keys of
+// texts that are stored cut (too wide, or an address that scrambles to a zero byte) are added
+// to `cut`.
 StationRecord RecordFromJson(const Json& object, const StationShape& shape,
-                             const ScrambleKeys& keys) {
+                             const ScrambleKeys& keys, std::vector<std::string>& cut) {
   if (!object.is_object()) throw std::invalid_argument("not a JSON object");
   StationRecord record;
   for (const auto& [key, value] : object.items()) {
@@ -94,6 +96,7 @@ StationRecord RecordFromJson(const Json& object, const StationShape& shape,
     std::string text = Utf8ToCp1254(value.get<std::string>());
     if (IsAddress(*field)) text = ScrambleText(text, keys);
     record.setText(*field, text, shape.width(*field));
+    if (record.text(*field) != text) cut.push_back(key);
   }
   return record;
 }
@@ -117,11 +120,15 @@ int Build(Context& ctx, const Args& args) {
     start = end + 1;
     ++lineNumber;
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    const std::string where = inputPath + ":" + std::to_string(lineNumber) + ": ";
+    std::vector<std::string> cut;
     try {
-      rows.append(RecordFromJson(Json::parse(line), table->shape(), keys));
+      rows.append(RecordFromJson(Json::parse(line), table->shape(), keys, cut));
     } catch (const std::exception& e) {
-      throw std::runtime_error(inputPath + ":" + std::to_string(lineNumber) + ": " + e.what());
+      throw std::runtime_error(where + e.what());
     }
+    // Stored as the format allows, but never silently: a cut address cannot play.
+    for (const std::string& key : cut) ctx.err << where << key << " is stored cut\n";
   }
   table->replaceRows(std::move(rows));
   SaveStationFile(*table, *output);

@@ -113,6 +113,18 @@ TEST_F(ToolStations, BadInputNamesItsLineAndWritesNoFile) {
   }
 }
 
+TEST_F(ToolStations, TextsStoredCutAreNamed) {
+  // Built as the format allows, with a line on standard error for each cut text: a name over
+  // its 40 characters and an address over the favourites' 60.
+  write("long.jsonl", "{\"RADYOADI\": \"" + std::string(41, 'n') + "\"}\n{\"URL\": \"http://" +
+                          std::string(54, 'a') + "\"}\n{\"URL\": \"http://fits/\"}\n");
+  Result r = run({"stations", "build", path("long.jsonl"), "-o", path("long.fvr"), "--favourites"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, path("long.jsonl") + ":1: RADYOADI is stored cut\n" + path("long.jsonl") +
+                       ":2: URL is stored cut\n");
+  EXPECT_EQ(run({"stations", "count", path("long.fvr")}).out, "3\n");
+}
+
 TEST_F(ToolStations, DamagedFileReportsTheDataError) {
   test::Bytes bytes;
   bytes.header(1.91).i32(1).i32(4).i16(3).i16(300).raw(std::string(300, 'N'));
