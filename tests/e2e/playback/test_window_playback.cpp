@@ -15,6 +15,7 @@
 #include "icecast_peer.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/station_player.h"
+#include "storable_address.h"
 
 namespace mv::testing {
 namespace {
@@ -32,7 +33,7 @@ class WindowPlaybackTest : public ::testing::Test {
     StationRecord record;
     record.setInteger(StationField::kId, 1);
     record.setText(StationField::kRadyoAdi, kStation, 40);
-    record.setText(StationField::kUrl, ScrambleText(icecast.MountUrl(), ScrambleKeys{}), 62);
+    record.setText(StationField::kUrl, ScrambleText(m_url, ScrambleKeys{}), 62);
     record.setInteger(StationField::kDinlemeSayisi, 0);
     stations.append(record);
     WriteFileAtomically(m_data.path() + "/melodivanta.lst", BuildStationFile(stations));
@@ -100,6 +101,8 @@ class WindowPlaybackTest : public ::testing::Test {
   }
 
   IcecastPeer icecast;
+  // The mount as the catalogue row holds it.
+  const std::string m_url = StorableAddress(icecast.MountUrl());
   TempFolder m_data;
   FakeMessageBoxes m_messages;
   FakeTrayShell m_tray;
@@ -156,7 +159,7 @@ TEST_F(WindowPlaybackTest, AStationPlaysShowsTitlesIsWatchedAndComesBackAtTheNex
   std::optional<TSettingsRecord> stored = ReadSettingsFile(m_data.path() + "/melodivanta.dta");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->StationName, kStation);
-  EXPECT_EQ(stored->StationUrl, icecast.MountUrl());
+  EXPECT_EQ(stored->StationUrl, m_url);
   ASSERT_EQ(stored->OpenLastStationIndex, kYes);
 
   TfrmMain& again = Start();

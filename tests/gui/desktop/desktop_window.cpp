@@ -9,23 +9,6 @@
 
 namespace mv::testing {
 
-std::string StorableAddress(const std::string& url) {
-  // The scrambled form of a byte depends on the bytes before it, so the host is respelled.
-  const std::string loopback = "127.0.0.1";
-  std::size_t host = url.find(loopback);
-  for (const char* spelling : {"127.0.0.1", "127.1", "localhost", "127.0.1", "2130706433"}) {
-    std::string address = url;
-    if (host != std::string::npos) {
-      address.replace(host, loopback.size(), spelling);
-    }
-    if (ScrambleText(Utf8ToCp1254(address), ScrambleKeys{}).find('\0') == std::string::npos) {
-      return address;
-    }
-  }
-  ADD_FAILURE() << "no spelling of " << url << " survives the station table";
-  return url;
-}
-
 DesktopWindow::DesktopWindow(AudioLibrary& audio,
                              std::function<std::unique_ptr<FlashControl>()> createFlash,
                              const std::string& serviceHost)

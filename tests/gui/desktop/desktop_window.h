@@ -12,6 +12,7 @@
 #include "app/frmmain.h"
 #include "app/settings_record.h"
 #include "gui/window_fixture.h"
+#include "storable_address.h"
 
 namespace mv::testing {
 
@@ -20,10 +21,6 @@ struct TestStation {
   std::string name;
   std::string url;
 };
-
-// The address with the loopback host spelled so that its scrambled form holds no zero byte:
-// a station table keeps a text only up to its first zero byte.
-std::string StorableAddress(const std::string& url);
 
 // The main window over a temporary data folder with the audio library and the movie player a
 // test chooses, and the window's own opening worker.
