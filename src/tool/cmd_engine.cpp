@@ -87,7 +87,8 @@ void PrintTags(AudioLibrary& audio, AudioHandle stream, EventPrinter& printer) {
                                                          {"HTTP", BASS_TAG_HTTP},
                                                          {"OGG", BASS_TAG_OGG},
                                                          {"WMA", BASS_TAG_WMA},
-                                                         {"META", BASS_TAG_META}};
+                                                         {"META", BASS_TAG_META},
+                                                         {"WMA_META", BASS_TAG_WMA_META}};
   for (const auto& [name, tag] : kinds) {
     if (auto lines = audio.ChannelGetTags(stream, tag)) {
       printer.Print({{"event", "tags"}, {"tag", name}, {"lines", *lines}});

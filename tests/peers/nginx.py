@@ -38,7 +38,8 @@ class Nginx(Peer):
       /redirect/PATH     answers 302 to /PATH on the same server
       any missing file   answers 404 (e.g. /missing.mp3)
 
-    files: name -> text written into www/ before start (see playlists()); serve() adds more later.
+    files: name -> text (str) or bytes written into www/ before start (see playlists()); serve()
+    adds more later.
     redirects: path -> absolute address answered with 302.
     rtmp: also an RTMP server (application "live"); publish: ffmpeg publishes live/test to it
     with AAC of the tone, and start waits until nginx lists it as publishing.
@@ -74,7 +75,7 @@ class Nginx(Peer):
     def serve(self, name, text):
         path = self.path("www", name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
+        with open(path, "wb" if isinstance(text, bytes) else "w") as f:
             f.write(text)
         os.chmod(path, 0o644)
         return self.url("/" + name)
@@ -197,7 +198,7 @@ http {{
     audio/x-mpegurl m3u;
     application/vnd.apple.mpegurl m3u8;
     video/mp2t ts;
-    video/x-ms-asf asx;
+    video/x-ms-asf asx asf;
     text/plain txt;
     text/html html;
   }}

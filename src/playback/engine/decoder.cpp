@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "playback/audio_library.h"
+#include "playback/engine/asf_script.h"
 #include "playback/engine/formats.h"
 
 extern "C" {
@@ -114,6 +115,7 @@ int Decoder::Open(const DecoderSource& source) {
     return BASS_ERROR_MEM;
   }
   m_ctype = engine::ChannelType(stream->codecpar->codec_id, Container());
+  FindScriptStream();
   format->event_flags = 0;
   stream->event_flags = 0;
   return Prime();
@@ -165,6 +167,25 @@ std::vector<std::string> Decoder::Tags() const {
     }
   }
   return lines;
+}
+
+void Decoder::FindScriptStream() {
+  if (Container() != "asf") {
+    return;
+  }
+  for (unsigned i = 0; i < m_format->nb_streams && m_scriptStream < 0; ++i) {
+    AVStream* stream = m_format->streams[i];
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_DATA) {
+      stream->discard = AVDISCARD_DEFAULT;
+      m_scriptStream = static_cast<int>(i);
+    }
+  }
+}
+
+std::vector<std::string> Decoder::TakeScriptCommands() {
+  std::vector<std::string> commands;
+  commands.swap(m_scriptCommands);
+  return commands;
 }
 
 bool Decoder::TakeTagsChanged() {
@@ -229,6 +250,11 @@ DecodeStatus Decoder::Next(std::vector<std::int16_t>& out) {
     return DecodeStatus::End;
   }
   if (m_packet->stream_index != m_stream) {
+    if (m_packet->stream_index == m_scriptStream) {
+      if (auto line = ScriptCommandLine(m_packet->data, static_cast<std::size_t>(m_packet->size))) {
+        m_scriptCommands.push_back(std::move(*line));
+      }
+    }
     av_packet_unref(m_packet.get());
     return DecodeStatus::NoFrames;
   }

@@ -49,6 +49,8 @@ class Decoder {
   std::vector<std::string> Tags() const;
   // True once after the tags changed inside the stream (a new logical Ogg stream).
   bool TakeTagsChanged();
+  // The ASF script commands read since the last call, as TYPE=COMMAND lines, oldest first.
+  std::vector<std::string> TakeScriptCommands();
 
  private:
   static int ReadPacket(void* opaque, std::uint8_t* data, int size);
@@ -57,6 +59,8 @@ class Decoder {
   int Prime();
   bool SetUpResampler();
   void NoteMetadataUpdate(const AVPacket& packet);
+  // An ASF command media stream's packets are script commands; -1 when there is none.
+  void FindScriptStream();
 
   int m_outFreq;
   int m_outChannels;
@@ -69,6 +73,8 @@ class Decoder {
   FramePtr m_frame;
   std::vector<std::int16_t> m_pending;
   int m_stream = -1;
+  int m_scriptStream = -1;
+  std::vector<std::string> m_scriptCommands;
   std::uint32_t m_ctype = 0;
   bool m_tagsChanged = false;
   AVChannelLayout m_resamplerLayout{};

@@ -76,6 +76,7 @@ int Stream::Create() {
     return error ? error : BASS_ERROR_UNKNOWN;
   }
   TakeFormat(*decoder, false);
+  TakeScriptCommands(*decoder);
   std::int64_t bitRate = decoder->BitRate();
   if (bitRate > 0 && !Direct()) {
     m_buffer.SetLimit(static_cast<std::size_t>(m_config.netBufferMs * bitRate / 8000));
@@ -160,6 +161,9 @@ std::optional<std::vector<std::string>> Stream::Tags(std::uint32_t tag) const {
     case BASS_TAG_WMA: return m_tagWma;
     case BASS_TAG_META:
       return m_tagMeta ? std::optional<std::vector<std::string>>({*m_tagMeta}) : std::nullopt;
+    case BASS_TAG_WMA_META:
+      return m_tagWmaMeta ? std::optional<std::vector<std::string>>({*m_tagWmaMeta})
+                          : std::nullopt;
     default: return std::nullopt;
   }
 }

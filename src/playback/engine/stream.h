@@ -77,6 +77,8 @@ class Stream : public std::enable_shared_from_this<Stream> {
   int OpenFromBuffer(Decoder& decoder);
   int OpenDirect(Decoder& decoder);
   void TakeFormat(const Decoder& decoder, bool raiseChange, bool inStream = false);
+  // The script commands the decoder read: each becomes TAG_WMA_META and raises SYNC_WMA_META.
+  void TakeScriptCommands(Decoder& decoder);
   void RunDecoder(std::unique_ptr<Decoder> decoder);
   std::unique_ptr<Decoder> Reopen();
   bool Deliver(std::vector<std::int16_t>& pcm);
@@ -111,7 +113,7 @@ class Stream : public std::enable_shared_from_this<Stream> {
   // decoder's later sight of them is no news.
   bool m_oggScanned = false;
   std::optional<std::vector<std::string>> m_tagIcy, m_tagHttp, m_tagOgg, m_tagWma;
-  std::optional<std::string> m_tagMeta;
+  std::optional<std::string> m_tagMeta, m_tagWmaMeta;
   ChannelInfo m_info;
   std::string m_container;
   std::function<void()> m_onEnded;

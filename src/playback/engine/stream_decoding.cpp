@@ -72,6 +72,16 @@ void Stream::TakeFormat(const Decoder& decoder, bool raiseChange, bool inStream)
   }
 }
 
+void Stream::TakeScriptCommands(Decoder& decoder) {
+  for (std::string& line : decoder.TakeScriptCommands()) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_tagWmaMeta = std::move(line);
+    }
+    m_syncs.Raise(BASS_SYNC_WMA_META);
+  }
+}
+
 void Stream::RunDecoder(std::unique_ptr<Decoder> decoder) {
   std::vector<std::int16_t> pcm;
   bool holding = false;
@@ -96,6 +106,7 @@ void Stream::RunDecoder(std::unique_ptr<Decoder> decoder) {
     if (decoder->TakeTagsChanged()) {
       TakeFormat(*decoder, true, true);
     }
+    TakeScriptCommands(*decoder);
     if (!pcm.empty() && !Deliver(pcm)) {
       break;
     }

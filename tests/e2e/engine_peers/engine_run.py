@@ -14,6 +14,7 @@ ERROR_TIMEOUT = 40
 CTYPE_OGG = 0x10002
 CTYPE_MP3 = 0x10005
 CTYPE_AAC = 0x10B00
+CTYPE_WMA = 0x10300
 
 # The connect and silence timeout the tool configures, as the player does at start-up.
 NET_TIMEOUT_MS = 20000
