@@ -9,6 +9,7 @@
 #include "app/frmmain.h"
 #include "app/message_boxes.h"
 #include "app/program_paths.h"
+#include "app/starter_catalogue.h"
 #include "app/tray_icon.h"
 #include "integrations/about_texts.h"
 #include "integrations/desktop_url_opener.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
 
   mv::MainWindowSetup setup;
   setup.paths = mv::CurrentProgramPaths();
+  // Before the window: its placement depends on the catalogue file.
+  mv::PlaceStarterCatalogue(setup.paths);
   setup.config = mv::LoadConfig(setup.paths.ConfigFile());
   for (int i = 1; i < argc; ++i) {
     setup.arguments.emplace_back(argv[i]);

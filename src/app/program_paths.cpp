@@ -23,12 +23,24 @@ std::string ProgramPaths::CatalogueFile() const { return dataDir + "/" + baseNam
 std::string ProgramPaths::FavouritesFile() const { return dataDir + "/" + baseName + ".fvr"; }
 std::string ProgramPaths::ConfigFile() const { return dataDir + "/melodivanta.ini"; }
 
-std::vector<std::string> ProgramPaths::LanguageDirs() const {
-  std::vector<std::string> dirs{programDir + "/language"};
-  // An installed program lies in <prefix>/bin and its language files in <prefix>/share.
+std::string ProgramPaths::InstalledShareDir() const {
+  // An installed program lies in <prefix>/bin and its files in <prefix>/share.
   fs::path program = fs::path(programDir).lexically_normal();
   if (program.has_relative_path() && program.filename() == "bin") {
-    dirs.push_back((program.parent_path() / "share/melodivanta/language").string());
+    return (program.parent_path() / "share/melodivanta").string();
+  }
+  return {};
+}
+
+std::string ProgramPaths::StarterCatalogueFile() const {
+  std::string share = InstalledShareDir();
+  return share.empty() ? share : share + "/melodivanta.lst";
+}
+
+std::vector<std::string> ProgramPaths::LanguageDirs() const {
+  std::vector<std::string> dirs{programDir + "/language"};
+  if (std::string share = InstalledShareDir(); !share.empty()) {
+    dirs.push_back(share + "/language");
   }
   if (fs::path(dataDir).lexically_normal() != fs::path(programDir).lexically_normal()) {
     dirs.push_back(dataDir + "/language");

@@ -21,6 +21,13 @@ struct ProgramPaths {
   // language/ beside the executable; for a program in <prefix>/bin also
   // <prefix>/share/melodivanta/language; then language/ in the data folder when that differs.
   std::vector<std::string> LanguageDirs() const;
+  // For a program in <prefix>/bin, the starter catalogue installed with it,
+  // <prefix>/share/melodivanta/melodivanta.lst; empty for a program elsewhere.
+  std::string StarterCatalogueFile() const;
+
+ private:
+  // <prefix>/share/melodivanta for a program in <prefix>/bin, else empty.
+  std::string InstalledShareDir() const;
 };
 
 // The environment the resolution reads; injectable for tests.

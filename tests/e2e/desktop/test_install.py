@@ -31,6 +31,7 @@ class Install(unittest.TestCase):
         for path in ["bin/melodivanta", "bin/melodivanta-tool",
                      "share/melodivanta/language/English.lng",
                      "share/melodivanta/language/Türkçe.lng",
+                     "share/melodivanta/melodivanta.lst",
                      "share/applications/melodivanta.desktop",
                      *[f"share/icons/hicolor/{s}x{s}/apps/melodivanta.png"
                        for s in (16, 32, 48, 256)]]:
@@ -64,6 +65,18 @@ class Install(unittest.TestCase):
         texts = json.loads(run.stdout)
         self.assertEqual(texts["LanguageName"], "English")
         self.assertEqual(texts["001"], "Enjoy listening to music online!..")
+
+    def test_the_starter_catalogue_holds_the_starter_stations(self):
+        with open(os.path.join(os.environ["MV_SOURCE_DIR"], "resources/stations.jsonl")) as f:
+            starters = [json.loads(line)["RADYOADI"] for line in f if line.strip()]
+        home = os.path.join(self.folder, "starter-home")
+        os.makedirs(home, exist_ok=True)
+        run = subprocess.run([os.path.join(self.usr, "bin/melodivanta-tool"), "stations", "dump",
+                              os.path.join(self.usr, "share/melodivanta/melodivanta.lst")],
+                             env={**os.environ, "MELODIVANTA_HOME": home}, capture_output=True,
+                             text=True, check=True)
+        self.assertEqual([json.loads(line)["RADYOADI"] for line in run.stdout.splitlines()],
+                         starters)
 
 
 if __name__ == "__main__":

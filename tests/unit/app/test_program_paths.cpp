@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "../temp_folder.h"
 #include "app/program_paths.h"
+#include "app/starter_catalogue.h"
+#include "catalogue/file_io.h"
 
 namespace mv {
 namespace {
@@ -52,6 +57,32 @@ TEST(ProgramPaths, InstalledProgramFindsTheSharedLanguageFiles) {
   for (const Case& c : cases) {
     ProgramPaths paths = ResolveProgramPaths(c.executable, false, {"/d", "", "/h"});
     EXPECT_EQ(paths.LanguageDirs(), c.dirs) << c.executable;
+  }
+}
+
+TEST(StarterCatalogue, AnInstalledProgramsFirstStartGetsIt) {
+  testing::TempFolder root;
+  const std::string prefix = root.path() + "/usr";
+  ProgramPaths installed =
+      ResolveProgramPaths(prefix + "/bin/melodivanta", false, {root.path() + "/home", "", ""});
+  EXPECT_EQ(installed.StarterCatalogueFile(), prefix + "/share/melodivanta/melodivanta.lst");
+  EXPECT_EQ(ResolveProgramPaths("/opt/mv/melodivanta", true, {}).StarterCatalogueFile(), "");
+
+  // Nothing installed: nothing placed.
+  std::filesystem::create_directories(installed.dataDir);
+  EXPECT_FALSE(PlaceStarterCatalogue(installed));
+  EXPECT_FALSE(FileExists(installed.CatalogueFile()));
+
+  std::filesystem::create_directories(prefix + "/share/melodivanta");
+  WriteFileAtomically(installed.StarterCatalogueFile(), "stations");
+  EXPECT_TRUE(PlaceStarterCatalogue(installed));
+  EXPECT_EQ(ReadWholeFile(installed.CatalogueFile()), "stations");
+
+  // A catalogue of the user's own, even an empty one asking for a download, stays.
+  for (const char* own : {"updated", ""}) {
+    WriteFileAtomically(installed.CatalogueFile(), own);
+    EXPECT_FALSE(PlaceStarterCatalogue(installed));
+    EXPECT_EQ(ReadWholeFile(installed.CatalogueFile()), own);
   }
 }
 
