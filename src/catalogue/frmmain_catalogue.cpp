@@ -33,7 +33,7 @@ void TfrmMain::CreateCataloguePages() {
   services.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
   services.getInetFile = [agent = AgentName(m_setup.paths.executable)](const std::string& url,
                                                                        const std::string& path) {
-    return GetInetFile(url, path, agent);
+    return GetCatalogueFile(url, path, agent);
   };
   services.timeText = [] { return CatalogueTimeText(QLocale::system(), QTime::currentTime()); };
   services.showError = [this](const std::string& text) { ShowHandlerError(text); };

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "catalogue/file_io.h"
+#include "catalogue/station_file.h"
 
 namespace mv {
 namespace {
@@ -45,9 +46,10 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   std::FILE* file() const { return m_file; }
+  const std::string& path() const { return m_path; }
 
-  // Flushes the file and renames it over the target. Throws FileError.
-  void Commit() {
+  // Flushes the file to the disk and closes it. Throws FileError.
+  void Finish() {
     bool written = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
     int error = errno;
     if (std::fclose(m_file) != 0 && written) {
@@ -56,6 +58,10 @@ class TemporaryFile {
     }
     m_file = nullptr;
     if (!written) throw FileError(m_target, error, "write");
+  }
+
+  // Renames the finished file over the target. Throws FileError.
+  void Commit() {
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(m_path.c_str(), 0666 & ~mask);
@@ -89,6 +95,11 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }  // namespace
 
 bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent) {
+  return GetInetFile(url, path, agent, {});
+}
+
+bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent,
+                 const std::function<void(const std::string& body)>& accept) {
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return false;
   TemporaryFile temp(path);
@@ -115,8 +126,14 @@ bool GetInetFile(const std::string& url, const std::string& path, const std::str
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (result != CURLE_OK || status < 200 || status > 299) return false;
+  temp.Finish();
+  if (accept) accept(temp.path());
   temp.Commit();
   return true;
+}
+
+bool GetCatalogueFile(const std::string& url, const std::string& path, const std::string& agent) {
+  return GetInetFile(url, path, agent, CheckStationFile);
 }
 
 std::string AgentName(const std::string& executablePath) {

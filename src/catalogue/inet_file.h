@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace mv {
@@ -10,6 +11,15 @@ namespace mv {
 // 2xx status; on any other status, or when the transfer breaks off, `path` is left as it was and
 // the result is false. Throws FileError when the temporary file cannot be created or written.
 bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent);
+
+// The same, with `accept` run on the file of the whole body before it replaces `path`: whatever
+// `accept` throws leaves `path` as it was and reaches the caller.
+bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent,
+                 const std::function<void(const std::string& body)>& accept);
+
+// GetInetFile for the catalogue: a body that is no station file, such as the sign-in page a
+// hotel's network answers with, replaces nothing and throws StationDataError.
+bool GetCatalogueFile(const std::string& url, const std::string& path, const std::string& agent);
 
 // The user agent the downloads send: the program's file name without its folder.
 std::string AgentName(const std::string& executablePath);

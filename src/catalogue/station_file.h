@@ -29,6 +29,10 @@ void LoadStationBytes(StationTable& table, std::string_view bytes);
 // is touched; then as LoadStationBytes.
 void LoadStationFile(StationTable& table, const std::string& path);
 
+// Throws StationDataError when the file holds no station file, as a web page answered in place
+// of the catalogue does; an empty file passes (an empty catalogue). Throws FileError.
+void CheckStationFile(const std::string& path);
+
 // The file form of the rows: header with version 1.91, the ten field descriptors, every row in
 // storage order.
 std::string BuildStationFile(const StationRows& rows);

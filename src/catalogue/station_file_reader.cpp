@@ -306,4 +306,8 @@ void LoadStationFile(StationTable& table, const std::string& path) {
   LoadStationBytes(table, ReadWholeFile(path));
 }
 
+void CheckStationFile(const std::string& path) {
+  ParseStationFile(ReadWholeFile(path), CatalogueShape());
+}
+
 }  // namespace mv

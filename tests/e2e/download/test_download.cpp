@@ -23,6 +23,10 @@ location = /s500/radiolist.zip {
 location = /empty/radiolist.zip {
   return 200 "";
 }
+location = /portal/radiolist.zip {
+  default_type text/html;
+  return 200 "<html><head><title>Sign in</title></head><body>Welcome to the hotel network. Please sign in to go on.</body></html>";
+}
 location = /moved/radiolist.zip {
   return 302 /radiolist.zip$is_args$args;
 }
@@ -39,7 +43,7 @@ class DownloadTest : public PagesTest {
   DownloadTest() : nginx(CatalogueBytes({{"Yeni 1"}, {"Yeni 2"}, {"Yeni 3"}}), kExtraLocations) {
     oldFile = CatalogueBytes({{"Eski 1"}, {"Eski 2"}});
     download = [](const std::string& url, const std::string& path) {
-      return GetInetFile(url, path, AgentName("/opt/melodivanta/melodivanta"));
+      return GetCatalogueFile(url, path, AgentName("/opt/melodivanta/melodivanta"));
     };
   }
 
@@ -96,6 +100,18 @@ TEST_F(DownloadTest, AnyOtherAnswerLeavesTheCatalogueAndItsFileAsTheyWere) {
     EXPECT_TRUE(errors.empty());
   }
   // Nothing is left beside the catalogue file.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    ++files;
+  EXPECT_EQ(files, 1u);
+}
+
+TEST_F(DownloadTest, AWebPageInPlaceOfTheCatalogueIsShownAsBadDataAndReplacesNothing) {
+  Update(nginx.host() + "/portal");
+  EXPECT_EQ(errors, std::vector<std::string>{"The data is incorrect"});
+  EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
+  EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
+  EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
     ++files;
