@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "catalogue/station_file.h"
+#include "catalogue/station_record.h"
 #include "lang/cp1254.h"
 
 namespace mv {
@@ -66,10 +67,12 @@ bool AddOwnStation(StationTable& favourites, std::string_view nameUtf8,
                    const std::string& path) {
   if (nameUtf8.empty() || addressUtf8.empty()) return false;
   const std::string scrambled = ScrambleText(Utf8ToCp1254(addressUtf8), keys);
-  if (scrambled.size() > static_cast<std::size_t>(favourites.shape().width(StationField::kUrl))) {
-    throw UnstorableAddress(kAddressTooLongText);
+  const int width = favourites.shape().width(StationField::kUrl);
+  if (CutText(scrambled, width).size() < scrambled.size()) {
+    throw UnstorableAddress(scrambled.size() > static_cast<std::size_t>(width)
+                                ? kAddressTooLongText
+                                : kAddressNotStorableText);
   }
-  if (scrambled.find('\0') != std::string::npos) throw UnstorableAddress(kAddressNotStorableText);
   favourites.append();
   favourites.setTextUtf8("RADYOADI", nameUtf8);
   favourites.setText("URL", scrambled);

@@ -94,10 +94,6 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 
 }  // namespace
 
-bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent) {
-  return GetInetFile(url, path, agent, {});
-}
-
 bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent,
                  const std::function<void(const std::string& body)>& accept) {
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());

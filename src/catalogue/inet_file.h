@@ -10,12 +10,10 @@ namespace mv {
 // to a temporary file beside `path`, which replaces `path` only when the whole body arrived with a
 // 2xx status; on any other status, or when the transfer breaks off, `path` is left as it was and
 // the result is false. Throws FileError when the temporary file cannot be created or written.
-bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent);
-
-// The same, with `accept` run on the file of the whole body before it replaces `path`: whatever
-// `accept` throws leaves `path` as it was and reaches the caller.
+// `accept`, when given, is run on the file of the whole body before it replaces `path`: whatever
+// it throws leaves `path` as it was and reaches the caller.
 bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent,
-                 const std::function<void(const std::string& body)>& accept);
+                 const std::function<void(const std::string& body)>& accept = {});
 
 // GetInetFile for the catalogue: a body that is no station file, such as the sign-in page a
 // hotel's network answers with, replaces nothing and throws StationDataError.
