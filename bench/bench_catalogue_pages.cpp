@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_pages.h"
+#include "window/catalogue_pages.h"
 #include "catalogue/station_table.h"
 #include "station_generator.h"
 

@@ -53,7 +53,7 @@ median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2
 times=()
 for _ in $(seq "$runs"); do
   start=$(date +%s%N)
-  "$build/src/app/melodivanta" &
+  "$build/src/window/melodivanta" &
   pid=$!
   # The main window is the one with the program's class; Qt's hidden leader window shares its title.
   until window=$(xwininfo -root -tree 2>/dev/null | awk '/\("melodivanta" / {print $1; exit}') &&

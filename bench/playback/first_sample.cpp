@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/application.h"
+#include "window/application.h"
 #include "app/audio_setup.h"
 #include "catalogue/file_io.h"
 #include "catalogue/scrambler.h"

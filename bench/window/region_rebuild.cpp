@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "app/skin_region_qt.h"
+#include "window/skin_region_qt.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/current_station.h"
+#include "catalogue/current_station.h"
 #include "app/settings_record.h"
 
 namespace mv {

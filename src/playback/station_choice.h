@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/current_station.h"
+#include "catalogue/current_station.h"
 #include "catalogue/scrambler.h"
 #include "catalogue/station_table.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/current_station.h"
+#include "catalogue/current_station.h"
 #include "lang/language_texts.h"
 #include "playback/status_report.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/application.h"
+#include "window/application.h"
 
 int main(int argc, char** argv) {
   // Listing the tests at build time happens without the test environment.

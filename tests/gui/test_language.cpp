@@ -7,7 +7,7 @@
 #include <QTableView>
 
 #include "app/settings_record.h"
-#include "app/skin_widgets.h"
+#include "window/skin_widgets.h"
 #include "catalogue/file_io.h"
 #include "gui/window_fixture.h"
 

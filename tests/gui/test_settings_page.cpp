@@ -1,5 +1,5 @@
 #include "app/settings_record.h"
-#include "app/skin_widgets.h"
+#include "window/skin_widgets.h"
 #include "gui/window_fixture.h"
 
 namespace mv::testing {

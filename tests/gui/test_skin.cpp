@@ -3,7 +3,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/skin_region_qt.h"
+#include "window/skin_region_qt.h"
 #include "gui/window_fixture.h"
 
 namespace mv::testing {

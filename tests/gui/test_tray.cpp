@@ -1,7 +1,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-#include "app/skin_widgets.h"
+#include "window/skin_widgets.h"
 #include "app/tray_icon_data.h"
 #include "catalogue/file_io.h"
 #include "gui/window_fixture.h"

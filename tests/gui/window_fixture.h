@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "app/frmmain.h"
-#include "app/message_boxes.h"
-#include "app/skin_widgets.h"
-#include "app/tray_icon.h"
+#include "window/frmmain.h"
+#include "window/message_boxes.h"
+#include "window/skin_widgets.h"
+#include "window/tray_icon.h"
 #include "fakes/fake_audio_library.h"
-#include "integrations/fake_browser_control.h"
-#include "integrations/fake_messenger_window.h"
-#include "integrations/fake_url_opener.h"
-#include "integrations/hakkinda.h"
+#include "fakes/fake_browser_control.h"
+#include "fakes/fake_messenger_window.h"
+#include "fakes/fake_url_opener.h"
+#include "window/hakkinda.h"
 #include "unit/temp_folder.h"
-#include "visual/fake_tick_clock.h"
+#include "fakes/fake_tick_clock.h"
 
 namespace mv::testing {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_pages.h"
+#include "window/catalogue_pages.h"
 #include "catalogue/scrambler.h"
-#include "catalogue/station_model.h"
+#include "window/station_model.h"
 #include "catalogue/station_rows.h"
 #include "catalogue/station_table.h"
 #include "fakes/fake_audio_library.h"

@@ -2,7 +2,7 @@
 #include <QTime>
 #include <cerrno>
 
-#include "catalogue/catalogue_time_text.h"
+#include "window/catalogue_time_text.h"
 #include "catalogue/file_io.h"
 #include "catalogue/station_file.h"
 #include "pages_fixture.h"

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QThread>
 
-#include "integrations/mpris_service.h"
+#include "desktop/mpris_service.h"
 
 namespace mv::testing {
 

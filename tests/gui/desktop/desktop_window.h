@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frmmain.h"
+#include "window/frmmain.h"
 #include "app/settings_record.h"
 #include "gui/window_fixture.h"
 #include "storable_address.h"

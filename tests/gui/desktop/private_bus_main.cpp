@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/application.h"
+#include "window/application.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

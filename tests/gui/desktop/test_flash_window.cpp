@@ -5,7 +5,7 @@
 
 #include "desktop_window.h"
 #include "fakes/fake_audio_library.h"
-#include "playback/flash_control_fake.h"
+#include "fakes/flash_control_fake.h"
 #include "playback/station_player.h"
 
 namespace mv::testing {

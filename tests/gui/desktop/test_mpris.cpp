@@ -12,8 +12,8 @@
 
 #include "bus_commands.h"
 #include "gui/integrations/qt_printers.h"
-#include "integrations/mpris_player_fake.h"
-#include "integrations/mpris_service.h"
+#include "fakes/mpris_player_fake.h"
+#include "desktop/mpris_service.h"
 
 namespace mv::testing {
 namespace {

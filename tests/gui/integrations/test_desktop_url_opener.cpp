@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QUrl>
 
-#include "integrations/desktop_url_opener.h"
+#include "window/desktop_url_opener.h"
 #include "integrations/links.h"
 
 namespace mv {

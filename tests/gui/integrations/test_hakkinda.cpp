@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "integrations/exe_version.h"
-#include "integrations/fake_url_opener.h"
-#include "integrations/hakkinda.h"
+#include "fakes/fake_url_opener.h"
+#include "window/hakkinda.h"
 #include "qt_printers.h"
 
 namespace mv {

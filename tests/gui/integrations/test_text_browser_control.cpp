@@ -12,8 +12,8 @@
 #include <QTextDocument>
 
 #include "integrations/banner.h"
-#include "integrations/fake_url_opener.h"
-#include "integrations/text_browser_control.h"
+#include "fakes/fake_url_opener.h"
+#include "window/text_browser_control.h"
 #include "local_http_server.h"
 #include "qt_printers.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "app/skin_widgets.h"
+#include "window/skin_widgets.h"
 #include "catalogue/scrambler.h"
 #include "gui/window_fixture.h"
 #include "playback/station_player.h"

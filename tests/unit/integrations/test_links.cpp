@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "integrations/fake_url_opener.h"
+#include "fakes/fake_url_opener.h"
 #include "integrations/links.h"
 #include "integrations/url_encoding.h"
 

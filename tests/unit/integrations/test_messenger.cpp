@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "integrations/fake_messenger_window.h"
+#include "fakes/fake_messenger_window.h"
 #include "integrations/messenger_line.h"
 #include "integrations/now_playing_text.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "visual/fake_tick_clock.h"
+#include "fakes/fake_tick_clock.h"
 #include "visual/listening_clock.h"
 
 namespace mv {

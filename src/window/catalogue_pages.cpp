@@ -1,0 +1,216 @@
+#include "window/catalogue_pages.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <exception>
+
+#include "app/caption_rules.h"
+#include "catalogue/favourites.h"
+#include "catalogue/file_io.h"
+#include "catalogue/inet_file.h"
+#include "catalogue/station_file.h"
+#include "window/station_grid.h"
+#include "window/station_model.h"
+#include "catalogue/station_search.h"
+
+namespace mv {
+namespace {
+
+constexpr int kFavouritesTab = 1;
+constexpr int kStopWaitMs = 100;
+constexpr int kAddWaitMs = 1000;
+constexpr int kUpdateWaitMs = 1000;
+
+QString Qt8(const std::string& utf8) {
+  return QString::fromStdString(utf8);
+}
+
+bool IsEnter(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+CataloguePages::CataloguePages(StationTable& catalogue, StationTable& favourites,
+                               CatalogueControls controls, CatalogueServices services,
+                               CataloguePaths paths, const LanguageTexts& texts, QObject* parent)
+    : QObject(parent),
+      QRadyolar(catalogue),
+      QFavorilerim(favourites),
+      m_controls(controls),
+      m_services(std::move(services)),
+      m_paths(std::move(paths)),
+      m_texts(texts),
+      m_catalogueModel(std::make_unique<StationModel>(catalogue)),
+      m_favouritesModel(std::make_unique<StationModel>(favourites)) {
+  SetUpStationGrid(*m_controls.Grid, *m_catalogueModel);
+  SetUpStationGrid(*m_controls.GridFavorilerim, *m_favouritesModel);
+  ConnectControls();
+}
+
+CataloguePages::~CataloguePages() {
+  // The views outlive this object inside the window; they must not keep a dead model.
+  if (m_controls.Grid->model() == m_catalogueModel.get()) m_controls.Grid->setModel(nullptr);
+  if (m_controls.GridFavorilerim->model() == m_favouritesModel.get()) {
+    m_controls.GridFavorilerim->setModel(nullptr);
+  }
+}
+
+template <typename Handler>
+void CataloguePages::Guarded(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    m_services.showError(error.what());
+  }
+}
+
+void CataloguePages::ConnectControls() {
+  connect(m_controls.tKriter, &QLineEdit::textChanged, this, [this] { tKriterPropertiesChange(); });
+  for (QTableView* view : {m_controls.Grid, m_controls.GridFavorilerim}) {
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+  }
+}
+
+bool CataloguePages::eventFilter(QObject* watched, QEvent* event) {
+  QTableView* view = nullptr;
+  for (QTableView* candidate : {m_controls.Grid, m_controls.GridFavorilerim}) {
+    if (watched == candidate || watched == candidate->viewport()) view = candidate;
+  }
+  if (view == nullptr) return QObject::eventFilter(watched, event);
+  bool catalogue = view == m_controls.Grid;
+  if (event->type() == QEvent::MouseButtonDblClick && watched == view->viewport()) {
+    int row = DataRowAt(*view, static_cast<QMouseEvent*>(event)->position().toPoint());
+    catalogue ? GridDBTableViewDblClick(row) : GridDBFavorilerimTableViewDblClick(row);
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress && watched == view) {
+    int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Space || IsEnter(key)) {
+      catalogue ? GridDBTableViewKeyDown(key) : GridDBFavorilerimTableViewKeyDown(key);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void CataloguePages::SetStationCount() {
+  m_controls.lRadyoSayisi->setText(
+      Qt8(StationCountCaption(m_texts.StationCountText(), QRadyolar.visibleCount())));
+}
+
+void CataloguePages::SetUpdateCaption(const std::string& text) {
+  m_controls.btnGuncelle->setText(Qt8(UpdateButtonCaption(text)));
+  m_controls.btnGuncelle->repaint();
+}
+
+void CataloguePages::tKriterPropertiesChange() {
+  Guarded([&] { ApplySearch(QRadyolar, m_controls.tKriter->text().toStdString()); });
+}
+
+void CataloguePages::StopBeforePlaying() {
+  AudioLibrary& audio = *m_services.audio;
+  if (audio.ChannelIsActive(*m_services.streamHandle) == BASS_ACTIVE_PLAYING) audio.Stop();
+  m_services.clearOpeningThread();
+  audio.StreamFree(*m_services.streamHandle);
+  m_services.wait(kStopWaitMs);
+}
+
+void CataloguePages::GridDBTableViewDblClick(int viewRow) {
+  if (viewRow < 0) return;
+  GridDBTableViewKeyDown(Qt::Key_Return);
+}
+
+void CataloguePages::GridDBTableViewKeyDown(int key) {
+  if (key != Qt::Key_Space && !IsEnter(key)) return;
+  Guarded([&] {
+    m_controls.tLevel->stop();
+    StopBeforePlaying();
+    m_services.listedenCal(QRadyolar);
+  });
+}
+
+void CataloguePages::GridDBFavorilerimTableViewDblClick(int viewRow) {
+  if (viewRow < 0) return;
+  Guarded([&] {
+    StopBeforePlaying();
+    m_services.listedenCal(QFavorilerim);
+  });
+}
+
+void CataloguePages::GridDBFavorilerimTableViewKeyDown(int key) {
+  if (!IsEnter(key)) return;
+  Guarded([&] { m_services.listedenCal(QFavorilerim); });
+}
+
+void CataloguePages::lFavorilerimeEkleClick() {
+  Guarded([&] {
+    if (!CopyCatalogueRowToFavourites(QRadyolar, QFavorilerim)) return;
+    m_controls.PageControl->setCurrentIndex(kFavouritesTab);
+    m_services.wait(kAddWaitMs);
+    SaveStationFile(QFavorilerim, m_paths.favouritesFile);
+  });
+}
+
+void CataloguePages::lFavorilerimdenCikarClick() {
+  Guarded([&] { RemoveCurrentFavourite(QFavorilerim, m_paths.favouritesFile); });
+}
+
+void CataloguePages::lRadyoEkleClick() {
+  m_controls.txtYeniRadyoAdi->clear();
+  m_controls.txtYeniYayinUrl->clear();
+  m_controls.grpRadyoEkle->show();
+}
+
+void CataloguePages::btnYeniRadyoKaydetClick() {
+  Guarded([&] {
+    if (!AddOwnStation(QFavorilerim, m_controls.txtYeniRadyoAdi->text().toStdString(),
+                       m_controls.txtYeniYayinUrl->text().toStdString(), m_paths.keys,
+                       m_paths.favouritesFile)) {
+      return;
+    }
+    m_controls.grpRadyoEkle->hide();
+  });
+}
+
+void CataloguePages::btnYeniRadyoKapatClick() {
+  m_controls.grpRadyoEkle->hide();
+}
+
+void CataloguePages::btnGuncelleClick() {
+  Guarded([&] {
+    m_controls.tKriter->clear();
+    VeritabaniGuncelle();
+  });
+}
+
+void CataloguePages::VeritabaniGuncelle() {
+  m_controls.window->raise();
+  m_controls.window->activateWindow();
+  SetUpdateCaption(m_texts.UpdatingText());
+  try {
+    m_services.wait(kUpdateWaitMs);
+    std::string address = CatalogueAddress(m_paths.serviceHost, m_services.timeText());
+    const std::string& target = m_paths.catalogueFile;
+    if (m_services.getInetFile(address, target) && FileExists(target)) {
+      LoadStationFile(QRadyolar, target);
+      QRadyolar.open();
+      QRadyolar.clearRowFilter();
+      SetStationCount();
+    }
+  } catch (...) {
+    SetUpdateCaption(m_texts.UpdateText());
+    throw;
+  }
+  SetUpdateCaption(m_texts.UpdateText());
+}
+
+}  // namespace mv

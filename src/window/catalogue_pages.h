@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "window/frmmain.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_table.h"
+#include "lang/language_texts.h"
+#include "playback/audio_library.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QWidget;
+
+namespace mv {
+
+class StationModel;
+
+// The main window's controls the station pages use, made and placed by the window.
+struct CatalogueControls {
+  QWidget* window = nullptr;
+  QTabWidget* PageControl = nullptr;
+  QLineEdit* tKriter = nullptr;
+  QLabel* btnGuncelle = nullptr;
+  QLabel* lRadyoSayisi = nullptr;
+  QTableView* Grid = nullptr;
+  QTableView* GridFavorilerim = nullptr;
+  QGroupBox* grpRadyoEkle = nullptr;
+  QLineEdit* txtYeniRadyoAdi = nullptr;
+  QLineEdit* txtYeniYayinUrl = nullptr;
+  QTimer* tLevel = nullptr;
+};
+
+// What the station pages use outside themselves; tests pass fakes.
+struct CatalogueServices {
+  AudioLibrary* audio = nullptr;
+  // The window's current stream; freed before a station is played from a view.
+  AudioHandle* streamHandle = nullptr;
+  // Forgets the opening in progress, so its worker no longer acts.
+  std::function<void()> clearOpeningThread;
+  // Plays the current row of a table.
+  std::function<void(StationTable&)> listedenCal;
+  // Blocks the window's thread for the given milliseconds.
+  std::function<void(int)> wait;
+  // Downloads `url` into `path`; true when the file was replaced with the whole body.
+  std::function<bool(const std::string& url, const std::string& path)> getInetFile;
+  // The current time of day as the catalogue address carries it.
+  std::function<std::string()> timeText;
+  // Shows the text of a failure that ends a handler.
+  std::function<void(const std::string&)> showError;
+};
+
+struct CataloguePaths {
+  std::string catalogueFile;
+  std::string favouritesFile;
+  std::string serviceHost;
+  ScrambleKeys keys;
+};
+
+// The catalogue and favourites pages: the two station views, the search box, the station
+// count, playing from the views, the favourites' buttons and the catalogue update. The texts
+// are the window's current language texts, read when a caption is set.
+class CataloguePages final : public QObject, public CatalogueUpdater {
+  Q_OBJECT
+
+ public:
+  CataloguePages(StationTable& QRadyolar, StationTable& QFavorilerim, CatalogueControls controls,
+                 CatalogueServices services, CataloguePaths paths, const LanguageTexts& texts,
+                 QObject* parent = nullptr);
+  ~CataloguePages() override;
+
+  // The station count label: the count text, the catalogue view's rows less one, a blank.
+  void SetStationCount();
+
+  // -- handlers
+  void tKriterPropertiesChange();
+  void GridDBTableViewDblClick(int viewRow);
+  void GridDBTableViewKeyDown(int key);
+  void GridDBFavorilerimTableViewDblClick(int viewRow);
+  void GridDBFavorilerimTableViewKeyDown(int key);
+  void lFavorilerimeEkleClick();
+  void lFavorilerimdenCikarClick();
+  void lRadyoEkleClick();
+  void btnYeniRadyoKaydetClick();
+  void btnYeniRadyoKapatClick();
+  void btnGuncelleClick();
+  void VeritabaniGuncelle() override;
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void ConnectControls();
+  void StopBeforePlaying();
+  void SetUpdateCaption(const std::string& text);
+  template <typename Handler>
+  void Guarded(Handler&& handler);
+
+  StationTable& QRadyolar;
+  StationTable& QFavorilerim;
+  CatalogueControls m_controls;
+  CatalogueServices m_services;
+  CataloguePaths m_paths;
+  const LanguageTexts& m_texts;
+  std::unique_ptr<StationModel> m_catalogueModel;
+  std::unique_ptr<StationModel> m_favouritesModel;
+};
+
+}  // namespace mv

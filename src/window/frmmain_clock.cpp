@@ -1,0 +1,20 @@
+// The listening clock the level tick keeps running.
+
+#include <QLabel>
+
+#include "window/frmmain.h"
+
+namespace mv {
+
+void TfrmMain::DinlemeSuresiniGoster() {
+  bool playing = m_services.audio->ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING;
+  // The caption changes once a second; the tick comes every 60 ms, and a label repainted with the
+  // same text costs the window's thread for nothing.
+  const std::string caption = m_listeningClock.Update(playing);
+  if (lDinlemeSuresi->text() != QLatin1StringView(caption.data(), caption.size())) {
+    lDinlemeSuresi->setText(QString::fromStdString(caption));
+    lDinlemeSuresi->repaint();
+  }
+}
+
+}  // namespace mv

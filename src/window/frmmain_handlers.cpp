@@ -1,0 +1,49 @@
+// Which handler each control's event runs. Every handler runs guarded: an exception that
+// escapes it is shown by the default error display and the program goes on.
+
+#include <QAction>
+#include <QTimer>
+
+#include "window/frmmain.h"
+#include "window/skin_widgets.h"
+
+namespace mv {
+
+void TfrmMain::ConnectHandlers() {
+  auto on = [this](ClickLabel* label, void (TfrmMain::*handler)()) {
+    connect(label, &ClickLabel::clicked, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
+  };
+  on(btnKapat, &TfrmMain::btnKapatClick);
+  on(btnMinimize, &TfrmMain::btnMinimizeClick);
+  on(lRadyoListesi, &TfrmMain::lRadyoListesiClick);
+  on(btYukari, &TfrmMain::btYukariClick);
+  on(iListeyiKapat, &TfrmMain::iListeyiKapatClick);
+  on(lBilgi, &TfrmMain::lBilgiClick);
+  on(sLink, &TfrmMain::sLinkClick);
+  on(lWebSayfasi, &TfrmMain::lWebSayfasiClick);
+  on(lRadyoFacebookPaylas, &TfrmMain::lRadyoFacebookPaylasClick);
+  on(lProgramFacebookPaylas, &TfrmMain::lProgramFacebookPaylasClick);
+
+  auto closeUp = [this](DropDownList* list, void (TfrmMain::*handler)()) {
+    connect(list, &DropDownList::closedUp, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
+  };
+  closeUp(aDilSecim, &TfrmMain::aDilSecimPropertiesCloseUp);
+  closeUp(aAcilistaSonCalanRadyoyuAc, &TfrmMain::aAcilistaSonCalanRadyoyuAcPropertiesCloseUp);
+  closeUp(aMSNSecim, &TfrmMain::aMSNSecimPropertiesCloseUp);
+  closeUp(aUstteGoster, &TfrmMain::aUstteGosterPropertiesCloseUp);
+  closeUp(aGorevCubugundaGoster, &TfrmMain::aGorevCubugundaGosterPropertiesCloseUp);
+
+  connect(mmAc, &QAction::triggered, this, [this] { Guarded([this] { mmAcClick(); }); });
+  connect(mmKapat, &QAction::triggered, this, [this] { Guarded([this] { mmKapatClick(); }); });
+  connect(&tLevel, &QTimer::timeout, this, [this] { Guarded([this] { tLevelTimer(); }); });
+
+  for (QWidget* surface : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(lmsgRadyoAdi),
+                           static_cast<QWidget*>(lmsgCalanSarki), static_cast<QWidget*>(pnlToolbar),
+                           PaintFrame, static_cast<QWidget*>(lDinlemeSuresi)}) {
+    MakeDragSurface(surface);
+  }
+}
+
+}  // namespace mv

@@ -1,0 +1,116 @@
+// Applying a language file's texts to the main window and the about box, and the language list.
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "app/caption_rules.h"
+#include "window/frmmain.h"
+#include "window/skin_widgets.h"
+#include "lang/language_file.h"
+
+namespace mv {
+namespace {
+
+QString Text(const LanguageTexts& texts, const char* key) {
+  return QString::fromStdString(texts.Text(key));
+}
+
+// A caption changes only when the language gives it a text; an empty one keeps the caption.
+template <typename Setter>
+void SetIfGiven(const LanguageTexts& texts, const char* key, Setter set) {
+  QString text = Text(texts, key);
+  if (!text.isEmpty()) {
+    set(text);
+  }
+}
+
+void SetColumnCaption(QTableView* view, int column, const QString& caption) {
+  view->model()->setHeaderData(column, Qt::Horizontal, caption);
+}
+
+}  // namespace
+
+void TfrmMain::ReadLanguageFile(const std::string& name) {
+  LoadedLanguage loaded = mv::ReadLanguageFile(name, m_setup.paths.LanguageDirs());
+  m_languageName = loaded.languageName;
+  int item = aDilSecim->findText(QString::fromStdString(m_languageName), Qt::MatchExactly);
+  aDilSecim->setCurrentIndex(item);
+  aDilSecim->setPlaceholderText(QString::fromStdString(m_languageName));
+  m_texts = loaded.texts;
+  ApplyLanguageTexts();
+  RebuildOptionLists();
+}
+
+void TfrmMain::ApplyLanguageTexts() {
+  const LanguageTexts& t = m_texts;
+  lmsgCalanSarki->setText(Text(t, "001"));
+  auto label = [&](QLabel* control) {
+    return [control](const QString& s) { control->setText(s); };
+  };
+  SetIfGiven(t, "002", label(lBilgi));
+  SetIfGiven(t, "003", label(lRadyoListesi));
+  SetIfGiven(t, "004", label(lArama));
+  SetIfGiven(t, "005", [&](const QString&) {
+    btnGuncelle->setText(QString::fromStdString(UpdateButtonCaption(t.UpdateText())));
+  });
+  SetIfGiven(t, "007", [&](const QString&) {
+    lRadyoSayisi->setText(
+        QString::fromStdString(StationCountCaption(t.StationCountText(), CatalogueRowCount())));
+  });
+  const std::pair<const char*, int> columns[] = {{"008", 0}, {"042", 1}, {"009", 2}, {"010", 3}};
+  for (const auto& [key, column] : columns) {
+    SetIfGiven(t, key, [&, column = column](const QString& s) {
+      SetColumnCaption(Grid, column, s);
+      SetColumnCaption(GridFavorilerim, column, s);
+    });
+  }
+  SetIfGiven(t, "011", [&](const QString& s) { mmAc->setText(s); });
+  SetIfGiven(t, "012", [&](const QString& s) { mmKapat->setText(s); });
+  SetIfGiven(t, "023", [&](const QString& s) { PageControl->setTabText(0, s); });
+  SetIfGiven(t, "041", [&](const QString& s) { PageControl->setTabText(1, s); });
+  SetIfGiven(t, "024", [&](const QString& s) { PageControl->setTabText(2, s); });
+  SetIfGiven(t, "025", label(laDilSecim));
+  SetIfGiven(t, "026", label(laAcilistaSonCalanRadyoyuAc));
+  SetIfGiven(t, "027", label(laMSNSecim));
+  SetIfGiven(t, "028", label(laUstteGoster));
+  SetIfGiven(t, "029", label(laGorevCubugundaGoster));
+  SetIfGiven(t, "032", label(lWebSayfasi));
+  SetIfGiven(t, "034", label(lProgramFacebookPaylas));
+  SetIfGiven(t, "035", label(lRadyoFacebookPaylas));
+  SetIfGiven(t, "040", label(lFavorilerimeEkle));
+  SetIfGiven(t, "043", label(lFavorilerimdenCikar));
+  SetIfGiven(t, "044", [&](const QString& s) {
+    grpRadyoEkle->setTitle(s);
+    lRadyoEkle->setText(s);
+  });
+  SetIfGiven(t, "045", label(lYeniRadyoAdi));
+  SetIfGiven(t, "046", label(lYeniRadyoUrl));
+  SetIfGiven(t, "047", [&](const QString& s) { btnYeniRadyoKaydet->setText(s); });
+  SetIfGiven(t, "048", [&](const QString& s) { btnYeniRadyoKapat->setText(s); });
+  ApplyLanguageToAboutBox();
+}
+
+void TfrmMain::RebuildOptionLists() {
+  auto lists = OptionLists();
+  for (int i = 0; i < kOptionCount; ++i) {
+    lists[i]->clear();
+    lists[i]->addItem(QString::fromStdString(m_texts.FirstChoiceText()));
+    lists[i]->addItem(QString::fromStdString(m_texts.SecondChoiceText()));
+    lists[i]->setCurrentIndex(m_optionTags[i]);
+  }
+}
+
+void TfrmMain::aDilSecimPropertiesCloseUp() {
+  // A language in use that is not among the items (the fallback without its file) is the box's
+  // text while nothing is chosen: closing the list keeps it.
+  ReadLanguageFile(aDilSecim->currentIndex() < 0 ? m_languageName
+                                                 : aDilSecim->currentText().toStdString());
+  iniYaz();
+}
+
+}  // namespace mv

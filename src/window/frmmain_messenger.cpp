@@ -1,0 +1,33 @@
+// The messenger's now-playing line and the option that switches it.
+
+#include <QLabel>
+
+#include "window/frmmain.h"
+#include "window/skin_widgets.h"
+
+namespace mv {
+
+void TfrmMain::MSMCalanSarki(const std::string& station, const std::string& song,
+                             const std::string& address, bool publish) {
+  NowPlayingContext context;
+  context.stationLine = lmsgRadyoAdi->text().toStdString();
+  context.defaultSong = m_texts.DefaultNowPlayingText();
+  context.frequency = m_station.StationFrequency;
+  context.city = m_station.StationCity;
+  context.area = m_station.StationArea;
+  context.optionOff = aMSNSecim->currentIndex() == 1;
+  context.streamPlaying = m_services.audio->ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING;
+  m_messengerLine.Publish({station, song, address, publish}, context);
+}
+
+void TfrmMain::aMSNSecimPropertiesCloseUp() {
+  m_optionTags[kMessenger] = aMSNSecim->currentIndex();
+  if (m_optionTags[kMessenger] == 1) {
+    MSMCalanSarki("", "", "", false);
+  } else {
+    m_messengerLine.ClearStopMarker();
+  }
+  iniYaz();
+}
+
+}  // namespace mv

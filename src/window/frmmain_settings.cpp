@@ -1,0 +1,99 @@
+// The settings page: reading the stored state at start-up, writing it on every change, and the
+// option lists that only store their choice or change the window.
+
+#include <QWindow>
+
+#include "window/frmmain.h"
+#include "app/settings_record.h"
+#include "window/skin_widgets.h"
+#include "window/system_language.h"
+#include "catalogue/file_io.h"
+#include "lang/language_file.h"
+#include "playback/playlist.h"
+
+namespace mv {
+
+std::array<DropDownList*, kOptionCount> TfrmMain::OptionLists() const {
+  return {aAcilistaSonCalanRadyoyuAc, aMSNSecim, aUstteGoster, aGorevCubugundaGoster};
+}
+
+void TfrmMain::Readini() {
+  std::vector<std::string> languages;
+  for (const std::string& dir : m_setup.paths.LanguageDirs()) {
+    ListLanguageFiles(dir, languages);
+  }
+  for (const std::string& language : languages) {
+    QString item = QString::fromStdString(language);
+    if (aDilSecim->findText(item, Qt::MatchExactly) < 0) {
+      aDilSecim->addItem(item);
+    }
+  }
+
+  LoadStationTables();
+
+  const std::string settingsFile = m_setup.paths.SettingsFile();
+  if (ClassifySettingsFile(GetFileSizeByName(settingsFile)) == SettingsFileUse::kDefaults) {
+    ReadLanguageFile(m_languageName.empty() ? SystemLanguageName() : m_languageName);
+    // The window does what its list shows, on the first start too.
+    ApplyStayOnTop(m_optionTags[kStayOnTop]);
+    return;
+  }
+  std::optional<TSettingsRecord> record = ReadSettingsFile(settingsFile);
+  if (!record) {
+    return;
+  }
+  CopyStation(*record, m_station);
+  if (m_languageName.empty()) {
+    m_languageName = record->LanguageName;
+  }
+  m_optionTags = StoredOptionIndexes(*record);
+  if (m_languageName.empty()) {
+    m_languageName = SystemLanguageName();
+  }
+  ReadLanguageFile(m_languageName);
+  ApplyStayOnTop(m_optionTags[kStayOnTop]);
+
+  ReadCommandLinePlaylist(m_setup.arguments.empty() ? std::string() : m_setup.arguments.front(),
+                          m_station.StationName, m_station.StationUrl);
+}
+
+void TfrmMain::iniYaz() {
+  OptionIndexes selected;
+  auto lists = OptionLists();
+  for (int i = 0; i < kOptionCount; ++i) {
+    selected[i] = lists[i]->currentIndex();
+  }
+  WriteSettingsFile(m_setup.paths.SettingsFile(),
+                    BuildSettingsRecord(m_station, aDilSecim->currentText().toStdString(),
+                                        m_languageName, selected));
+}
+
+void TfrmMain::aAcilistaSonCalanRadyoyuAcPropertiesCloseUp() {
+  m_optionTags[kOpenLastStation] = aAcilistaSonCalanRadyoyuAc->currentIndex();
+  iniYaz();
+}
+
+void TfrmMain::aUstteGosterPropertiesCloseUp() {
+  m_optionTags[kStayOnTop] = aUstteGoster->currentIndex();
+  iniYaz();
+  ApplyStayOnTop(m_optionTags[kStayOnTop]);
+}
+
+void TfrmMain::aGorevCubugundaGosterPropertiesCloseUp() {
+  m_optionTags[kTaskbar] = aGorevCubugundaGoster->currentIndex();
+  iniYaz();
+}
+
+void TfrmMain::ApplyStayOnTop(int index) {
+  // Through the window manager, without moving, resizing or activating the window.
+  if (QWindow* window = windowHandle()) {
+    window->setFlag(Qt::WindowStaysOnTopHint, index == kYes);
+  }
+}
+
+bool TfrmMain::StayOnTop() const {
+  QWindow* window = windowHandle();
+  return window != nullptr && window->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+}  // namespace mv

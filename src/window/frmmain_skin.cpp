@@ -1,0 +1,71 @@
+// The skin: the shape cut from the background picture, the translucency, dragging by the
+// window's surfaces, and folding the station list away.
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTabWidget>
+#include <QWindow>
+
+#include "window/frmmain.h"
+#include "window/skin_region_qt.h"
+#include "app/window_geometry.h"
+
+namespace mv {
+
+void TfrmMain::ApplyRegion() {
+  // Always the whole picture, whatever the height: the window's own edges clip the rest.
+  setMask(ToQRegion(RegionOfPicture(Image1->pixmap().toImage())));
+}
+
+void TfrmMain::SetWindowAlpha(std::uint8_t percentage) {
+  setWindowOpacity(AlphaForTransparency(percentage) / 255.0);
+}
+
+void TfrmMain::PlaceBottomRight() {
+  const QRect screenArea = QGuiApplication::primaryScreen()->geometry();
+  WindowPlace place = BottomRight(screenArea.width(), screenArea.height(), width(), height());
+  move(screenArea.x() + place.left, screenArea.y() + place.top);
+}
+
+void TfrmMain::FoldTo(int newHeight) {
+  resize(kWindowWidth, newHeight);
+  PlaceBottomRight();
+  ApplyRegion();
+}
+
+void TfrmMain::lRadyoListesiClick() {
+  if (height() == kUnfoldedHeight) {
+    btYukariClick();
+    return;
+  }
+  PageControl->setCurrentIndex(0);
+  FoldTo(kUnfoldedHeight);
+}
+
+void TfrmMain::btYukariClick() {
+  FoldTo(kFoldedHeight);
+}
+
+void TfrmMain::iListeyiKapatClick() {
+  btYukariClick();
+}
+
+void TfrmMain::MakeDragSurface(QWidget* surface) {
+  surface->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    // Any mouse button moves the window, as a caption bar would.
+    emit dragStarted();
+    if (QWindow* window = windowHandle()) {
+      window->startSystemMove();
+    }
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace mv

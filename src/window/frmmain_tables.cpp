@@ -1,0 +1,37 @@
+// The station tables at start-up: the favourites, then the catalogue, or its download when the
+// catalogue file is empty.
+
+#include <QLabel>
+
+#include "app/caption_rules.h"
+#include "window/frmmain.h"
+#include "catalogue/file_io.h"
+#include "catalogue/station_file.h"
+
+namespace mv {
+
+void TfrmMain::LoadStationTables() {
+  const std::string favourites = m_setup.paths.FavouritesFile();
+  if (FileExists(favourites)) {
+    LoadStationFile(QFavorilerim, favourites);
+  }
+  QFavorilerim.open();
+  QFavorilerim.clearRowFilter();
+
+  const std::string catalogue = m_setup.paths.CatalogueFile();
+  long long catalogueSize = GetFileSizeByName(catalogue);
+  if (catalogueSize > 0) {
+    LoadStationFile(QRadyolar, catalogue);
+    QRadyolar.open();
+    lRadyoSayisi->setText(QString::fromStdString(
+        StationCountCaption(m_texts.StationCountText(), CatalogueRowCount())));
+  } else if (catalogueSize == 0) {
+    m_services.catalogueUpdater->VeritabaniGuncelle();
+  }
+}
+
+int TfrmMain::CatalogueRowCount() const {
+  return QRadyolar.visibleCount();
+}
+
+}  // namespace mv

@@ -1,0 +1,65 @@
+// The process entry: the application, the main window, the hidden about box, the message loop.
+
+#include <QTextBrowser>
+#include <cstdlib>
+#include <memory>
+
+#include "window/application.h"
+#include "app/config.h"
+#include "window/frmmain.h"
+#include "window/message_boxes.h"
+#include "app/program_paths.h"
+#include "app/starter_catalogue.h"
+#include "window/tray_icon.h"
+#include "integrations/about_texts.h"
+#include "window/desktop_url_opener.h"
+#include "window/hakkinda.h"
+#include "desktop/mpris_service.h"
+#include "window/text_browser_control.h"
+#include "playback/engine/audio_engine.h"
+#include "playback/flash_control_engine.h"
+#include "visual/tick_clock.h"
+
+int main(int argc, char** argv) {
+  mv::Application app(argc, argv);
+  mv::QtMessageBoxes messages;
+  app.SetErrorDisplay(&messages);
+
+  mv::MainWindowSetup setup;
+  setup.paths = mv::CurrentProgramPaths();
+  // Before the window: its placement depends on the catalogue file.
+  mv::PlaceStarterCatalogue(setup.paths);
+  setup.config = mv::LoadConfig(setup.paths.ConfigFile());
+  for (int i = 1; i < argc; ++i) {
+    setup.arguments.emplace_back(argv[i]);
+  }
+
+  std::unique_ptr<mv::AudioLibrary> audio = mv::CreateAudioEngine();
+  mv::TrayIcon tray(QIcon(QStringLiteral(":/skin/icon_256.png")));
+  mv::DesktopUrlOpener opener;
+  mv::MonotonicTickClock ticks;
+
+  mv::MainWindowServices services;
+  services.audio = audio.get();
+  services.messages = &messages;
+  services.tray = &tray;
+  services.opener = &opener;
+  services.ticks = &ticks;
+  // Audio that cannot run ends the program before its window is shown.
+  services.endProcess = [](int status) { std::_Exit(status); };
+  services.createBanner = [&opener](QWidget* parent) {
+    auto* strip = new mv::TextBrowserControl(opener, parent);
+    return mv::BannerStrip{strip, strip};
+  };
+  services.createFlash = [&setup] {
+    return mv::CreateFlashControl(setup.config.audioDevice, setup.config.serviceHost);
+  };
+
+  mv::TfrmMain window(services, setup);
+  mv::TfrmHakkinda about(mv::MakeAboutTexts(setup.config.serviceHost), window.Links());
+  window.SetAboutBox(&about);
+  // Without a session bus the player simply goes on.
+  mv::MprisService mpris(window);
+  window.show();
+  return app.exec();
+}

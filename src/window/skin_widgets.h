@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QComboBox>
+
+#include "window/click_label.h"
+
+namespace mv {
+
+// A fixed drop-down list that reports each closing of its open list, whether or not the choice
+// changed. Hiding the list's window hides a closed list too; that is no close-up.
+class DropDownList final : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit DropDownList(QWidget* parent);
+  void showPopup() override;
+  void hidePopup() override;
+
+ signals:
+  void closedUp();
+
+ private:
+  bool m_open = false;
+};
+
+}  // namespace mv

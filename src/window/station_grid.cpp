@@ -1,0 +1,95 @@
+#include "window/station_grid.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPalette>
+#include <QPoint>
+#include <QTableView>
+#include <array>
+
+#include "window/station_model.h"
+
+namespace mv {
+namespace {
+
+constexpr std::array<int, 4> kColumnWidths{155, 50, 78, 97};
+
+QFont StationFont() {
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPointSize(8);
+  font.setBold(true);
+  return font;
+}
+
+void FollowEachOther(QTableView& view, StationModel& model) {
+  QItemSelectionModel* selection = view.selectionModel();
+  // View to table: the row the user chose becomes the table's current row.
+  QObject::connect(selection, &QItemSelectionModel::currentRowChanged, &model,
+                   [&model](const QModelIndex& current) {
+                     if (!current.isValid() || !model.table().isOpen()) return;
+                     model.table().setCurrentPosition(model.positionOfRow(current.row()));
+                   });
+  // Table to view: the table's current row is shown selected and scrolled into sight.
+  QObject::connect(&model, &StationModel::currentRowChanged, &view, [&view, &model](int row) {
+    QItemSelectionModel* rows = view.selectionModel();
+    if (row < 0) {
+      rows->clear();
+      return;
+    }
+    QModelIndex index = model.index(row, 0);
+    if (rows->currentIndex().row() == row && rows->isRowSelected(row)) return;
+    rows->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view.scrollTo(index);
+  });
+}
+
+}  // namespace
+
+void SetUpStationGrid(QTableView& view, StationModel& model) {
+  view.setModel(&model);
+  view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  view.setSelectionMode(QAbstractItemView::SingleSelection);
+  view.setTabKeyNavigation(false);
+  view.setWordWrap(false);
+  view.setCornerButtonEnabled(false);
+
+  QHeaderView* header = view.horizontalHeader();
+  header->setSectionsMovable(true);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setHighlightSections(false);
+  header->setStretchLastSection(false);
+  for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column) {
+    header->resizeSection(column, kColumnWidths[static_cast<std::size_t>(column)]);
+  }
+  // Start unsorted, in storage order; a header click sorts the view.
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  view.setSortingEnabled(true);
+
+  QFont font = StationFont();
+  view.setFont(font);
+  header->setFont(font);
+  QPalette headerPalette = header->palette();
+  headerPalette.setColor(QPalette::ButtonText, QColor(27, 88, 156));
+  headerPalette.setColor(QPalette::WindowText, QColor(27, 88, 156));
+  header->setPalette(headerPalette);
+  QPalette rowPalette = view.palette();
+  rowPalette.setColor(QPalette::Text, Qt::black);
+  view.setPalette(rowPalette);
+
+  QHeaderView* rows = view.verticalHeader();
+  rows->setVisible(false);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(view.fontMetrics().height() + 4);
+
+  FollowEachOther(view, model);
+}
+
+int DataRowAt(const QTableView& view, const QPoint& viewportPoint) {
+  QModelIndex index = view.indexAt(viewportPoint);
+  return index.isValid() ? index.row() : -1;
+}
+
+}  // namespace mv
