@@ -5,7 +5,7 @@
 #include <string>
 
 #include "allocation_counter.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "catalogue/station_search.h"
 #include "catalogue/station_table.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "window/catalogue_pages.h"
 #include "catalogue/station_table.h"
 #include "station_generator.h"
+#include "window/catalogue_pages.h"
 
 namespace mv::bench {
 namespace {

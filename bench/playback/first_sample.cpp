@@ -15,9 +15,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "window/application.h"
 #include "app/audio_setup.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
 #include "e2e/playback/icecast_peer.h"
@@ -26,6 +25,7 @@
 #include "playback/open_stream_worker.h"
 #include "playback/station_player.h"
 #include "storable_address.h"
+#include "window/application.h"
 
 namespace {
 
@@ -86,25 +86,9 @@ WindowFigures WindowRun(const std::string& url) {
   WriteSettingsFile(data.path() + "/melodivanta.dta", settings);
 
   std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
-  FakeMessageBoxes messages;
-  FakeTrayShell tray;
-  FakeUrlOpener opener;
-  FakeTickClock ticks{1000};
-  FakeCatalogueUpdater updater;
-  FakeBrowserControl banner;
-  MainWindowServices services;
-  services.audio = audio.get();
-  services.messages = &messages;
-  services.tray = &tray;
-  services.opener = &opener;
-  services.ticks = &ticks;
-  services.catalogueUpdater = &updater;
-  services.endProcess = [](int status) { std::exit(status); };
-  services.createBanner = [&banner](QWidget* parent) {
-    return BannerStrip{new QWidget(parent), &banner};
-  };
-  MainWindowSetup setup;
-  setup.paths = ResolveProgramPaths(data.path() + "/melodivanta", true, {data.path(), "", ""});
+  FakeWindowEdges edges;
+  MainWindowServices services = edges.Services(*audio);
+  MainWindowSetup setup = SetupInFolder(data.path());
   WindowFigures figures{};
   {
     TfrmMain window(services, setup);

@@ -1,6 +1,6 @@
 #include "app/settings_record.h"
 
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "lang/cp1254.h"
 
 namespace mv {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "catalogue/current_station.h"
 #include "app/settings_record.h"
+#include "catalogue/current_station.h"
 
 namespace mv {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 
 namespace mv {
 

@@ -19,9 +19,6 @@ bool GetInetFile(const std::string& url, const std::string& path, const std::str
 // hotel's network answers with, replaces nothing and throws StationDataError.
 bool GetCatalogueFile(const std::string& url, const std::string& path, const std::string& agent);
 
-// The user agent the downloads send: the program's file name without its folder.
-std::string AgentName(const std::string& executablePath);
-
 // The catalogue's address on the service: "http://" + host + "/radiolist.zip?t=" + time text.
 std::string CatalogueAddress(const std::string& serviceHost, const std::string& timeText);
 

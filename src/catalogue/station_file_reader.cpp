@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "lang/cp1254.h"
 #include "lang/utf8.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/station_file.h"
 
 namespace mv {

@@ -1,5 +1,6 @@
 #include "integrations/now_playing_text.h"
 
+#include "base/text_trim.h"
 #include "lang/cp1254.h"
 #include "lang/text_util.h"
 #include "lang/utf8.h"
@@ -13,19 +14,9 @@ constexpr std::string_view kWithdrawingHead = R"(\0Music\00\0{1} - {2} - {0}\0)"
 constexpr std::string_view kFieldEnd = R"(\0)";
 constexpr std::string_view kContentTail = "WMContentID";
 
-// Blanks and control characters at either end go.
+// Blanks and control characters at either end go, DEL among them.
 std::string Trimmed(std::string_view text) {
-  auto blank = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte <= 0x20 || byte == 0x7F;
-  };
-  while (!text.empty() && blank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && blank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return std::string(text);
+  return std::string(Trim(text, [](unsigned char c) { return IsBlankOrControl(c) || c == 0x7F; }));
 }
 
 std::string RemoveEveryIgnoringCase(std::string text, std::string_view pattern) {

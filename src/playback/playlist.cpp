@@ -4,7 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
+#include "base/text_trim.h"
 #include "lang/cp1254.h"
 #include "lang/text_util.h"
 #include "lang/utf8.h"
@@ -40,14 +41,6 @@ std::string DropCharacters(const std::string& text, std::size_t count) {
   return text.substr(Utf8Left(text, count).size());
 }
 
-// Characters of code 32 or less removed from both ends.
-std::string_view TrimControls(std::string_view s) {
-  auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!s.empty() && isControl(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isControl(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // The title of an ASX line: a blank, the text between "<title>" and "</title>", a blank.
 void AsxTitle(const std::string& line, std::string& name) {
   constexpr std::string_view kOpen = "<title>";
@@ -63,7 +56,7 @@ void AsxTitle(const std::string& line, std::string& name) {
 // quote directly followed by "/>"; blanks do not count anywhere.
 std::string AsxHref(const std::string& line) {
   constexpr std::string_view kHref = "href";
-  std::string s = ReplaceAll(TrimControls(line), " ", "");
+  std::string s = ReplaceAll(Trim(line), " ", "");
   std::size_t href = AsciiToLower(s).find(kHref);
   if (href == std::string::npos) return {};
   // Skips "href", the equals sign and the opening quote.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/text_trim.h"
 #include "playback/stream_text.h"
 
 namespace mv {
@@ -87,14 +88,14 @@ std::int32_t StreamBitRate(AudioLibrary& audio, AudioHandle handle) {
   if (auto icy = audio.ChannelGetTags(handle, BASS_TAG_ICY)) {
     for (const std::string& line : *icy) {
       if (TextBeforeChar(line, ':') == "icy-br") {
-        rate = TrimControlAndBlanks(TextAfterChar(line, ':'));
+        rate = Trim(TextAfterChar(line, ':'));
       }
     }
   } else if (auto http = audio.ChannelGetTags(handle, BASS_TAG_HTTP)) {
     for (const std::string& line : *http) {
       std::string name = TextBeforeChar(line, ':');
       if (name == "ice-bitrate" || name == "icy-br") {
-        rate = TrimControlAndBlanks(TextAfterChar(line, ':'));
+        rate = Trim(TextAfterChar(line, ':'));
         break;
       }
     }

@@ -18,17 +18,6 @@ std::string TextAfterChar(std::string_view text, char c) {
   return std::string(text.substr(at + 1, 255));
 }
 
-std::string TrimControlAndBlanks(std::string_view text) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!text.empty() && blank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && blank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return std::string(text);
-}
-
 std::string TrimTrailingBlanks(std::string_view text) {
   std::size_t end = text.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));

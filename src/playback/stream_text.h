@@ -13,8 +13,6 @@ std::string TextBeforeChar(std::string_view text, char c);
 // At most 255 characters after the first `c`, or the whole text when `c` does not occur.
 std::string TextAfterChar(std::string_view text, char c);
 
-// The text without leading and trailing characters of code 32 or less.
-std::string TrimControlAndBlanks(std::string_view text);
 // The text without trailing blanks (code 32 only).
 std::string TrimTrailingBlanks(std::string_view text);
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "catalogue/station_search.h"
 #include "catalogue/station_table.h"

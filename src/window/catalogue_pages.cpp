@@ -12,13 +12,14 @@
 #include <exception>
 
 #include "app/caption_rules.h"
+#include "base/file_io.h"
 #include "catalogue/favourites.h"
-#include "catalogue/file_io.h"
 #include "catalogue/inet_file.h"
 #include "catalogue/station_file.h"
+#include "catalogue/station_search.h"
+#include "window/guarded.h"
 #include "window/station_grid.h"
 #include "window/station_model.h"
-#include "catalogue/station_search.h"
 
 namespace mv {
 namespace {
@@ -65,11 +66,7 @@ CataloguePages::~CataloguePages() {
 
 template <typename Handler>
 void CataloguePages::Guarded(Handler&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    m_services.showError(error.what());
-  }
+  RunGuarded(handler, m_services.showError);
 }
 
 void CataloguePages::ConnectControls() {

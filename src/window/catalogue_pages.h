@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "window/frmmain.h"
 #include "catalogue/scrambler.h"
 #include "catalogue/station_table.h"
 #include "lang/language_texts.h"
 #include "playback/audio_library.h"
+#include "window/frmmain.h"
 
 class QGroupBox;
 class QLabel;

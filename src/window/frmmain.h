@@ -11,10 +11,10 @@
 
 #include "app/audio_setup.h"
 #include "app/config.h"
-#include "catalogue/current_station.h"
 #include "app/program_paths.h"
 #include "app/settings_rules.h"
 #include "app/tray_icon_data.h"
+#include "catalogue/current_station.h"
 #include "catalogue/station_table.h"
 #include "integrations/messenger_line.h"
 #include "integrations/mpris_player.h"
@@ -25,6 +25,7 @@
 #include "playback/status_handling.h"
 #include "visual/listening_clock.h"
 #include "visual/osc_vis.h"
+#include "window/guarded.h"
 
 class QLabel;
 class QLineEdit;
@@ -328,11 +329,7 @@ class TfrmMain final : public QWidget,
   // Runs a handler; an exception that escapes it goes to the default error display.
   template <typename Handler>
   void Guarded(Handler&& handler) {
-    try {
-      handler();
-    } catch (const std::exception& error) {
-      ShowHandlerError(error.what());
-    }
+    RunGuarded(handler, [this](const std::string& text) { ShowHandlerError(text); });
   }
   void ShowHandlerError(const std::string& text);
 

@@ -5,11 +5,12 @@
 #include <QThread>
 #include <QTime>
 
-#include "window/frmmain.h"
+#include "base/curl_transfer.h"
+#include "catalogue/inet_file.h"
 #include "window/catalogue_pages.h"
 #include "window/catalogue_time_text.h"
-#include "catalogue/inet_file.h"
 #include "window/click_label.h"
+#include "window/frmmain.h"
 
 namespace mv {
 namespace {

@@ -5,9 +5,9 @@
 #include <QTime>
 #include <exception>
 
-#include "window/frmmain.h"
 #include "lang/text_util.h"
 #include "playback/open_stream_worker.h"
+#include "window/frmmain.h"
 
 namespace mv {
 

@@ -9,9 +9,9 @@
 #include <QTableView>
 
 #include "app/caption_rules.h"
+#include "lang/language_file.h"
 #include "window/frmmain.h"
 #include "window/skin_widgets.h"
-#include "lang/language_file.h"
 
 namespace mv {
 namespace {

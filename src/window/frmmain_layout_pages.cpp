@@ -14,37 +14,25 @@
 #include "window/frmmain_controls.h"
 #include "window/skin_fonts.h"
 #include "window/skin_widgets.h"
+#include "window/station_model.h"
 
 namespace mv {
 namespace {
-
-// The four columns both station views show, with their design captions and widths.
-struct Column {
-  const char* caption;
-  int width;
-  Qt::Alignment alignment;
-};
-const Column kColumns[] = {
-    {"Radyo Adı", 155, Qt::AlignLeft},
-    {"Frekans", 50, Qt::AlignRight},
-    {"Bölgesi", 78, Qt::AlignLeft},
-    {"Yayın Türü", 97, Qt::AlignLeft},
-};
 
 QTableView* StationView(QWidget* parent, const QRect& place, const char* name) {
   auto* view = new QTableView(parent);
   view->setObjectName(QString::fromLatin1(name));
   view->setGeometry(place);
-  auto* model = new QStandardItemModel(0, std::size(kColumns), view);
-  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-    model->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(kColumns[i].caption));
-    model->setHeaderData(i, Qt::Horizontal,
-                         QVariant::fromValue(kColumns[i].alignment | Qt::AlignVCenter),
+  auto* model = new QStandardItemModel(0, kStationColumns.size(), view);
+  for (int i = 0; i < static_cast<int>(kStationColumns.size()); ++i) {
+    const StationColumn& column = kStationColumns[static_cast<std::size_t>(i)];
+    model->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(column.caption));
+    model->setHeaderData(i, Qt::Horizontal, QVariant::fromValue(ColumnAlignment(column.field)),
                          Qt::TextAlignmentRole);
   }
   view->setModel(model);
-  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-    view->setColumnWidth(i, kColumns[i].width);
+  for (int i = 0; i < static_cast<int>(kStationColumns.size()); ++i) {
+    view->setColumnWidth(i, kStationColumns[static_cast<std::size_t>(i)].width);
   }
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -4,11 +4,11 @@
 #include <QGraphicsDropShadowEffect>
 #include <QSlider>
 
+#include "app/window_geometry.h"
 #include "window/frmmain.h"
 #include "window/frmmain_controls.h"
 #include "window/skin_fonts.h"
 #include "window/skin_widgets.h"
-#include "app/window_geometry.h"
 
 namespace mv {
 

@@ -9,18 +9,18 @@
 #include <QTabWidget>
 #include <QThread>
 
-#include "window/frmmain.h"
-#include "window/message_boxes.h"
 #include "app/settings_record.h"
-#include "window/skin_resources.h"
-#include "window/skin_widgets.h"
-#include "window/tray_icon.h"
 #include "app/window_geometry.h"
-#include "window/catalogue_pages.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "integrations/links.h"
 #include "lang/text_util.h"
 #include "playback/station_player.h"
+#include "window/catalogue_pages.h"
+#include "window/frmmain.h"
+#include "window/message_boxes.h"
+#include "window/skin_resources.h"
+#include "window/skin_widgets.h"
+#include "window/tray_icon.h"
 
 namespace mv {
 

@@ -2,14 +2,14 @@
 
 #include <QLabel>
 
-#include "window/frmmain.h"
-#include "window/system_language.h"
 #include "integrations/banner.h"
 #include "integrations/browser_control.h"
 #include "integrations/disk_serial.h"
 #include "integrations/exe_version.h"
-#include "window/hakkinda.h"
 #include "integrations/links.h"
+#include "window/frmmain.h"
+#include "window/hakkinda.h"
+#include "window/system_language.h"
 
 namespace mv {
 

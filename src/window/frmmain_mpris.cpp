@@ -5,9 +5,9 @@
 #include <QSlider>
 #include <cmath>
 
-#include "window/frmmain.h"
 #include "playback/open_stream_worker.h"
 #include "playback/station_player.h"
+#include "window/frmmain.h"
 
 namespace mv {
 

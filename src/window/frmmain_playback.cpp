@@ -7,12 +7,12 @@
 #include <QMouseEvent>
 #include <QSlider>
 
-#include "window/frmmain.h"
-#include "window/skin_widgets.h"
 #include "lang/text_util.h"
 #include "playback/open_stream_worker.h"
 #include "playback/station_choice.h"
 #include "playback/station_player.h"
+#include "window/frmmain.h"
+#include "window/skin_widgets.h"
 
 namespace mv {
 namespace {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QSlider>
 
+#include "playback/station_choice.h"
 #include "window/frmmain.h"
 #include "window/skin_widgets.h"
-#include "playback/station_choice.h"
 
 namespace mv {
 

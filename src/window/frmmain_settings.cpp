@@ -3,13 +3,13 @@
 
 #include <QWindow>
 
-#include "window/frmmain.h"
 #include "app/settings_record.h"
-#include "window/skin_widgets.h"
-#include "window/system_language.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "lang/language_file.h"
 #include "playback/playlist.h"
+#include "window/frmmain.h"
+#include "window/skin_widgets.h"
+#include "window/system_language.h"
 
 namespace mv {
 

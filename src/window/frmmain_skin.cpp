@@ -8,9 +8,9 @@
 #include <QTabWidget>
 #include <QWindow>
 
+#include "app/window_geometry.h"
 #include "window/frmmain.h"
 #include "window/skin_region_qt.h"
-#include "app/window_geometry.h"
 
 namespace mv {
 

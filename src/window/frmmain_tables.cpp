@@ -4,9 +4,9 @@
 #include <QLabel>
 
 #include "app/caption_rules.h"
-#include "window/frmmain.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/station_file.h"
+#include "window/frmmain.h"
 
 namespace mv {
 

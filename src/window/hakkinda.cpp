@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "window/click_label.h"
 #include "integrations/exe_version.h"
+#include "window/click_label.h"
 
 namespace mv {
 namespace {

@@ -4,21 +4,21 @@
 #include <cstdlib>
 #include <memory>
 
-#include "window/application.h"
 #include "app/config.h"
-#include "window/frmmain.h"
-#include "window/message_boxes.h"
 #include "app/program_paths.h"
 #include "app/starter_catalogue.h"
-#include "window/tray_icon.h"
-#include "integrations/about_texts.h"
-#include "window/desktop_url_opener.h"
-#include "window/hakkinda.h"
 #include "desktop/mpris_service.h"
-#include "window/text_browser_control.h"
+#include "integrations/about_texts.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/flash_control_engine.h"
 #include "visual/tick_clock.h"
+#include "window/application.h"
+#include "window/desktop_url_opener.h"
+#include "window/frmmain.h"
+#include "window/hakkinda.h"
+#include "window/message_boxes.h"
+#include "window/text_browser_control.h"
+#include "window/tray_icon.h"
 
 int main(int argc, char** argv) {
   mv::Application app(argc, argv);

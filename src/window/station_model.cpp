@@ -6,8 +6,9 @@ namespace mv {
 
 StationModel::StationModel(StationTable& table, QObject* parent)
     : QAbstractTableModel(parent), m_table(table) {
-  m_captions = {QStringLiteral("Radyo Adı"), QStringLiteral("Frekans"), QStringLiteral("Bölgesi"),
-                QStringLiteral("Yayın Türü")};
+  for (const StationColumn& column : kStationColumns) {
+    m_captions.append(QString::fromUtf8(column.caption));
+  }
   m_table.addObserver(this);
 }
 
@@ -46,11 +47,8 @@ int StationModel::columnCount(const QModelIndex& parent) const {
 
 QVariant StationModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.column() >= columnCount()) return {};
-  StationField field = kStationColumns[static_cast<std::size_t>(index.column())];
-  if (role == Qt::TextAlignmentRole) {
-    Qt::Alignment horizontal = field == StationField::kFrekans ? Qt::AlignRight : Qt::AlignLeft;
-    return QVariant::fromValue(horizontal | Qt::AlignVCenter);
-  }
+  StationField field = kStationColumns[static_cast<std::size_t>(index.column())].field;
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ColumnAlignment(field));
   if (role != Qt::DisplayRole) return {};
   int position = positionOfRow(index.row());
   if (position < 0) return {};
@@ -97,7 +95,7 @@ void StationModel::rebuildOrder() {
   if (!isSorted()) return;
   SortOrder order =
       m_sortOrder == Qt::AscendingOrder ? SortOrder::kAscending : SortOrder::kDescending;
-  m_order = m_sorter.Sort(m_table, kStationColumns[static_cast<std::size_t>(m_sortColumn)], order);
+  m_order = m_sorter.Sort(m_table, kStationColumns[static_cast<std::size_t>(m_sortColumn)].field, order);
   m_rowOf.assign(m_order.size(), -1);
   for (std::size_t row = 0; row < m_order.size(); ++row) {
     m_rowOf[static_cast<std::size_t>(m_order[row])] = static_cast<int>(row);

@@ -12,10 +12,26 @@
 
 namespace mv {
 
+// A column of the station views: its field, its design caption (a language file may replace it)
+// and its width in pixels.
+struct StationColumn {
+  StationField field;
+  const char* caption;
+  int width;
+};
+
 // The four columns both station views show, left to right.
-inline constexpr std::array<StationField, 4> kStationColumns{
-    StationField::kRadyoAdi, StationField::kFrekans, StationField::kSehir,
-    StationField::kYayinTarzi};
+inline constexpr std::array<StationColumn, 4> kStationColumns{{
+    {StationField::kRadyoAdi, "Radyo Adı", 155},
+    {StationField::kFrekans, "Frekans", 50},
+    {StationField::kSehir, "Bölgesi", 78},
+    {StationField::kYayinTarzi, "Yayın Türü", 97},
+}};
+
+// How a column's cells are aligned: numbers to the right.
+inline Qt::Alignment ColumnAlignment(StationField field) {
+  return (field == StationField::kFrekans ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
 
 // A read-only Qt table model over a StationTable. It keeps no copy of the rows: data() reads
 // the row the view asks for, so a view of 100,000 rows costs only what it shows. The table's

@@ -26,7 +26,7 @@ TEST_F(IntegrationsTest, LinkAddresses) {
       "http://share.example/sharer.php?u=http://radyo.example/web/abc123.htm",
       "http://share.example/sharer.php?u=http://radyo.example/player/",
   };
-  EXPECT_EQ(m_opener.Opened(), expected);
+  EXPECT_EQ(m_edges.opener.Opened(), expected);
 }
 
 TEST_F(IntegrationsTest, StationLinksNeedAStationCode) {
@@ -34,9 +34,9 @@ TEST_F(IntegrationsTest, StationLinksNeedAStationCode) {
   QTest::mouseClick(window.lWebSayfasi, Qt::LeftButton);
   QTest::mouseClick(window.lRadyoFacebookPaylas, Qt::LeftButton);
   QTest::mouseClick(window.lProgramFacebookPaylas, Qt::LeftButton);
-  EXPECT_TRUE(m_opener.Opened().empty());
+  EXPECT_TRUE(m_edges.opener.Opened().empty());
   QTest::mouseClick(window.sLink, Qt::LeftButton);
-  EXPECT_EQ(m_opener.Opened(), std::vector<std::string>{"http://radyo.example"});
+  EXPECT_EQ(m_edges.opener.Opened(), std::vector<std::string>{"http://radyo.example"});
 }
 
 TEST_F(IntegrationsTest, AboutBoxOpensAboveTheWindowAndEscapeClosesIt) {
@@ -59,7 +59,7 @@ TEST_F(IntegrationsTest, LevelTickRunsTheListeningClock) {
   TfrmMain& window = Show();
   window.tLevel.stop();
   EXPECT_EQ(window.tLevel.interval(), 60);
-  m_ticks.Set(0xFFFFF000u);
+  m_edges.ticks.Set(0xFFFFF000u);
   window.tLevelTimer();
   EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("00:00:00"));
 
@@ -69,16 +69,16 @@ TEST_F(IntegrationsTest, LevelTickRunsTheListeningClock) {
   window.StreamHandle = m_audio.StreamCreateURL("http://127.0.0.1:1/a", 0, 0, {}, nullptr);
   m_audio.SetActive(window.StreamHandle, BASS_ACTIVE_PLAYING);
   window.tLevelTimer();  // the first playing tick records the start, just before the wrap
-  m_ticks.Advance(5994);
+  m_edges.ticks.Advance(5994);
   window.tLevelTimer();
   EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("00:00:06"));
-  m_ticks.Advance(3596400 - 5994);
+  m_edges.ticks.Advance(3596400 - 5994);
   window.tLevelTimer();
   EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("01:00:00"));
 
   // Once closing, the tick does nothing.
   window.btnKapatClick();
-  m_ticks.Advance(999);
+  m_edges.ticks.Advance(999);
   window.tLevelTimer();
   EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("01:00:00"));
 }

@@ -7,9 +7,9 @@
 #include <QTableView>
 
 #include "app/settings_record.h"
-#include "window/skin_widgets.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "gui/window_fixture.h"
+#include "window/skin_widgets.h"
 
 namespace mv::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/settings_record.h"
-#include "window/skin_widgets.h"
 #include "gui/window_fixture.h"
+#include "window/skin_widgets.h"
 
 namespace mv::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "window/skin_region_qt.h"
 #include "gui/window_fixture.h"
+#include "window/skin_region_qt.h"
 
 namespace mv::testing {
 namespace {

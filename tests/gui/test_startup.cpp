@@ -37,24 +37,24 @@ TEST_F(StartupTest, PlacementByTheCatalogueFile) {
 TEST_F(StartupTest, AudioThatCannotRunEndsTheProgramWithItsMessage) {
   m_audio.SetVersion(0x02030000);
   EXPECT_THROW(Create(), ProcessEnded);
-  ASSERT_EQ(m_messages.shown.size(), 1u);
-  EXPECT_EQ(m_messages.shown[0].text, "BASS.DLL kütüphanesi bulunamadı..");
-  EXPECT_EQ(m_messages.shown[0].icon, MessageBoxes::Icon::kError);
-  EXPECT_FALSE(m_messages.shown[0].owned);
+  ASSERT_EQ(m_edges.messages.shown.size(), 1u);
+  EXPECT_EQ(m_edges.messages.shown[0].text, "BASS.DLL kütüphanesi bulunamadı..");
+  EXPECT_EQ(m_edges.messages.shown[0].icon, MessageBoxes::Icon::kError);
+  EXPECT_FALSE(m_edges.messages.shown[0].owned);
 
-  m_messages.shown.clear();
+  m_edges.messages.shown.clear();
   m_audio.SetVersion(0x02040011);
   m_audio.SetInitResult(false);
   EXPECT_THROW(Create(), ProcessEnded);
-  ASSERT_EQ(m_messages.shown.size(), 1u);
-  EXPECT_EQ(m_messages.shown[0].text.rfind("Cant initialize device\r\n(error code: ", 0), 0u)
-      << m_messages.shown[0].text;
-  EXPECT_TRUE(m_messages.shown[0].owned);
+  ASSERT_EQ(m_edges.messages.shown.size(), 1u);
+  EXPECT_EQ(m_edges.messages.shown[0].text.rfind("Cant initialize device\r\n(error code: ", 0), 0u)
+      << m_edges.messages.shown[0].text;
+  EXPECT_TRUE(m_edges.messages.shown[0].owned);
 }
 
 TEST_F(StartupTest, FirstStartWithoutFiles) {
   TfrmMain& window = Show();
-  EXPECT_EQ(m_updater.runs, 0);
+  EXPECT_EQ(m_edges.updater.runs, 0);
   EXPECT_EQ(window.lmsgCalanSarki->text(),
             QStringLiteral("Online müzik dinlemenin keyfini yaşayın!.."));
   EXPECT_EQ(window.lmsgRadyoAdi->text(), QString());
@@ -64,22 +64,22 @@ TEST_F(StartupTest, FirstStartWithoutFiles) {
   // The first option is "yes" without a settings file: the (empty) last station is opened.
   EXPECT_EQ(m_streams.opened, std::vector<std::string>{""});
   EXPECT_TRUE(window.TimerKontrol.isActive());
-  ASSERT_EQ(m_banner.Navigated().size(), 1u);
-  EXPECT_EQ(m_banner.Navigated()[0].rfind(
+  ASSERT_EQ(m_edges.banner.Navigated().size(), 1u);
+  EXPECT_EQ(m_edges.banner.Navigated()[0].rfind(
                 "http://radyo.example/melodivantaplayer.asp?q=melodivantaplayer&v=2.7.0&cid=", 0),
             0u)
-      << m_banner.Navigated()[0];
+      << m_edges.banner.Navigated()[0];
 }
 
 TEST_F(StartupTest, EmptyCatalogueStartsTheDownloadAndStationsAreCounted) {
   m_data.Write("melodivanta.lst", "");
   Show();
-  EXPECT_EQ(m_updater.runs, 1);
+  EXPECT_EQ(m_edges.updater.runs, 1);
 
   m_window.reset();
   WriteCatalogue(1200);
   TfrmMain& window = Show();
-  EXPECT_EQ(m_updater.runs, 1);
+  EXPECT_EQ(m_edges.updater.runs, 1);
   EXPECT_EQ(window.QRadyolar.visibleCount(), 1200);
   EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1199 "));
 }
@@ -178,21 +178,21 @@ TEST_F(StartupTest, TrayCloseSkipsTheCloseHandlers) {
   TfrmMain& window = Show();
   window.mmKapatClick();
   EXPECT_TRUE(window.AppClosing());
-  EXPECT_EQ(m_tray.deletes, 1);
+  EXPECT_EQ(m_edges.tray.deletes, 1);
   EXPECT_TRUE(window.QRadyolar.isOpen());
   m_window.reset();
   const std::vector<std::string> calls = m_audio.Calls();
   EXPECT_EQ(calls.back(), "Free");
-  EXPECT_EQ(m_tray.deletes, 2);
+  EXPECT_EQ(m_edges.tray.deletes, 2);
 }
 
 TEST_F(StartupTest, UnreadableSettingsEndTheStartupRunWithAMessage) {
   m_data.Write("melodivanta.dta/blocker", "");
   TfrmMain& window = Show();
-  ASSERT_EQ(m_messages.shown.size(), 1u);
-  EXPECT_NE(m_messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
-      << m_messages.shown[0].text;
-  EXPECT_TRUE(m_banner.Navigated().empty());
+  ASSERT_EQ(m_edges.messages.shown.size(), 1u);
+  EXPECT_NE(m_edges.messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
+      << m_edges.messages.shown[0].text;
+  EXPECT_TRUE(m_edges.banner.Navigated().empty());
   EXPECT_TRUE(window.isVisible());
 }
 
@@ -201,9 +201,9 @@ TEST_F(StartupTest, AFailingHandlerIsShownAndTheProgramGoesOn) {
   // The settings file cannot be written where a folder stands.
   m_data.Write("melodivanta.dta/blocker", "");
   CloseUp(window.aGorevCubugundaGoster, 1);
-  ASSERT_EQ(m_messages.shown.size(), 1u);
-  EXPECT_NE(m_messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
-      << m_messages.shown[0].text;
+  ASSERT_EQ(m_edges.messages.shown.size(), 1u);
+  EXPECT_NE(m_edges.messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
+      << m_edges.messages.shown[0].text;
   window.btYukariClick();
   EXPECT_EQ(window.height(), 122);
 }

@@ -1,10 +1,10 @@
 #include <QMenu>
 #include <QTabWidget>
 
-#include "window/skin_widgets.h"
 #include "app/tray_icon_data.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "gui/window_fixture.h"
+#include "window/skin_widgets.h"
 
 namespace mv::testing {
 namespace {
@@ -16,21 +16,21 @@ TEST_F(TrayTest, MinimiseToTheTrayAndBack) {
   ASSERT_EQ(window.aGorevCubugundaGoster->currentIndex(), 0);
   window.PageControl->setCurrentIndex(2);
   window.btnMinimizeClick();
-  EXPECT_TRUE(m_tray.iconShown);
-  EXPECT_EQ(m_tray.shownTip, "Melodivanta Player");
+  EXPECT_TRUE(m_edges.tray.iconShown);
+  EXPECT_EQ(m_edges.tray.shownTip, "Melodivanta Player");
   EXPECT_FALSE(window.isVisible());
 
   // Hiding the window hides its closed lists, which is no choice of the user's.
   EXPECT_FALSE(FileExists(DataFile("melodivanta.dta")));
 
-  m_tray.mouse(kTrayLeftButtonDown);
-  EXPECT_FALSE(m_tray.iconShown);
+  m_edges.tray.mouse(kTrayLeftButtonDown);
+  EXPECT_FALSE(m_edges.tray.iconShown);
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.isMinimized());
 
   window.btnMinimizeClick();
   window.mmAc->trigger();
-  EXPECT_FALSE(m_tray.iconShown);
+  EXPECT_FALSE(m_edges.tray.iconShown);
   EXPECT_TRUE(window.isVisible());
 }
 
@@ -44,11 +44,11 @@ TEST_F(TrayTest, OrdinaryMinimise) {
       {"the desktop has no notification area", 0, false},
   };
   for (const Case& c : cases) {
-    m_tray.available = c.trayAvailable;
+    m_edges.tray.available = c.trayAvailable;
     TfrmMain& window = Show();
     window.aGorevCubugundaGoster->setCurrentIndex(c.option);
     window.btnMinimizeClick();
-    EXPECT_FALSE(m_tray.iconShown) << c.what;
+    EXPECT_FALSE(m_edges.tray.iconShown) << c.what;
     EXPECT_TRUE(window.isMinimized()) << c.what;
     EXPECT_TRUE(window.isVisible()) << c.what;
     m_window.reset();
@@ -58,9 +58,9 @@ TEST_F(TrayTest, OrdinaryMinimise) {
 TEST_F(TrayTest, RightClickOpensTheMenu) {
   TfrmMain& window = Show();
   window.btnMinimizeClick();
-  m_tray.mouse(kTrayRightButtonDown);
+  m_edges.tray.mouse(kTrayRightButtonDown);
   EXPECT_TRUE(window.TrayPopup->isVisible());
-  EXPECT_TRUE(m_tray.iconShown);
+  EXPECT_TRUE(m_edges.tray.iconShown);
   window.TrayPopup->hide();
 }
 

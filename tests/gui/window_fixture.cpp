@@ -4,7 +4,7 @@
 #include <QScreen>
 
 #include "app/settings_record.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "integrations/about_texts.h"
 
@@ -70,21 +70,10 @@ void WindowTest::WriteCatalogue(int rows) const {
 TfrmMain& WindowTest::Create(std::vector<std::string> arguments) {
   m_about.reset();
   m_window.reset();
-  MainWindowServices services;
-  services.audio = &m_audio;
-  services.messages = &m_messages;
-  services.tray = &m_tray;
-  services.opener = &m_opener;
-  services.ticks = &m_ticks;
-  services.catalogueUpdater = &m_updater;
+  MainWindowServices services = m_edges.Services(m_audio);
   services.streamOpener = &m_streams;
   services.messenger = &m_messenger;
-  services.endProcess = [](int status) { throw ProcessEnded{status}; };
-  services.createBanner = [this](QWidget* parent) {
-    return BannerStrip{new QWidget(parent), &m_banner};
-  };
-  MainWindowSetup setup;
-  setup.paths = ResolveProgramPaths(m_data.path() + "/melodivanta", true, {m_data.path(), "", ""});
+  MainWindowSetup setup = SetupInFolder(m_data.path());
   setup.config = m_config;
   setup.arguments = std::move(arguments);
   m_window = std::make_unique<TfrmMain>(services, setup);

@@ -7,75 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "window/frmmain.h"
-#include "window/message_boxes.h"
-#include "window/skin_widgets.h"
-#include "window/tray_icon.h"
 #include "fakes/fake_audio_library.h"
-#include "fakes/fake_browser_control.h"
 #include "fakes/fake_messenger_window.h"
-#include "fakes/fake_url_opener.h"
-#include "window/hakkinda.h"
+#include "fakes/fake_window_edges.h"
 #include "unit/temp_folder.h"
-#include "fakes/fake_tick_clock.h"
+#include "window/frmmain.h"
+#include "window/hakkinda.h"
+#include "window/skin_widgets.h"
 
 namespace mv::testing {
-
-struct ShownMessage {
-  std::string text;
-  MessageBoxes::Icon icon;
-  bool owned;
-};
-
-class FakeMessageBoxes final : public MessageBoxes {
- public:
-  void Show(QWidget* owner, const std::string& text, Icon icon) override {
-    shown.push_back({text, icon, owner != nullptr});
-  }
-  std::vector<ShownMessage> shown;
-};
-
-class FakeTrayShell final : public TrayShell {
- public:
-  bool Available() const override { return available; }
-  void Add(const TrayIconData& data) override {
-    iconShown = true;
-    shownTip = data.tip;
-  }
-  void Delete(const TrayIconData&) override {
-    iconShown = false;
-    ++deletes;
-  }
-  void SetMouseHandler(std::function<void(int)> handler) override { mouse = std::move(handler); }
-
-  bool available = true;
-  bool iconShown = false;
-  int deletes = 0;
-  std::string shownTip;
-  std::function<void(int)> mouse;
-};
-
-class FakeCatalogueUpdater final : public CatalogueUpdater {
- public:
-  void VeritabaniGuncelle() override { ++runs; }
-  int runs = 0;
-};
-
-class FakeStreamOpener final : public StreamOpener {
- public:
-  void OpenStream(const std::string& url) override { opened.push_back(url); }
-  std::vector<std::string> opened;
-};
 
 // The user opens a drop-down list, picks an item (or leaves the choice) and the list closes.
 void CloseUp(DropDownList* list);
 void CloseUp(DropDownList* list, int index);
 void CloseUp(DropDownList* list, const QString& text);
-
-// What the fake process end throws, so a test sees the program end.
-struct ProcessEnded {
-  int status;
-};
 
 // A main window over a temporary data folder, with every outside piece faked. The program's
 // folder is the data folder, so language files go to <data>/language.
@@ -100,13 +45,8 @@ class WindowTest : public ::testing::Test {
 
   TempFolder m_data;
   FakeAudioLibrary m_audio;
-  FakeMessageBoxes m_messages;
-  FakeTrayShell m_tray;
-  FakeUrlOpener m_opener;
-  FakeTickClock m_ticks{1000};
-  FakeCatalogueUpdater m_updater;
+  FakeWindowEdges m_edges;
   FakeStreamOpener m_streams;
-  FakeBrowserControl m_banner;
   FakeMessengerWindow m_messenger;
   Config m_config;
   std::unique_ptr<TfrmMain> m_window;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "base/curl_transfer.h"
 #include "playback/audio_library.h"
 
 namespace mv::engine {
@@ -11,9 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct EasyCleanup {
-  void operator()(CURL* p) const { curl_easy_cleanup(p); }
-};
 struct ListFree {
   void operator()(curl_slist* p) const { curl_slist_free_all(p); }
 };
@@ -115,7 +113,7 @@ std::size_t HttpConnection::OnWrite(char* data, std::size_t size, std::size_t co
 }
 
 HttpResult HttpConnection::Run(const std::string& url, Events events) {
-  std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
+  CurlEasy easy = NewTransfer(url);
   if (!easy || !m_multi) {
     return {HttpEnd::Refused, BASS_ERROR_MEM};
   }
@@ -123,16 +121,9 @@ HttpResult HttpConnection::Run(const std::string& url, Events events) {
   std::unique_ptr<curl_slist, ListFree> headers(curl_slist_append(nullptr, "Icy-MetaData: 1"));
   std::unique_ptr<curl_slist, ListFree> aliases(curl_slist_append(nullptr, "ICY 200 OK"));
   CURL* e = easy.get();
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(e, CURLOPT_HTTP200ALIASES, aliases.get());
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeoutMs));
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "Melodivanta/2.7");
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpConnection::OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpConnection::OnWrite);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "base/text_trim.h"
+
 namespace mv::engine {
 namespace {
 
@@ -16,13 +18,6 @@ std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-std::string Trim(const std::string& text) {
-  auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-  auto begin = std::find_if(text.begin(), text.end(), notSpace);
-  auto end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
-  return begin < end ? std::string(begin, end) : std::string();
 }
 
 // The body's lines, without a leading UTF-8 byte order mark.
@@ -38,8 +33,8 @@ std::optional<std::string> FirstPls(const std::string& body) {
     if (eq == std::string::npos) {
       continue;
     }
-    std::string key = Lower(Trim(line.substr(0, eq)));
-    std::string value = Trim(line.substr(eq + 1));
+    std::string key = Lower(std::string(Trim(line.substr(0, eq))));
+    std::string value(Trim(line.substr(eq + 1)));
     if (key.rfind("file", 0) == 0 && key.size() > 4 && !value.empty() &&
         std::all_of(key.begin() + 4, key.end(), [](unsigned char c) { return std::isdigit(c); })) {
       return value;
@@ -100,7 +95,7 @@ std::optional<std::string> FirstAsx(const std::string& body) {
     if (end == std::string::npos) {
       return std::nullopt;
     }
-    std::string value = Trim(DecodeEntities(body.substr(quote + 1, end - quote - 1)));
+    std::string value(Trim(DecodeEntities(body.substr(quote + 1, end - quote - 1))));
     if (!value.empty()) {
       return value;
     }
@@ -130,7 +125,7 @@ PlaylistKind DetectPlaylist(const std::string& mediaType, const std::string& low
   }
   // Servers send ASX texts under the ASF stream's own types: a text starts with '<'.
   if (mediaType == "video/x-ms-asf" || mediaType == "audio/x-ms-asf") {
-    std::string start = Trim(head);
+    std::string start(Trim(head));
     return !start.empty() && start[0] == '<' ? PlaylistKind::Asx : PlaylistKind::None;
   }
   return PlaylistKind::None;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/text_trim.h"
+
 namespace mv::engine {
 namespace {
 
@@ -48,11 +50,7 @@ std::string LowerPath(const std::string& url) {
 }
 
 std::string MediaType(const std::string& contentType) {
-  std::string type = contentType.substr(0, contentType.find(';'));
-  auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-  type.erase(type.begin(), std::find_if(type.begin(), type.end(), notSpace));
-  type.erase(std::find_if(type.rbegin(), type.rend(), notSpace).base(), type.end());
-  return Lower(type);
+  return Lower(std::string(Trim(std::string_view(contentType).substr(0, contentType.find(';')))));
 }
 
 }  // namespace mv::engine

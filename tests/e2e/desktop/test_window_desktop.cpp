@@ -7,9 +7,9 @@
 #include <fstream>
 #include <memory>
 
+#include "desktop/mpris_service.h"
 #include "gui/desktop/bus_commands.h"
 #include "gui/desktop/desktop_window.h"
-#include "desktop/mpris_service.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/flash_control_engine.h"
 #include "test_servers.h"

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "catalogue/file_io.h"
+#include "base/curl_transfer.h"
+#include "base/file_io.h"
 #include "catalogue/inet_file.h"
 #include "catalogue/station_file.h"
 #include "nginx_service.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/settings_record.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
 #include "gui/window_fixture.h"
@@ -45,21 +45,7 @@ class WindowPlaybackTest : public ::testing::Test {
   TfrmMain& Start() {
     m_window.reset();
     m_audio = CreateAudioEngine();
-    MainWindowServices services;
-    services.audio = m_audio.get();
-    services.messages = &m_messages;
-    services.tray = &m_tray;
-    services.opener = &m_opener;
-    services.ticks = &m_ticks;
-    services.catalogueUpdater = &m_updater;
-    services.endProcess = [](int status) { throw ProcessEnded{status}; };
-    services.createBanner = [this](QWidget* parent) {
-      return BannerStrip{new QWidget(parent), &m_banner};
-    };
-    MainWindowSetup setup;
-    setup.paths =
-        ResolveProgramPaths(m_data.path() + "/melodivanta", true, {m_data.path(), "", ""});
-    m_window = std::make_unique<TfrmMain>(services, setup);
+    m_window = std::make_unique<TfrmMain>(m_edges.Services(*m_audio), SetupInFolder(m_data.path()));
     TfrmMain& window = *m_window;
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -104,12 +90,7 @@ class WindowPlaybackTest : public ::testing::Test {
   // The mount as the catalogue row holds it.
   const std::string m_url = StorableAddress(icecast.MountUrl());
   TempFolder m_data;
-  FakeMessageBoxes m_messages;
-  FakeTrayShell m_tray;
-  FakeUrlOpener m_opener;
-  FakeTickClock m_ticks{1000};
-  FakeCatalogueUpdater m_updater;
-  FakeBrowserControl m_banner;
+  FakeWindowEdges m_edges;
   std::unique_ptr<AudioLibrary> m_audio;
   std::unique_ptr<TfrmMain> m_window;
   std::vector<std::string> m_stationLines;

@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "window/catalogue_pages.h"
 #include "catalogue/scrambler.h"
-#include "window/station_model.h"
 #include "catalogue/station_rows.h"
 #include "catalogue/station_table.h"
 #include "fakes/fake_audio_library.h"
 #include "lang/cp1254.h"
 #include "temp_folder.h"
 #include "tool_run.h"
+#include "window/catalogue_pages.h"
+#include "window/station_model.h"
 
 namespace mv::testing {
 

@@ -1,7 +1,7 @@
 #include <filesystem>
 
+#include "base/file_io.h"
 #include "catalogue/favourites.h"
-#include "catalogue/file_io.h"
 #include "pages_fixture.h"
 
 namespace mv::testing {

@@ -4,7 +4,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
 #include "gui/window_fixture.h"

@@ -2,10 +2,10 @@
 #include <QTime>
 #include <cerrno>
 
-#include "window/catalogue_time_text.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "pages_fixture.h"
+#include "window/catalogue_time_text.h"
 
 namespace mv::testing {
 namespace {

@@ -36,20 +36,9 @@ TSettingsRecord DesktopWindow::StoredSettings() const {
 }
 
 TfrmMain& DesktopWindow::Show(std::vector<std::string> arguments) {
-  MainWindowServices services;
-  services.audio = &m_audio;
-  services.messages = &messages;
-  services.tray = &m_tray;
-  services.opener = &m_opener;
-  services.ticks = &m_ticks;
-  services.catalogueUpdater = &m_updater;
-  services.endProcess = [](int status) { throw ProcessEnded{status}; };
-  services.createBanner = [this](QWidget* parent) {
-    return BannerStrip{new QWidget(parent), &m_banner};
-  };
+  MainWindowServices services = edges.Services(m_audio);
   services.createFlash = m_createFlash;
-  MainWindowSetup setup;
-  setup.paths = ResolveProgramPaths(m_data.path() + "/melodivanta", true, {m_data.path(), "", ""});
+  MainWindowSetup setup = SetupInFolder(m_data.path());
   setup.config.serviceHost = m_serviceHost;
   setup.config.audioDevice = 0;
   setup.arguments = std::move(arguments);

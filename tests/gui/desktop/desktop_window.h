@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "window/frmmain.h"
 #include "app/settings_record.h"
 #include "gui/window_fixture.h"
 #include "storable_address.h"
+#include "window/frmmain.h"
 
 namespace mv::testing {
 
@@ -47,18 +47,13 @@ class DesktopWindow {
   // Spins the event loop until `done` holds; false after `atMost`.
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds atMost);
 
-  FakeMessageBoxes messages;
+  FakeWindowEdges edges;
 
  private:
   TempFolder m_data;
   AudioLibrary& m_audio;
   std::function<std::unique_ptr<FlashControl>()> m_createFlash;
   std::string m_serviceHost;
-  FakeTrayShell m_tray;
-  FakeUrlOpener m_opener;
-  FakeTickClock m_ticks{1000};
-  FakeCatalogueUpdater m_updater;
-  FakeBrowserControl m_banner;
   std::unique_ptr<TfrmMain> m_window;
 };
 

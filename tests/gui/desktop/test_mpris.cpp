@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "bus_commands.h"
-#include "gui/integrations/qt_printers.h"
-#include "fakes/mpris_player_fake.h"
 #include "desktop/mpris_service.h"
+#include "fakes/mpris_player_fake.h"
+#include "gui/integrations/qt_printers.h"
 
 namespace mv::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QUrl>
 
-#include "window/desktop_url_opener.h"
 #include "integrations/links.h"
+#include "window/desktop_url_opener.h"
 
 namespace mv {
 namespace {

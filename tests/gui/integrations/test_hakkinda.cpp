@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "integrations/exe_version.h"
 #include "fakes/fake_url_opener.h"
-#include "window/hakkinda.h"
+#include "integrations/exe_version.h"
 #include "qt_printers.h"
+#include "window/hakkinda.h"
 
 namespace mv {
 namespace {

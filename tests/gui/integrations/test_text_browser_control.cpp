@@ -11,11 +11,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "integrations/banner.h"
 #include "fakes/fake_url_opener.h"
-#include "window/text_browser_control.h"
+#include "integrations/banner.h"
 #include "local_http_server.h"
 #include "qt_printers.h"
+#include "window/text_browser_control.h"
 
 namespace mv {
 namespace {

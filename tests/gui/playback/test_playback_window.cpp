@@ -5,10 +5,10 @@
 #include <optional>
 #include <thread>
 
-#include "window/skin_widgets.h"
 #include "catalogue/scrambler.h"
 #include "gui/window_fixture.h"
 #include "playback/station_player.h"
+#include "window/skin_widgets.h"
 
 namespace mv::testing {
 namespace {

@@ -47,7 +47,7 @@ TEST_F(LevelTickTest, TheSpectrumIsDrawnOnlyWhileTheStreamPlays) {
   // A stalled stream leaves the box and the slow count alone; the clock still runs.
   m_audio.SetActive(kStream, BASS_ACTIVE_STALLED);
   m_audio.SetFft(kStream, FrameWithBand(0, 0.0f));
-  m_ticks.Advance(5994);
+  m_edges.ticks.Advance(5994);
   window.tLevelTimer();
   EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("00:00:06"));
   EXPECT_EQ(window.Spectrum().BarLevels[0], 31);

@@ -5,7 +5,7 @@
 #include "../temp_folder.h"
 #include "app/program_paths.h"
 #include "app/starter_catalogue.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 
 namespace mv {
 namespace {

@@ -6,7 +6,7 @@
 #include "../temp_folder.h"
 #include "../tool_run.h"
 #include "app/settings_record.h"
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 
 namespace mv {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "catalogue/station_table.h"
 #include "lang/cp1254.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 #include "station_bytes.h"
 
 namespace mv {

@@ -1,4 +1,4 @@
-#include "catalogue/file_io.h"
+#include "base/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+
+#include "base/log.h"
 
 namespace mv {
 
@@ -26,11 +29,6 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return m_fd; }
-  int release() {
-    int fd = m_fd;
-    m_fd = -1;
-    return fd;
-  }
 
  private:
   int m_fd;
@@ -58,33 +56,64 @@ std::string ReadWholeFile(const std::string& path) {
   return data;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view contents) {
-  std::string temp = path + ".tmp-XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) throw FileError(path, errno, "create");
-  auto fail = [&](const char* action) {
+AtomicFile::AtomicFile(std::string path)
+    : m_path(std::move(path)), m_temporary(m_path + ".tmp-XXXXXX") {
+  m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+  if (m_fd < 0) {
     int error = errno;
-    ::unlink(temp.c_str());
-    throw FileError(path, error, action);
-  };
-  const char* p = contents.data();
-  std::size_t left = contents.size();
+    LogError("file", "cannot create a temporary file beside " + m_path + ": " +
+                         std::strerror(error));
+    throw FileError(m_path, error, "create");
+  }
+}
+
+AtomicFile::~AtomicFile() {
+  if (m_fd >= 0) ::close(m_fd);
+  if (!m_committed) ::unlink(m_temporary.c_str());
+}
+
+void AtomicFile::Fail(const char* action, int error) {
+  LogError("file", std::string("cannot ") + action + " " + m_path + ": " + std::strerror(error));
+  throw FileError(m_path, error, action);
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+  if (m_fd < 0) Fail("write", EBADF);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
-    ssize_t n = ::write(fd.get(), p, left);
+    ssize_t n = ::write(m_fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail("write");
+      Fail("write", errno);
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+}
+
+void AtomicFile::Finish() {
+  if (m_fd < 0) return;
   // mkostemp creates the file 0600; a settings or station file is an ordinary user file.
   mode_t mask = ::umask(0);
   ::umask(mask);
-  ::fchmod(fd.get(), 0666 & ~mask);
-  if (::fsync(fd.get()) != 0) fail("write");
-  if (::close(fd.release()) != 0) fail("write");
-  if (::rename(temp.c_str(), path.c_str()) != 0) fail("replace");
+  ::fchmod(m_fd, 0666 & ~mask);
+  if (::fsync(m_fd) != 0) Fail("write", errno);
+  int fd = m_fd;
+  m_fd = -1;
+  if (::close(fd) != 0) Fail("write", errno);
+}
+
+void AtomicFile::Commit() {
+  Finish();
+  if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) Fail("replace", errno);
+  m_committed = true;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view contents) {
+  AtomicFile file(path);
+  file.Write(contents);
+  file.Commit();
 }
 
 long long GetFileSizeByName(const std::string& path) {
