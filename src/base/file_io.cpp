@@ -37,10 +37,15 @@ class Fd {
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
+  auto fail = [&path](const char* action) {
+    int error = errno;
+    LogWarning("file", std::string("cannot ") + action + " " + path + ": " + std::strerror(error));
+    return FileError(path, error, action);
+  };
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw FileError(path, errno, "open");
+  if (fd.get() < 0) throw fail("open");
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "read");
+  if (::fstat(fd.get(), &st) != 0) throw fail("read");
   std::string data;
   if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
@@ -48,7 +53,7 @@ std::string ReadWholeFile(const std::string& path) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw FileError(path, errno, "read");
+      throw fail("read");
     }
     if (n == 0) break;
     data.append(buffer, static_cast<std::size_t>(n));

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "base/log.h"
 #include "playback/engine/stream_address.h"
 
 namespace mv::engine {
@@ -64,12 +65,21 @@ int Stream::Create() {
     }
     error = Direct() ? OpenDirect(*decoder) : OpenFromBuffer(*decoder);
     if (error != 0) {
-      // The network's own failure (a time-out while the format was probed) says more.
+      // The network's own failure (a time-out while the format was probed) says more, and the
+      // network thread has logged it.
       std::lock_guard lock(m_mutex);
+      if (m_error == 0 && !m_stop.load()) {
+        LogWarning("engine", AddressForLog(m_url) + ": no audio found in the answer, error " +
+                                 std::to_string(error));
+      }
       error = m_error ? m_error : error;
     }
   } else {
     error = OpenDirect(*decoder);
+    if (error != 0 && !m_stop.load()) {
+      LogWarning("engine", AddressForLog(m_url) + " cannot be opened: error " +
+                               std::to_string(error));
+    }
   }
   if (error != 0 || m_stop.load()) {
     Stop();

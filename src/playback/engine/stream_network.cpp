@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include "base/log.h"
 #include "playback/engine/formats.h"
 #include "playback/engine/icy_demux.h"
 #include "playback/engine/ogg_title_scanner.h"
@@ -37,12 +38,18 @@ void Stream::RunNetwork() {
         url = next;
         continue;
       }
+      LogWarning("engine", AddressForLog(url) + " names a stream of no kind the engine plays");
       Report(Phase::Failed, BASS_ERROR_ILLPARAM);
     } else if (result.end == HttpEnd::Abandoned) {
       // Handed to FFmpeg (HLS), or a playlist that was too long or named nothing.
+      LogWarning("engine", AddressForLog(url) + " answered no audio and no playlist to follow");
       Report(Phase::Failed, BASS_ERROR_FILEFORM);
     } else {
-      Report(Phase::Failed, result.error ? result.error : BASS_ERROR_FILEOPEN);
+      int error = result.error ? result.error : BASS_ERROR_FILEOPEN;
+      LogWarning("engine", AddressForLog(url) + " cannot be opened: error " +
+                               std::to_string(error) +
+                               (result.code ? ", status " + std::to_string(result.code) : ""));
+      Report(Phase::Failed, error);
     }
     m_buffer.Finish();
     return;
@@ -66,6 +73,7 @@ void Stream::KeepReconnecting() {
       std::lock_guard lock(m_mutex);
       url = m_streamUrl;
     }
+    LogInfo("engine", "the connection to " + AddressForLog(url) + " broke; reconnecting");
     ReconnectSchedule schedule(Clock::now());
     bool resumed = false;
     for (auto at = schedule.Next(Clock::now()); at; at = schedule.Next(Clock::now())) {
@@ -84,6 +92,7 @@ void Stream::KeepReconnecting() {
       }
     }
     if (!resumed) {
+      if (!m_stop.load()) LogWarning("engine", AddressForLog(url) + " did not come back; given up");
       return;
     }
   }

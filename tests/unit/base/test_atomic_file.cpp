@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/file_io.h"
+#include "unit/temp_folder.h"
+
+namespace mv {
+namespace {
+
+using testing::TempFolder;
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(AtomicFileTest, TheOldFileStaysUntilTheNewOneIsCommitted) {
+  TempFolder folder;
+  std::string path = folder.Write("melodivanta.fvr", "old");
+  {
+    AtomicFile file(path);
+    file.Write("new ");
+    file.Write("bytes");
+    file.Finish();
+    EXPECT_EQ(ReadWholeFile(path), "old");
+    EXPECT_EQ(ReadWholeFile(file.temporaryPath()), "new bytes");
+    file.Commit();
+  }
+  EXPECT_EQ(ReadWholeFile(path), "new bytes");
+  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"melodivanta.fvr"});
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & 0044, 0u) << "an ordinary user file, not the temporary file's 0600";
+}
+
+TEST(AtomicFileTest, AnAbandonedFileLeavesNothingBehind) {
+  TempFolder folder;
+  std::string path = folder.Write("melodivanta.lst", "old");
+  {
+    AtomicFile file(path);
+    file.Write("half a catalogue");
+  }
+  EXPECT_EQ(ReadWholeFile(path), "old");
+  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"melodivanta.lst"});
+}
+
+TEST(AtomicFileTest, AFolderThatCannotBeWrittenNamesTheFile) {
+  try {
+    WriteFileAtomically("/nonexistent-folder/melodivanta.dta", "x");
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_NE(std::string(error.what()).find("/nonexistent-folder/melodivanta.dta"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace mv
