@@ -34,7 +34,8 @@ void LoadStationFile(StationTable& table, const std::string& path);
 void CheckStationFile(const std::string& path);
 
 // The file form of the rows: header with version 1.91, the ten field descriptors, every row in
-// storage order.
+// storage order. A descriptor declares the format's width, or its field's longest value when that
+// is wider; the addresses are written with every byte.
 std::string BuildStationFile(const StationRows& rows);
 
 // Writes an open table's rows (whatever the filter) atomically; a closed table writes nothing

@@ -185,7 +185,7 @@ TEST_F(DownloadTest, TheServiceScriptPublishesTheStarterCatalogueWhole) {
   std::istringstream lines(dumped.out);
   for (std::string line; std::getline(lines, line);)
     got.push_back(nlohmann::json::parse(line).dump());
-  // Every field arrives as written, the addresses too: none is longer than the favourites keep.
+  // Every field arrives as written, the addresses too.
   EXPECT_EQ(got, expected);
   EXPECT_EQ(Grid->model()->rowCount(), static_cast<int>(expected.size()));
 }

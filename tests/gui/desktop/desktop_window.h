@@ -12,7 +12,6 @@
 #include "app/frmmain.h"
 #include "app/settings_record.h"
 #include "gui/window_fixture.h"
-#include "storable_address.h"
 
 namespace mv::testing {
 

@@ -236,13 +236,44 @@ std::vector<ParseCase> ParseCases() {
            .raw("xyz")
            .str(),
        {"", "", ""}},
-      {"a 62-character address keeps 60 in the favourites",
+      {"a 62-character address of the old widths keeps all 62 in the favourites",
        Bytes().header(1.91).i32(1).descriptor(62, 1, "URL").text(url62).str(),
-       {"URL=" + std::string(60, 'u')}},
-      {"and all 62 in the catalogue",
+       {"URL=" + url62}},
+      {"and in the catalogue",
        Bytes().header(1.91).i32(1).descriptor(62, 1, "URL").text(url62).str(),
        {"URL=" + url62},
        CatalogueShape()},
+      {"an address keeps its declared width, at most 1024",
+       Bytes()
+           .header(1.91)
+           .i32(2)
+           .descriptor(300, 1, "URL")
+           .descriptor(2000, 1, "WEB")
+           .text(std::string(301, 'u'))
+           .text(std::string(1500, 'w'))
+           .str(),
+       {"URL=" + std::string(300, 'u') + "|WEB=" + std::string(1024, 'w')}},
+      {"scrambled addresses keep their zero bytes in the counted forms",
+       Bytes()
+           .header(1.91)
+           .i32(3)
+           .descriptor(60, 1, "URL")
+           .descriptor(60, 1, "WEB")
+           .descriptor(40, 1, "RADYOADI")
+           .text(std::string("u\0v\0", 4))
+           .text(std::string("\0w", 2))
+           .text(std::string("n\0m", 3))
+           .str(),
+       {"RADYOADI=n|URL=" + std::string("u\0v\0", 4) + "|WEB=" + std::string("\0w", 2)}},
+      {"the oldest form drops only the terminator and padding of an address",
+       Bytes()
+           .header(1.0)
+           .i32(1)
+           .descriptor(61, 1, "URL")
+           .i32(6)
+           .raw(std::string("u\0v\0\0\0", 6))
+           .str(),
+       {"URL=" + std::string("u\0v", 3)}},
   };
 }
 
@@ -356,6 +387,40 @@ TEST_F(StationFileOnDisk, SaveThenLoadReproducesRowsAndBytes) {
   LoadStationFile(*loaded, path("round.fvr"));
   EXPECT_EQ(DescribeAll(loaded->rows()), DescribeAll(table->rows()));
   EXPECT_EQ(BuildStationFile(loaded->rows()), ReadWholeFile(path("round.fvr")));
+}
+
+TEST_F(StationFileOnDisk, DescriptorsDeclareTheWidthTheLongestAddressNeeds) {
+  struct Case {
+    std::string url;
+    std::string web;
+    std::int32_t urlWidth;
+    std::int32_t webWidth;
+  } cases[] = {
+      {"short", "", 60, 60},
+      {std::string(61, 'u'), std::string("w\0", 2), 61, 60},
+      {std::string("\0u\0", 3) + std::string(297, 'u'), std::string(1024, 'w'), 300, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.urlWidth);
+    auto table = MakeFavouritesTable();
+    table->open();
+    table->append();
+    table->setText("URL", c.url);
+    table->setText("WEB", c.web);
+    table->post();
+    SaveStationFile(*table, path("wide.fvr"));
+    std::string bytes = ReadWholeFile(path("wide.fvr"));
+    // After the header, the count and the descriptors of ID and RADYOADI.
+    EXPECT_EQ(bytes.substr(15 + 11 + 17, 4), Bytes().i32(c.urlWidth).str());
+    EXPECT_EQ(bytes.substr(15 + 11 + 17 + 12, 4), Bytes().i32(c.webWidth).str());
+    for (const StationShape& shape : {FavouritesShape(), CatalogueShape()}) {
+      StationRows loaded = ParseStationFile(bytes, shape);
+      ASSERT_EQ(loaded.size(), 1);
+      EXPECT_EQ(loaded.text(0, StationField::kUrl), c.url);
+      EXPECT_EQ(loaded.text(0, StationField::kWeb), c.web);
+    }
+    EXPECT_EQ(BuildStationFile(ParseStationFile(bytes, FavouritesShape())), bytes);
+  }
 }
 
 }  // namespace
