@@ -1,9 +1,8 @@
 #include "app/config.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
+#include "catalogue/file_io.h"
 #include "lang/profile.h"
 
 namespace mv {
@@ -21,8 +20,12 @@ void ParseNumber(const std::optional<std::string>& text, T& out) {
 
 Config LoadConfig(const std::string& path) {
   Config config;
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const FileError&) {
+    return config;
+  }
   ProfileSection section(ProfileBytesToText(bytes), "Melodivanta");
   if (auto host = section.Value("ServiceHost"); host && !host->empty()) config.serviceHost = *host;
   if (auto host = section.Value("ShareHost"); host && !host->empty()) config.shareHost = *host;

@@ -17,8 +17,8 @@ struct Config {
 };
 
 // Reads the configuration file with the profile reader of the language files (section and key
-// names in any case). A missing or unreadable file, a missing key, an empty host or a value that
-// does not parse keeps the default.
+// names in any case). A missing or unreadable file (a FIFO or one over 1 MB included), a missing
+// key, an empty host or a value that does not parse keeps the default.
 Config LoadConfig(const std::string& path);
 
 }  // namespace mv

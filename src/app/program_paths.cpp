@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "catalogue/file_io.h"
+
 namespace mv {
 namespace fs = std::filesystem;
 
@@ -69,6 +71,13 @@ ProgramPaths ResolveProgramPaths(const std::string& executable, bool executableD
     paths.dataDir = env.home + "/.local/share/melodivanta";
   }
   return paths;
+}
+
+void RemoveStaleTemporaryFiles(const ProgramPaths& paths) {
+  for (const std::string& file :
+       {paths.SettingsFile(), paths.CatalogueFile(), paths.FavouritesFile(), paths.ConfigFile()}) {
+    RemoveStaleTemporaryFiles(file, std::chrono::minutes(1));
+  }
 }
 
 ProgramPaths CurrentProgramPaths() {

@@ -45,4 +45,9 @@ ProgramPaths ResolveProgramPaths(const std::string& executable, bool executableD
 // Resolves the paths of the running process (/proc/self/exe) and creates the data folder.
 ProgramPaths CurrentProgramPaths();
 
+// Removes what saves and downloads of a killed program left in the data folder: the temporary
+// files beside the settings, catalogue, favourites and configuration files that no running
+// program holds.
+void RemoveStaleTemporaryFiles(const ProgramPaths& paths);
+
 }  // namespace mv

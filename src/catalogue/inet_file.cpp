@@ -26,10 +26,8 @@ constexpr long kReadSize = 1024;
 // A temporary file beside the target that is removed unless it was moved over the target.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::string& target)
-      : m_target(target), m_path(target + ".tmp-XXXXXX") {
-    int fd = ::mkostemp(m_path.data(), O_CLOEXEC);
-    if (fd < 0) throw FileError(target, errno, "create");
+  explicit TemporaryFile(const std::string& target) : m_target(target) {
+    int fd = CreateTemporaryFile(target, m_path);
     m_file = ::fdopen(fd, "wb");
     if (m_file == nullptr) {
       int error = errno;

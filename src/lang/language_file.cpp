@@ -33,9 +33,14 @@ std::string FindLanguageFile(std::string_view name, const std::vector<std::strin
   return {};
 }
 
-// A language file that cannot be read gives every key its built-in text, as a missing one does.
+// No language file comes near this; a larger file is no language file.
+constexpr std::uintmax_t kLanguageFileLimit = 1 << 20;
+
+// A language file that cannot be read, or is too large, gives every key its built-in text, as a
+// missing one does.
 std::string ReadFileOrNothing(const std::string& path) {
-  if (!IsFile(path)) return {};
+  std::error_code ec;
+  if (!IsFile(path) || fs::file_size(path, ec) > kLanguageFileLimit || ec) return {};
   std::ifstream in(path, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   return in.bad() ? std::string() : bytes;

@@ -101,7 +101,8 @@ int Build(Context& ctx, const Args& args) {
   std::optional<std::string> output = args.value("o");
   if (!output) throw UsageError{"expected -o FILE"};
   const std::string& inputPath = args.positional()[1];
-  std::string input = ReadWholeFile(inputPath);
+  // One JSON line per station takes about what its record does.
+  std::string input = ReadWholeFile(inputPath, kStationFileLimit);
 
   std::unique_ptr<StationTable> table = MakeTable(args);
   StationRows rows(table->shape());

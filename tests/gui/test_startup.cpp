@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <QLabel>
+#include <filesystem>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -194,6 +197,41 @@ TEST_F(StartupTest, UnreadableSettingsEndTheStartupRunWithAMessage) {
       << m_messages.shown[0].text;
   EXPECT_TRUE(m_banner.Navigated().empty());
   EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(StartupTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
+  // Opening a FIFO for reading waits for a writer: the window never came up.
+  struct Case {
+    const char* name;
+    bool asArgument;
+    bool refused;  // shown as an error; the others count as empty and are never opened
+  } cases[] = {
+      {"melodivanta.fvr", false, true},
+      {"melodivanta.lst", false, false},
+      {"melodivanta.dta", false, false},
+      {"Radyo.pls", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_window.reset();
+    m_messages.shown.clear();
+    const std::string fifo = DataFile(c.name);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    if (c.asArgument) WriteSettings(TSettingsRecord{});
+    TfrmMain& window = Show(c.asArgument ? std::vector<std::string>{fifo}
+                                         : std::vector<std::string>{});
+    EXPECT_TRUE(window.isVisible());
+    if (c.refused) {
+      ASSERT_EQ(m_messages.shown.size(), 1u);
+      EXPECT_EQ(m_messages.shown[0].text,
+                "Cannot read file \"" + fifo + "\". It is not a regular file.");
+    } else {
+      EXPECT_TRUE(m_messages.shown.empty());
+    }
+    m_window.reset();
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(DataFile("melodivanta.dta"));
+  }
 }
 
 TEST_F(StartupTest, AFailingHandlerIsShownAndTheProgramGoesOn) {

@@ -13,6 +13,7 @@
 #include "catalogue/station_table.h"
 #include "lang/cp1254.h"
 #include "station_bytes.h"
+#include "../temp_folder.h"
 
 namespace mv {
 namespace {
@@ -216,26 +217,45 @@ std::vector<ParseCase> ParseCases() {
       {"a descriptor of another kind is stepped over",
        Bytes()
            .header(1.91)
-           .i32(2)
+           .i32(3)
            .descriptor(40, 1, "ID")
            .descriptor(8, 6, "DINLEMESAYISI")
+           .descriptor(40, 1, "RADYOADI")
            .text("12")
            .u8(1)
            .raw("12345678")
+           .text("x")
            .str(),
-       {""}},
+       {"RADYOADI=x"}},
       {"a headerless record of no bytes ends the load",
        Bytes().i32(1).descriptor(0, 3, "ID").raw("x").str(),
        {}},
       {"headerless values of no bytes beside others",
        Bytes()
-           .i32(3)
+           .i32(4)
            .descriptor(0, 3, "A")
            .descriptor(1, 2, "B")
            .descriptor(0, 5, "C")
-           .raw("xyz")
+           .descriptor(41, 1, "RADYOADI")
+           .raw("x")
+           .i32(3)
+           .raw(std::string("ab\0", 3))
+           .raw("y")
+           .i32(0)
+           .raw("z")
+           .i32(3)
+           .raw(std::string("cd\0", 3))
            .str(),
-       {"", "", ""}},
+       {"RADYOADI=ab", "", "RADYOADI=cd"}},
+      {"zero bytes after the records add no rows",
+       NameAndId(1.91).integer(1).text("a").raw(std::string(1 << 20, '\0')).str(),
+       {"ID=1|RADYOADI=a"}},
+      {"and a header and descriptors followed by zeros none at all",
+       NameAndId(1.91).raw(std::string(1 << 20, '\0')).str(),
+       {}},
+      {"a record without values before one with values stays",
+       NameAndId(1.91).u8(0).i32(0).u8(0).u8(2).i32(0).u8(2).integer(2).text("b").str(),
+       {"", "", "ID=2|RADYOADI=b"}},
       {"a 62-character address of the old widths keeps all 62 in the favourites",
        Bytes().header(1.91).i32(1).descriptor(62, 1, "URL").text(url62).str(),
        {"URL=" + url62}},
@@ -300,6 +320,35 @@ TEST(StationFile, NameLongerThan255FailsAndLeavesTheTableOpenAndEmpty) {
   std::string longest =
       Bytes().header(1.91).i32(1).i32(4).i16(3).i16(255).raw(std::string(255, 'N')).str();
   EXPECT_NO_THROW(ParseStationFile(longest, FavouritesShape()));
+}
+
+TEST(StationFile, OnlyAWholeStationFileWithRowsPassesAsACatalogue) {
+  const std::string catalogue = NameAndId(1.91).integer(1).text("a").integer(2).text("b").str();
+  struct Case {
+    const char* what;
+    std::string body;
+    bool passes;
+  } cases[] = {
+      {"a catalogue", catalogue, true},
+      {"a headerless one", Bytes().i32(1).descriptor(4, 3, "ID").i32(7).str(), true},
+      {"an empty body", "", false},
+      {"a plain answer", "OK\n", false},
+      {"a web page", "<html><body>Sign in</body></html>\n", false},
+      {"a UTF-16 web page", Bytes().hex("FF FE 3C 00 68 00 74 00 6D 00 6C 00 3E 00 0A 00").str(),
+       false},
+      {"a ZIP archive", Bytes().hex("50 4B 03 04 14 00 00 00 08 00").raw(catalogue).str(), false},
+      {"descriptors without rows", NameAndId(1.91).str(), false},
+      {"rows with a broken end", catalogue + "\x01\x05", false},
+      {"zero bytes only after the header", NameAndId(1.91).raw(std::string(64, '\0')).str(),
+       false},
+  };
+  testing::TempFolder folder;
+  for (const Case& c : cases) {
+    const std::string path = folder.Write("body", c.body);
+    EXPECT_EQ(ErrorOf([&] { CheckStationFile(path); }),
+              c.passes ? "no error" : "The data is incorrect")
+        << c.what;
+  }
 }
 
 class StationFileOnDisk : public ::testing::Test {
