@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "catalogue/scrambler.h"
+
 namespace mv {
 
 // Settings that are not part of the fixed settings record, read from melodivanta.ini
@@ -14,6 +16,8 @@ struct Config {
   std::uint16_t scrambleMultiplier = 52845;
   std::uint16_t scrambleAddend = 22719;
   int audioDevice = -1;  // -1 the default output, 0 no sound
+
+  ScrambleKeys scrambleKeys() const { return {scrambleStartKey, scrambleMultiplier, scrambleAddend}; }
 };
 
 // Reads the configuration file with the profile reader of the language files (section and key

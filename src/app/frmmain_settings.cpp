@@ -43,6 +43,7 @@ void TfrmMain::Readini() {
     return;
   }
   CopyStation(*record, m_station);
+  RestoreWholeAddresses(m_station, QFavorilerim, QRadyolar, m_setup.config.scrambleKeys());
   if (m_languageName.empty()) {
     m_languageName = record->LanguageName;
   }

@@ -6,6 +6,9 @@
 #include <QTabWidget>
 
 #include "app/settings_record.h"
+#include "catalogue/file_io.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_file.h"
 #include "gui/window_fixture.h"
 
 namespace mv::testing {
@@ -106,6 +109,28 @@ TEST_F(StartupTest, StoredStationAndOptions) {
   EXPECT_TRUE(m_streams.opened.empty());
   EXPECT_FALSE(window.TimerKontrol.isActive());
   EXPECT_FALSE(window.StayOnTop());
+}
+
+TEST_F(StartupTest, TheLastStationOpensWithItsWholeAddress) {
+  const std::string url = "http://127.0.0.1:1/" + std::string(100, 'u');
+  const std::string web = "http://radyo.example/" + std::string(60, 'w');
+  StationRows favourites(FavouritesShape());
+  StationRecord record;
+  record.setText(StationField::kRadyoAdi, "Uzun", 40);
+  record.setText(StationField::kRadyoKodu, "uzun", 30);
+  record.setText(StationField::kUrl, ScrambleText(url, ScrambleKeys{}), kAddressWidth);
+  record.setText(StationField::kWeb, ScrambleText(web, ScrambleKeys{}), kAddressWidth);
+  favourites.append(record);
+  WriteFileAtomically(DataFile("melodivanta.fvr"), BuildStationFile(favourites));
+  TSettingsRecord stored;
+  stored.StationName = "Uzun";
+  stored.StationCode = "uzun";
+  stored.StationUrl = url;
+  stored.StationWeb = web;
+  WriteSettings(stored);
+  TfrmMain& window = Show();
+  EXPECT_EQ(m_streams.opened, std::vector<std::string>{url});
+  EXPECT_EQ(window.Station().StationWeb, web);
 }
 
 TEST_F(StartupTest, StayOnTopIsAppliedFromTheStoredChoice) {
