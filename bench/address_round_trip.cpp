@@ -40,7 +40,8 @@ int LostAddresses(const std::vector<std::string>& addresses, const StationShape&
   StationRecord record;
   for (const std::string& address : addresses) {
     record.clear();
-    record.setText(StationField::kUrl, ScrambleText(address, keys), shape.width(StationField::kUrl));
+    record.setText(StationField::kUrl, ScrambleText(address, keys),
+                   shape.width(StationField::kUrl));
     rows.append(record);
   }
   StationRows loaded = ParseStationFile(BuildStationFile(rows), shape);
@@ -64,8 +65,8 @@ int main() {
     const char* name;
     StationShape shape;
   };
-  for (const Table& table : {Table{"favourites", FavouritesShape()},
-                             Table{"catalogue", CatalogueShape()}}) {
+  for (const Table& table :
+       {Table{"favourites", FavouritesShape()}, Table{"catalogue", CatalogueShape()}}) {
     int lost = bench::LostAddresses(addresses, table.shape, keys);
     std::printf("{\"table\": \"%s\", \"addresses\": %d, \"lost\": %d, \"lost_percent\": %.2f}\n",
                 table.name, bench::kAddresses, lost, 100.0 * lost / bench::kAddresses);

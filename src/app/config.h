@@ -17,7 +17,9 @@ struct Config {
   std::uint16_t scrambleAddend = 22719;
   int audioDevice = -1;  // -1 the default output, 0 no sound
 
-  ScrambleKeys scrambleKeys() const { return {scrambleStartKey, scrambleMultiplier, scrambleAddend}; }
+  ScrambleKeys scrambleKeys() const {
+    return {scrambleStartKey, scrambleMultiplier, scrambleAddend};
+  }
 };
 
 // Reads the configuration file with the profile reader of the language files (section and key

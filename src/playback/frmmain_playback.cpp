@@ -80,8 +80,8 @@ void TfrmMain::ConnectPlayback() {
 }
 
 void TfrmMain::ListedenCal(StationTable& table) {
-  bool chosen =
-      TakeStationFromRow(table, m_setup.config.scrambleKeys(), m_setup.config.serviceHost, m_station);
+  bool chosen = TakeStationFromRow(table, m_setup.config.scrambleKeys(), m_setup.config.serviceHost,
+                                   m_station);
   lmsgCalanSarki->setText(Qt8(m_texts.DefaultNowPlayingText()));
   if (!chosen) {
     return;

@@ -1,9 +1,9 @@
 #include <sys/stat.h>
 
 #include <QLabel>
-#include <filesystem>
 #include <QSlider>
 #include <QTabWidget>
+#include <filesystem>
 
 #include "app/settings_record.h"
 #include "catalogue/file_io.h"
@@ -243,8 +243,8 @@ TEST_F(StartupTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
     const std::string fifo = DataFile(c.name);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     if (c.asArgument) WriteSettings(TSettingsRecord{});
-    TfrmMain& window = Show(c.asArgument ? std::vector<std::string>{fifo}
-                                         : std::vector<std::string>{});
+    TfrmMain& window =
+        Show(c.asArgument ? std::vector<std::string>{fifo} : std::vector<std::string>{});
     EXPECT_TRUE(window.isVisible());
     if (c.refused) {
       ASSERT_EQ(m_messages.shown.size(), 1u);

@@ -39,8 +39,8 @@ const std::vector<std::pair<std::string, std::string>> kNoCatalogues = {
     {"ok/radiolist.zip", "OK\n"},
     {"html/radiolist.zip", "<html>\n"},
     {"utf16/radiolist.zip", std::string("\xFF\xFE<\0h\0t\0m\0l\0>\0\n\0", 16)},
-    {"zip/radiolist.zip", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) +
-                              CatalogueBytes({{"Gizli"}})},
+    {"zip/radiolist.zip",
+     std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + CatalogueBytes({{"Gizli"}})},
 };
 
 // The station pages with an old catalogue loaded from its file and a search active, updating
@@ -117,7 +117,8 @@ TEST_F(DownloadTest, AnyOtherAnswerLeavesTheCatalogueAndItsFileAsTheyWere) {
 
 TEST_F(DownloadTest, ABodyThatIsNoCatalogueIsShownAsBadDataAndReplacesNothing) {
   std::vector<std::string> paths{"/portal"};
-  for (const auto& [path, body] : kNoCatalogues) paths.push_back("/" + path.substr(0, path.find('/')));
+  for (const auto& [path, body] : kNoCatalogues)
+    paths.push_back("/" + path.substr(0, path.find('/')));
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     errors.clear();

@@ -116,9 +116,8 @@ TEST_F(FavouritesTest, MissingNumbersAreCopiedAsMissing) {
 }
 
 TEST_F(FavouritesTest, CatalogueAddressesAreCopiedWhole) {
-  for (const std::string& address : {AddressOfLength(61), AddressOfLength(62),
-                                     AddressOfLength(300), AddressOfLength(1024),
-                                     AddressScramblingToAZeroByte()}) {
+  for (const std::string& address : {AddressOfLength(61), AddressOfLength(62), AddressOfLength(300),
+                                     AddressOfLength(1024), AddressScramblingToAZeroByte()}) {
     SCOPED_TRACE(address);
     LoadCatalogue({{"Uzun", {}, {}, "u" + std::to_string(address.size()), address}});
     MakePages();

@@ -99,7 +99,12 @@ TEST(SettingsRules, TheLastStationComesBackWhole) {
     std::string url;
     std::string web;
   } cases[] = {
-      {"a favourite with the code", "kral", {{"best", other, ""}, {"kral", url, web}}, {}, url, web},
+      {"a favourite with the code",
+       "kral",
+       {{"best", other, ""}, {"kral", url, web}},
+       {},
+       url,
+       web},
       {"else a catalogue row", "kral", {}, {{"kral", url, web}}, url, web},
       {"the favourite first",
        "kral",
@@ -107,7 +112,11 @@ TEST(SettingsRules, TheLastStationComesBackWhole) {
        {{"kral", url + "?c", web}},
        url + "?f",
        ""},
-      {"the code with another address", "kral", {{"kral", other, web}}, {}, url.substr(0, 60),
+      {"the code with another address",
+       "kral",
+       {{"kral", other, web}},
+       {},
+       url.substr(0, 60),
        web.substr(0, 50)},
       {"no code is no station", "", {{"", url, web}}, {}, url.substr(0, 60), web.substr(0, 50)},
   };

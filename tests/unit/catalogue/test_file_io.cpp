@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "../temp_folder.h"
 #include "catalogue/file_io.h"
 #include "catalogue/station_file.h"
-#include "../temp_folder.h"
 
 namespace mv {
 namespace {
@@ -75,10 +75,9 @@ TEST(FileIo, StaleTemporaryFilesOfAKilledWriterAreRemoved) {
   const std::string killed = write("melodivanta.fvr.tmp-a1B2c3", true);
   const std::string young = write("melodivanta.fvr.tmp-d4E5f6", false);
   const std::string running = write("melodivanta.fvr.tmp-g7H8i9", true);
-  const std::string others[] = {write("melodivanta.lst.tmp-a1B2c3", true),
-                                write("melodivanta.fvr.tmp-a1B2", true),
-                                write("melodivanta.fvr.tmp-a1B2c3.bak", true),
-                                write("notes.fvr.tmp-a1B2c3", true)};
+  const std::string others[] = {
+      write("melodivanta.lst.tmp-a1B2c3", true), write("melodivanta.fvr.tmp-a1B2", true),
+      write("melodivanta.fvr.tmp-a1B2c3.bak", true), write("notes.fvr.tmp-a1B2c3", true)};
   // A save of another instance that is still running holds its lock.
   int held = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);

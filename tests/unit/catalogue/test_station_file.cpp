@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "../temp_folder.h"
 #include "catalogue/file_io.h"
 #include "catalogue/station_file.h"
 #include "catalogue/station_table.h"
 #include "lang/cp1254.h"
 #include "station_bytes.h"
-#include "../temp_folder.h"
 
 namespace mv {
 namespace {
@@ -339,8 +339,7 @@ TEST(StationFile, OnlyAWholeStationFileWithRowsPassesAsACatalogue) {
       {"a ZIP archive", Bytes().hex("50 4B 03 04 14 00 00 00 08 00").raw(catalogue).str(), false},
       {"descriptors without rows", NameAndId(1.91).str(), false},
       {"rows with a broken end", catalogue + "\x01\x05", false},
-      {"zero bytes only after the header", NameAndId(1.91).raw(std::string(64, '\0')).str(),
-       false},
+      {"zero bytes only after the header", NameAndId(1.91).raw(std::string(64, '\0')).str(), false},
   };
   testing::TempFolder folder;
   for (const Case& c : cases) {
