@@ -183,12 +183,19 @@ TEST_F(StartupTest, ShortSettingsFileIsTreatedAsMissing) {
 }
 
 TEST_F(StartupTest, CommandLinePlaylistGivesTheStation) {
-  WriteSettings(TSettingsRecord{});
   const std::string playlist =
       m_data.Write("Liste.M3U", "#EXTM3U\n#EXTINF:-1,Radyo Liste\nhttp://127.0.0.1:1/liste\n");
-  TfrmMain& window = Show({playlist});
-  EXPECT_EQ(window.Station().StationUrl, "http://127.0.0.1:1/liste");
-  EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/liste"});
+  // The first start (no settings file yet) is how the file manager usually starts the player.
+  for (bool firstStart : {true, false}) {
+    SCOPED_TRACE(firstStart);
+    m_window.reset();
+    m_streams.opened.clear();
+    if (!firstStart) WriteSettings(TSettingsRecord{});
+    TfrmMain& window = Show({playlist});
+    EXPECT_EQ(window.Station().StationUrl, "http://127.0.0.1:1/liste");
+    EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Liste"));
+    EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/liste"});
+  }
 }
 
 TEST_F(StartupTest, CloseButtonStopsAndClosesTheTables) {
