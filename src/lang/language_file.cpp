@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "lang/profile.h"
@@ -21,7 +22,17 @@ bool IsFile(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-// The first folder's file for the language, or the empty text when no folder holds it.
+// How the language list shows a file of the language folder; nullopt for a file it leaves out.
+std::optional<std::string> ListedName(const fs::directory_entry& entry) {
+  std::string fileName = entry.path().filename().string();
+  if (AsciiToLower(fileName).find(".lng") == std::string::npos) return std::nullopt;
+  std::error_code ec;
+  if (entry.is_directory(ec)) return std::nullopt;
+  return ReplaceAll(ReplaceAll(fileName, ".lng", ""), ".LNG", "");
+}
+
+// The first folder's file for the language: <name>.lng, else the file the list shows under the
+// name (Deutsch.LNG for Deutsch); the empty text when no folder holds one.
 std::string FindLanguageFile(std::string_view name, const std::vector<std::string>& dirs) {
   if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
     return {};
@@ -29,6 +40,11 @@ std::string FindLanguageFile(std::string_view name, const std::vector<std::strin
   for (const std::string& dir : dirs) {
     std::string path = dir + "/" + std::string(name) + ".lng";
     if (IsFile(path)) return path;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+      if (ListedName(*it) == name && IsFile(it->path().string())) return it->path().string();
+    }
   }
   return {};
 }
@@ -78,11 +94,7 @@ void ListLanguageFiles(const std::string& searchDir, std::vector<std::string>& l
   std::error_code ec;
   fs::directory_iterator it(searchDir, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string fileName = it->path().filename().string();
-    if (AsciiToLower(fileName).find(".lng") == std::string::npos) continue;
-    std::error_code typeEc;
-    if (it->is_directory(typeEc)) continue;
-    list.push_back(ReplaceAll(ReplaceAll(fileName, ".lng", ""), ".LNG", ""));
+    if (std::optional<std::string> listed = ListedName(*it)) list.push_back(*listed);
   }
 }
 
