@@ -106,8 +106,8 @@ TEST_F(LanguageTest, ListOfLanguageFiles) {
     const char* item;
     const char* caption;
   };
-  for (const Choice& c : {Choice{"Deutsch", "Info"}, Choice{"Deutsch.Lng", "Über"},
-                          Choice{"English", "About"}}) {
+  for (const Choice& c :
+       {Choice{"Deutsch", "Info"}, Choice{"Deutsch.Lng", "Über"}, Choice{"English", "About"}}) {
     CloseUp(window.aDilSecim, QString::fromUtf8(c.item));
     EXPECT_EQ(window.LanguageName(), c.item);
     EXPECT_EQ(window.aDilSecim->currentText(), QString::fromUtf8(c.item));
