@@ -1,6 +1,8 @@
 #include "app/config.h"
 
 #include <charconv>
+#include <limits>
+#include <string_view>
 
 #include "catalogue/file_io.h"
 #include "lang/profile.h"
@@ -8,12 +10,21 @@
 namespace mv {
 namespace {
 
+constexpr std::string_view kSection = "Melodivanta";
+
 template <typename T>
-void ParseNumber(const std::optional<std::string>& text, T& out) {
+void ParseNumber(const std::optional<std::string>& text, T& out, T low, T high) {
   if (!text) return;
   T value{};
   auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec == std::errc() && end == text->data() + text->size()) out = value;
+  if (ec == std::errc() && end == text->data() + text->size() && value >= low && value <= high) {
+    out = value;
+  }
+}
+
+template <typename T>
+void ParseNumber(const std::optional<std::string>& text, T& out) {
+  ParseNumber(text, out, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 
 }  // namespace
@@ -26,14 +37,21 @@ Config LoadConfig(const std::string& path) {
   } catch (const FileError&) {
     return config;
   }
-  ProfileSection section(ProfileBytesToText(bytes), "Melodivanta");
+  ProfileSection section(ProfileBytesToText(bytes), kSection);
   if (auto host = section.Value("ServiceHost"); host && !host->empty()) config.serviceHost = *host;
   if (auto host = section.Value("ShareHost"); host && !host->empty()) config.shareHost = *host;
   ParseNumber(section.Value("ScrambleStartKey"), config.scrambleStartKey);
   ParseNumber(section.Value("ScrambleMultiplier"), config.scrambleMultiplier);
   ParseNumber(section.Value("ScrambleAddend"), config.scrambleAddend);
   ParseNumber(section.Value("AudioDevice"), config.audioDevice);
+  ParseNumber(section.Value("Volume"), config.volume, 0, 100);
   return config;
+}
+
+void StoreVolume(const std::string& path, int volume) {
+  std::string bytes;
+  if (FileExists(path)) bytes = ReadWholeFile(path);
+  WriteFileAtomically(path, WithProfileValue(bytes, kSection, "Volume", std::to_string(volume)));
 }
 
 }  // namespace mv

@@ -16,6 +16,7 @@ struct Config {
   std::uint16_t scrambleMultiplier = 52845;
   std::uint16_t scrambleAddend = 22719;
   int audioDevice = -1;  // -1 the default output, 0 no sound
+  int volume = 100;      // the volume bar's last position, 0 to 100
 
   ScrambleKeys scrambleKeys() const {
     return {scrambleStartKey, scrambleMultiplier, scrambleAddend};
@@ -26,5 +27,9 @@ struct Config {
 // names in any case). A missing or unreadable file (a FIFO or one over 1 MB included), a missing
 // key, an empty host or a value that does not parse keeps the default.
 Config LoadConfig(const std::string& path);
+
+// Keeps the volume bar's position in the configuration file, every other line as it was.
+// Throws FileError when the file cannot be read (a missing one is created) or written.
+void StoreVolume(const std::string& path, int volume);
 
 }  // namespace mv

@@ -20,6 +20,7 @@
 #include "catalogue/file_io.h"
 #include "integrations/links.h"
 #include "lang/text_util.h"
+#include "playback/station_choice.h"
 #include "playback/station_player.h"
 
 namespace mv {
@@ -87,6 +88,8 @@ void TfrmMain::FormCreate() {
     return;
   }
 
+  // The volume of the last run; the start-up run sets the bar from it.
+  m_services.audio->SetVolume(VolumeOfBar(m_setup.config.volume));
   ApplyRegion();
   SetUpSpectrum();
   m_trayIconData.Fill(static_cast<std::uintptr_t>(winId()), kApplicationTitle);

@@ -76,6 +76,9 @@ void TfrmMain::ConnectPlayback() {
           [this] { Guarded([this] { btnSesKapaliClick(); }); });
   connect(sndBar, &QSlider::valueChanged, this,
           [this] { Guarded([this] { sndBarPropertiesChange(); }); });
+  connect(sndBar, &QSlider::sliderReleased, this, [this] {
+    Guarded([this] { StoreVolume(m_setup.paths.ConfigFile(), sndBar->value()); });
+  });
   connect(&TimerKontrol, &QTimer::timeout, this, [this] { Guarded([this] { TimerKontrolTimer(); }); });
 }
 
