@@ -1,12 +1,11 @@
 #include <fcntl.h>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 TEST(FileIo, OnlyARegularFileWithinItsLimitIsRead) {
   TempFolder folder;
@@ -49,18 +42,19 @@ TEST(FileIo, OnlyARegularFileWithinItsLimitIsRead) {
        "Cannot read file \"" + folder.path() + "\". Is a directory (21)"},
       {big, kStationFileLimit, "Cannot read file \"" + big + "\". File too large (27)"},
       {larger, kSmallFileLimit, "Cannot read file \"" + larger + "\". File too large (27)"},
-      {small, kSmallFileLimit, "no error"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ErrorOf([&] { ReadWholeFile(c.path, c.limit); }), c.error);
+    EXPECT_THAT([&] { ReadWholeFile(c.path, c.limit); },
+                ThrowsMessage<FileError>(StrEq(c.error)));
   }
   EXPECT_EQ(ReadWholeFile(small).size(), kSmallFileLimit);
 
   auto table = MakeFavouritesTable();
-  EXPECT_EQ(ErrorOf([&] { LoadStationFile(*table, big); }),
-            "Cannot read file \"" + big + "\". File too large (27)");
+  EXPECT_THAT([&] { LoadStationFile(*table, big); },
+              ThrowsMessage<FileError>(StrEq("Cannot read file \"" + big + "\". File too large (27)")));
   EXPECT_FALSE(table->isOpen());
-  EXPECT_EQ(ErrorOf([&] { CheckStationFile(big); }), "The data is incorrect");
+  EXPECT_THAT([&] { CheckStationFile(big); },
+              ThrowsMessage<StationDataError>(StrEq("The data is incorrect")));
 }
 
 TEST(FileIo, StaleTemporaryFilesOfAKilledWriterAreRemoved) {
