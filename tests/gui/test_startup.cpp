@@ -90,6 +90,22 @@ TEST_F(StartupTest, EmptyCatalogueStartsTheDownloadAndStationsAreCounted) {
   EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1199 "));
 }
 
+TEST_F(StartupTest, ADownloadThatBringsNoCatalogueIsShownAndTheStartGoesOn) {
+  m_data.Write("melodivanta.lst", "");
+  m_updater.fails = [] { throw StationDataError(); };
+  TSettingsRecord record;
+  record.StationName = "Radyo Deneme";
+  record.StationUrl = "http://127.0.0.1:1/stream";
+  WriteSettings(record);
+  TfrmMain& window = Show();
+  EXPECT_EQ(m_updater.runs, 1);
+  ASSERT_EQ(m_messages.shown.size(), 1u);
+  EXPECT_EQ(m_messages.shown[0].text, "The data is incorrect");
+  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Deneme"));
+  EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/stream"});
+  EXPECT_EQ(m_banner.Navigated().size(), 1u);
+}
+
 TEST_F(StartupTest, StoredStationAndOptions) {
   TSettingsRecord record;
   record.StationName = "Radyo Deneme";
