@@ -177,7 +177,8 @@ class RecordParser {
 
 int TextWidth(int type, std::int32_t size, TextForm form) {
   bool plusOne = form == TextForm::kOldest || (form == TextForm::kCounted185 && type == 1);
-  return std::max<std::int32_t>(plusOne ? size - 1 : size, 0);
+  // In 64 bits: the smallest Int32 less one does not fit 32.
+  return static_cast<int>(std::max<std::int64_t>(plusOne ? std::int64_t{size} - 1 : size, 0));
 }
 
 // Whether a descriptor's values can fill the table field of its name.

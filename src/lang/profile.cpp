@@ -75,7 +75,8 @@ std::string WithProfileValue(std::string_view bytes, std::string_view sectionNam
   bool inFirstSection = false;
   // Where the entry goes when no section has it: after the first section's last entry.
   std::size_t insertAt = std::string_view::npos;
-  std::size_t start = 0;
+  // The reader drops a byte order mark before the first line.
+  std::size_t start = bytes.size() - WithoutUtf8Bom(bytes).size();
   while (start < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", start);
     std::size_t next = end == std::string_view::npos    ? bytes.size()

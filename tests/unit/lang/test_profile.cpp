@@ -65,6 +65,9 @@ TEST(ProfileBytes, SettingAValueKeepsEveryOtherByte) {
        "[Other]\nVolume=5\n[Melodivanta]\nVolume=40\n"},
       {"the first of two sections of the name", "[Melodivanta]\nA=1\n[X]\n[Melodivanta]\nB=2\n",
        "[Melodivanta]\nA=1\nVolume=40\n[X]\n[Melodivanta]\nB=2\n"},
+      {"a byte order mark does not hide the first section",
+       "\xEF\xBB\xBF[Melodivanta]\nVolume=7\n",
+       "\xEF\xBB\xBF[Melodivanta]\nVolume=40\n"},
       {"an entry in the second one is found", "[Melodivanta]\nA=1\n[Melodivanta]\nVolume=2\n",
        "[Melodivanta]\nA=1\n[Melodivanta]\nVolume=40\n"},
   };
