@@ -24,7 +24,6 @@
 #include "playback/engine/audio_engine.h"
 #include "playback/open_stream_worker.h"
 #include "playback/station_player.h"
-#include "storable_address.h"
 #include "window/application.h"
 
 namespace {
@@ -77,7 +76,7 @@ WindowFigures WindowRun(const std::string& url) {
   StationRecord record;
   record.setInteger(StationField::kId, 1);
   record.setText(StationField::kRadyoAdi, "Radyo", 40);
-  record.setText(StationField::kUrl, ScrambleText(StorableAddress(url), ScrambleKeys{}), 62);
+  record.setText(StationField::kUrl, ScrambleText(url, ScrambleKeys{}), 62);
   record.setInteger(StationField::kDinlemeSayisi, 0);
   stations.append(record);
   WriteFileAtomically(data.path() + "/melodivanta.lst", BuildStationFile(stations));

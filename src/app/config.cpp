@@ -1,36 +1,57 @@
 #include "app/config.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <limits>
+#include <string_view>
 
+#include "base/file_io.h"
 #include "lang/profile.h"
 
 namespace mv {
 namespace {
 
+constexpr std::string_view kSection = "Melodivanta";
+
 template <typename T>
-void ParseNumber(const std::optional<std::string>& text, T& out) {
+void ParseNumber(const std::optional<std::string>& text, T& out, T low, T high) {
   if (!text) return;
   T value{};
   auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec == std::errc() && end == text->data() + text->size()) out = value;
+  if (ec == std::errc() && end == text->data() + text->size() && value >= low && value <= high) {
+    out = value;
+  }
+}
+
+template <typename T>
+void ParseNumber(const std::optional<std::string>& text, T& out) {
+  ParseNumber(text, out, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 
 }  // namespace
 
 Config LoadConfig(const std::string& path) {
   Config config;
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ProfileSection section(ProfileBytesToText(bytes), "Melodivanta");
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const FileError&) {
+    return config;
+  }
+  ProfileSection section(ProfileBytesToText(bytes), kSection);
   if (auto host = section.Value("ServiceHost"); host && !host->empty()) config.serviceHost = *host;
   if (auto host = section.Value("ShareHost"); host && !host->empty()) config.shareHost = *host;
   ParseNumber(section.Value("ScrambleStartKey"), config.scrambleStartKey);
   ParseNumber(section.Value("ScrambleMultiplier"), config.scrambleMultiplier);
   ParseNumber(section.Value("ScrambleAddend"), config.scrambleAddend);
   ParseNumber(section.Value("AudioDevice"), config.audioDevice);
+  ParseNumber(section.Value("Volume"), config.volume, 0, 100);
   return config;
+}
+
+void StoreVolume(const std::string& path, int volume) {
+  std::string bytes;
+  if (FileExists(path)) bytes = ReadWholeFile(path);
+  WriteFileAtomically(path, WithProfileValue(bytes, kSection, "Volume", std::to_string(volume)));
 }
 
 }  // namespace mv

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "catalogue/scrambler.h"
+
 namespace mv {
 
 // Settings that are not part of the fixed settings record, read from melodivanta.ini
@@ -14,11 +16,20 @@ struct Config {
   std::uint16_t scrambleMultiplier = 52845;
   std::uint16_t scrambleAddend = 22719;
   int audioDevice = -1;  // -1 the default output, 0 no sound
+  int volume = 100;      // the volume bar's last position, 0 to 100
+
+  ScrambleKeys scrambleKeys() const {
+    return {scrambleStartKey, scrambleMultiplier, scrambleAddend};
+  }
 };
 
 // Reads the configuration file with the profile reader of the language files (section and key
-// names in any case). A missing or unreadable file, a missing key, an empty host or a value that
-// does not parse keeps the default.
+// names in any case). A missing or unreadable file (a FIFO or one over 1 MB included), a missing
+// key, an empty host or a value that does not parse keeps the default.
 Config LoadConfig(const std::string& path);
+
+// Keeps the volume bar's position in the configuration file, every other line as it was.
+// Throws FileError when the file cannot be read (a missing one is created) or written.
+void StoreVolume(const std::string& path, int volume);
 
 }  // namespace mv

@@ -1,10 +1,10 @@
 #include "app/program_paths.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "base/file_io.h"
 
 namespace mv {
 namespace fs = std::filesystem;
@@ -52,7 +52,7 @@ PathEnvironment PathEnvironment::FromProcess() {
   return {Env("MELODIVANTA_HOME"), Env("XDG_DATA_HOME"), Env("HOME")};
 }
 
-ProgramPaths ResolveProgramPaths(const std::string& executable, bool executableDirWritable,
+ProgramPaths ResolveProgramPaths(const std::string& executable, bool portable,
                                  const PathEnvironment& env) {
   fs::path exe(executable);
   ProgramPaths paths;
@@ -61,7 +61,7 @@ ProgramPaths ResolveProgramPaths(const std::string& executable, bool executableD
   paths.baseName = exe.stem().string();
   if (!env.melodivantaHome.empty()) {
     paths.dataDir = env.melodivantaHome;
-  } else if (executableDirWritable) {
+  } else if (portable) {
     paths.dataDir = paths.programDir;
   } else if (!env.xdgDataHome.empty()) {
     paths.dataDir = env.xdgDataHome + "/melodivanta";
@@ -71,12 +71,26 @@ ProgramPaths ResolveProgramPaths(const std::string& executable, bool executableD
   return paths;
 }
 
+void RemoveStaleTemporaryFiles(const ProgramPaths& paths) {
+  for (const std::string& file :
+       {paths.SettingsFile(), paths.CatalogueFile(), paths.FavouritesFile(), paths.ConfigFile()}) {
+    RemoveStaleTemporaryFiles(file, std::chrono::minutes(1));
+  }
+}
+
+bool IsPortableCopy(const std::string& executable) {
+  // Only the folder matters here; the environment is not looked at.
+  ProgramPaths beside = ResolveProgramPaths(executable, true, {});
+  std::error_code ec;
+  return fs::exists(beside.ConfigFile(), ec) || fs::exists(beside.SettingsFile(), ec);
+}
+
 ProgramPaths CurrentProgramPaths() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) exe = fs::current_path() / "melodivanta";
-  bool writable = access(exe.parent_path().c_str(), W_OK) == 0;
-  ProgramPaths paths = ResolveProgramPaths(exe.string(), writable, PathEnvironment::FromProcess());
+  ProgramPaths paths = ResolveProgramPaths(exe.string(), IsPortableCopy(exe.string()),
+                                           PathEnvironment::FromProcess());
   fs::create_directories(paths.dataDir, ec);
   return paths;
 }

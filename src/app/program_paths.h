@@ -6,8 +6,9 @@
 namespace mv {
 
 // Where the program's files are. The data folder is $MELODIVANTA_HOME when set, else the
-// executable's folder when it is writable, else $XDG_DATA_HOME/melodivanta
-// (~/.local/share/melodivanta).
+// executable's folder when it already holds melodivanta.ini or the settings file (a portable
+// copy), else $XDG_DATA_HOME/melodivanta (~/.local/share/melodivanta). A folder is never a data
+// folder just because it is writable: a build tree is, and goes with the next clean build.
 struct ProgramPaths {
   std::string executable;  // full path of the running program
   std::string programDir;  // the executable's folder
@@ -38,11 +39,20 @@ struct PathEnvironment {
   static PathEnvironment FromProcess();
 };
 
-// Resolves the paths for an executable. `executableWritable` tells whether its folder is writable.
-ProgramPaths ResolveProgramPaths(const std::string& executable, bool executableDirWritable,
+// Resolves the paths for an executable. `portable` tells whether its folder is a portable copy.
+ProgramPaths ResolveProgramPaths(const std::string& executable, bool portable,
                                  const PathEnvironment& env);
+
+// Whether the executable's folder is a portable copy: it holds melodivanta.ini or the settings
+// file named after the executable.
+bool IsPortableCopy(const std::string& executable);
 
 // Resolves the paths of the running process (/proc/self/exe) and creates the data folder.
 ProgramPaths CurrentProgramPaths();
+
+// Removes what saves and downloads of a killed program left in the data folder: the temporary
+// files beside the settings, catalogue, favourites and configuration files that no running
+// program holds.
+void RemoveStaleTemporaryFiles(const ProgramPaths& paths);
 
 }  // namespace mv

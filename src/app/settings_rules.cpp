@@ -1,5 +1,7 @@
 #include "app/settings_rules.h"
 
+#include "lang/cp1254.h"
+
 namespace mv {
 
 SettingsFileUse ClassifySettingsFile(long long size) {
@@ -21,6 +23,28 @@ void CopyStation(const TSettingsRecord& record, CurrentStation& station) {
   station.StationFrequency = record.StationFrequency;
   station.StationCity = record.StationCity;
   station.StationArea = record.StationArea;
+}
+
+bool RestoreWholeAddresses(CurrentStation& station, const StationTable& favourites,
+                           const StationTable& catalogue, const ScrambleKeys& keys) {
+  if (station.StationCode.empty()) return false;
+  const std::string code = Utf8ToCp1254(station.StationCode);
+  const std::string stored = Utf8ToCp1254(station.StationUrl);
+  for (const StationTable* table : {&favourites, &catalogue}) {
+    const StationRows& rows = table->rows();
+    for (int row = 0; row < rows.size(); ++row) {
+      if (!rows.has(row, StationField::kRadyoKodu) ||
+          rows.text(row, StationField::kRadyoKodu) != code) {
+        continue;
+      }
+      std::string url = UnscrambleText(rows.text(row, StationField::kUrl), keys);
+      if (!url.starts_with(stored)) continue;
+      station.StationUrl = Cp1254ToUtf8(url);
+      station.StationWeb = Cp1254ToUtf8(UnscrambleText(rows.text(row, StationField::kWeb), keys));
+      return true;
+    }
+  }
+  return false;
 }
 
 TSettingsRecord BuildSettingsRecord(const CurrentStation& station,

@@ -6,6 +6,8 @@
 
 #include "app/settings_record.h"
 #include "catalogue/current_station.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_table.h"
 
 namespace mv {
 
@@ -28,6 +30,12 @@ SettingsFileUse ClassifySettingsFile(long long size);
 OptionIndexes StoredOptionIndexes(const TSettingsRecord& record);
 
 void CopyStation(const TSettingsRecord& record, CurrentStation& station);
+
+// The record keeps the stream address cut to 60 characters and the web address to 50. A station
+// with a code takes both whole from the first favourite, else the first catalogue row, that has
+// its code and a stream address beginning with the stored one. False when none has.
+bool RestoreWholeAddresses(CurrentStation& station, const StationTable& favourites,
+                           const StationTable& catalogue, const ScrambleKeys& keys);
 
 // The record the settings file gets from the running state: the language box's text when it has
 // one, else the language in use; the lists' selected indexes (-1 for a list without a selection).

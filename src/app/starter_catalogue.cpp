@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/file_io.h"
+#include "catalogue/station_file.h"
 
 namespace mv {
 
@@ -15,7 +16,7 @@ bool PlaceStarterCatalogue(const ProgramPaths& paths) {
     return false;
   }
   try {
-    WriteFileAtomically(paths.CatalogueFile(), ReadWholeFile(starter));
+    WriteFileAtomically(paths.CatalogueFile(), ReadWholeFile(starter, kStationFileLimit));
   } catch (const FileError&) {
     return false;
   }

@@ -1,10 +1,14 @@
 #include "base/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -13,9 +17,12 @@
 
 namespace mv {
 
-FileError::FileError(const std::string& path, int errorCode, const std::string& action)
+FileError::FileError(const std::string& path, int errorCode, const std::string& action,
+                     const std::string& reason)
     : std::runtime_error("Cannot " + action + " file \"" + path + "\". " +
-                         std::strerror(errorCode) + " (" + std::to_string(errorCode) + ")"),
+                         (reason.empty() ? std::string(std::strerror(errorCode)) + " (" +
+                                               std::to_string(errorCode) + ")"
+                                         : reason)),
       m_errorCode(errorCode) {}
 
 namespace {
@@ -34,35 +41,46 @@ class Fd {
   int m_fd;
 };
 
+// mkostemp replaces the six X of the pattern with letters and digits.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kUniqueLength = 6;
+
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
-  auto fail = [&path](const char* action) {
-    int error = errno;
-    LogWarning("file", std::string("cannot ") + action + " " + path + ": " + std::strerror(error));
-    return FileError(path, error, action);
+std::string ReadWholeFile(const std::string& path, std::size_t limit) {
+  auto fail = [&path](const char* action, int error, const std::string& reason = {}) {
+    LogWarning("file", std::string("cannot ") + action + " " + path + ": " +
+                           (reason.empty() ? std::strerror(error) : reason));
+    return FileError(path, error, action, reason);
   };
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw fail("open");
+  // Without O_NONBLOCK, opening a FIFO waits for a writer; a regular file ignores the flag.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) throw fail("open", errno);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throw fail("read");
+  if (::fstat(fd.get(), &st) != 0) throw fail("read", errno);
+  if (S_ISDIR(st.st_mode)) throw fail("read", EISDIR);
+  if (!S_ISREG(st.st_mode)) throw fail("read", EINVAL, "It is not a regular file.");
+  if (static_cast<std::uintmax_t>(st.st_size) > limit) throw fail("read", EFBIG);
   std::string data;
-  if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  data.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw fail("read");
+      throw fail("read", errno);
     }
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (data.size() + static_cast<std::size_t>(n) > limit) throw fail("read", EFBIG);
     data.append(buffer, static_cast<std::size_t>(n));
   }
   return data;
 }
 
 AtomicFile::AtomicFile(std::string path)
-    : m_path(std::move(path)), m_temporary(m_path + ".tmp-XXXXXX") {
+    : m_path(std::move(path)),
+      m_temporary(m_path + std::string(kTemporaryMark) + std::string(kUniqueLength, 'X')) {
   m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
   if (m_fd < 0) {
     int error = errno;
@@ -70,6 +88,8 @@ AtomicFile::AtomicFile(std::string path)
                          std::strerror(error));
     throw FileError(m_path, error, "create");
   }
+  // The lock ends with the writer's process.
+  ::flock(m_fd, LOCK_EX);
 }
 
 AtomicFile::~AtomicFile() {
@@ -119,6 +139,28 @@ void WriteFileAtomically(const std::string& path, std::string_view contents) {
   AtomicFile file(path);
   file.Write(contents);
   file.Commit();
+}
+
+void RemoveStaleTemporaryFiles(const std::string& path, std::chrono::seconds age) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + std::string(kTemporaryMark);
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code ec;
+  fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    bool ours = name.size() == prefix.size() + kUniqueLength && name.starts_with(prefix) &&
+                std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    std::error_code entryEc;
+    if (!ours || !it->is_regular_file(entryEc)) continue;
+    auto changed = it->last_write_time(entryEc);
+    if (entryEc || now - changed < age) continue;
+    Fd fd(::open(it->path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+  }
 }
 
 long long GetFileSizeByName(const std::string& path) {

@@ -4,20 +4,26 @@
 #include <variant>
 
 #include "catalogue/station_file.h"
-#include "catalogue/station_record.h"
 #include "lang/cp1254.h"
 
 namespace mv {
 namespace {
 
 constexpr std::string_view kCodeField = "RADYOKODU";
+constexpr std::string_view kUrlField = "URL";
 
-// A favourite is the same station when its code is present and equal to `code`.
-bool FindStation(StationTable& favourites, const std::string& code) {
+// The favourite that is the same station as the catalogue's current row: the first with the
+// same code when the row has a code, else the first with the same address. An empty code or an
+// empty address is no identity: it would make unrelated stations, typically the user's own, one.
+bool FindStation(const StationTable& catalogue, StationTable& favourites) {
+  std::string code = catalogue.text(kCodeField);
+  std::string_view field = code.empty() ? kUrlField : kCodeField;
+  std::string wanted = code.empty() ? catalogue.text(kUrlField) : code;
+  if (wanted.empty()) return false;
   for (favourites.first(); !favourites.eof(); favourites.next()) {
-    FieldValue stored = favourites.value(kCodeField);
+    FieldValue stored = favourites.value(field);
     auto* text = std::get_if<std::string>(&stored);
-    if (text != nullptr && *text == code) return true;
+    if (text != nullptr && *text == wanted) return true;
   }
   return false;
 }
@@ -41,9 +47,8 @@ void CopyField(const StationTable& from, StationTable& to, StationField field) {
 
 bool CopyCatalogueRowToFavourites(const StationTable& catalogue, StationTable& favourites) {
   if (catalogue.isEmpty()) return false;
-  std::string code = catalogue.text(kCodeField);
   favourites.open();
-  if (FindStation(favourites, code)) {
+  if (FindStation(catalogue, favourites)) {
     favourites.edit();
   } else {
     favourites.append();
@@ -67,11 +72,8 @@ bool AddOwnStation(StationTable& favourites, std::string_view nameUtf8,
                    const std::string& path) {
   if (nameUtf8.empty() || addressUtf8.empty()) return false;
   const std::string scrambled = ScrambleText(Utf8ToCp1254(addressUtf8), keys);
-  const int width = favourites.shape().width(StationField::kUrl);
-  if (CutText(scrambled, width).size() < scrambled.size()) {
-    throw UnstorableAddress(scrambled.size() > static_cast<std::size_t>(width)
-                                ? kAddressTooLongText
-                                : kAddressNotStorableText);
+  if (scrambled.size() > static_cast<std::size_t>(favourites.shape().width(StationField::kUrl))) {
+    throw UnstorableAddress(kAddressTooLongText);
   }
   favourites.append();
   favourites.setTextUtf8("RADYOADI", nameUtf8);

@@ -9,11 +9,12 @@
 
 namespace mv {
 
-// Copies the catalogue's current row into the favourites. The favourite with the same station
-// code (present and equal byte for byte) is updated in place; otherwise the row is appended.
-// Every field is copied as it is: scrambled addresses unchanged (URL cut to the favourites'
-// width), a missing text as the empty text, a missing number as missing. The copied row is the
-// current favourite afterwards. False, and nothing changes, when the catalogue shows no row.
+// Copies the catalogue's current row into the favourites. The same station, updated in place, is
+// the first favourite with the row's station code (equal byte for byte) or, for a row without a
+// code or with an empty one, the first with the row's address; otherwise the row is appended.
+// Every field is copied as it is: scrambled addresses unchanged and whole, a missing text as the
+// empty text, a missing number as missing. The copied row is the current favourite afterwards.
+// False, and nothing changes, when the catalogue shows no row.
 bool CopyCatalogueRowToFavourites(const StationTable& catalogue, StationTable& favourites);
 
 // Deletes the current favourite and saves the favourites to `path`. False, and the file is not
@@ -21,17 +22,15 @@ bool CopyCatalogueRowToFavourites(const StationTable& catalogue, StationTable& f
 // in memory and reaches the file with the next successful save.
 bool RemoveCurrentFavourite(StationTable& favourites, const std::string& path);
 
-// An address the favourites cannot hold whole: its scrambled form is wider than the field, or
-// holds a zero byte, which would end the stored text early. Stored cut, it could never play.
+// An address the favourites cannot hold whole: it is longer than kAddressWidth. Stored cut, it
+// could never play.
 class UnstorableAddress : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 inline constexpr char kAddressTooLongText[] =
-    "Bu yayın adresi kaydedilemez: adres en çok 60 karakter olabilir.";
-inline constexpr char kAddressNotStorableText[] =
-    "Bu yayın adresi kaydedilemez: istasyon listesi bu adresi eksiksiz saklayamıyor.";
+    "Bu yayın adresi kaydedilemez: adres en çok 1024 karakter olabilir.";
 
 // A station the user typed: only its name and its scrambled address, every other field missing.
 // False, and nothing changes, when the name or the address is empty (blanks count as text).

@@ -15,8 +15,9 @@ namespace mv {
 bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent,
                  const std::function<void(const std::string& body)>& accept = {});
 
-// GetInetFile for the catalogue: a body that is no station file, such as the sign-in page a
-// hotel's network answers with, replaces nothing and throws StationDataError.
+// GetInetFile for the catalogue: a body that is not a whole station file with at least one row,
+// such as an empty body or the sign-in page a hotel's network answers with, replaces nothing and
+// throws StationDataError.
 bool GetCatalogueFile(const std::string& url, const std::string& path, const std::string& agent);
 
 // The catalogue's address on the service: "http://" + host + "/radiolist.zip?t=" + time text.

@@ -56,12 +56,26 @@ constexpr const FieldInfo& InfoOf(StationField field) {
 // Looks a field up by name, without regard to the case of the letters A to Z.
 std::optional<StationField> FindStationField(std::string_view name);
 
-// The widths of the text fields in characters (4, the value size, for the integers). The two
-// tables differ only in URL: 62 in the catalogue, 60 in the favourites.
+// URL and WEB hold scrambled addresses: bytes, not text, so a zero byte is part of the value.
+constexpr bool IsAddress(StationField field) {
+  return field == StationField::kUrl || field == StationField::kWeb;
+}
+
+// The most bytes an address keeps, in both tables and in their files. Real stream addresses are
+// often longer than the format's 60 or 62.
+inline constexpr int kAddressWidth = 1024;
+
+// The widths of the fields in characters (4, the value size, for the integers).
 struct StationShape {
+  // The format's widths, the least a file declares: the two tables differ only in URL, 62 in the
+  // catalogue, 60 in the favourites.
   std::array<int, kStationFieldCount> widths;
 
-  int width(StationField field) const { return widths[static_cast<std::size_t>(field)]; }
+  int formatWidth(StationField field) const { return widths[static_cast<std::size_t>(field)]; }
+  // The most characters a value keeps: the format's width, kAddressWidth for the addresses.
+  int width(StationField field) const {
+    return IsAddress(field) ? kAddressWidth : formatWidth(field);
+  }
   bool operator==(const StationShape& other) const = default;
 };
 

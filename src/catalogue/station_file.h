@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,25 +17,31 @@ class StationDataError : public std::runtime_error {
   StationDataError() : std::runtime_error("The data is incorrect") {}
 };
 
+// The most bytes a station file is read: a catalogue of 100,000 stations takes about 20 MB.
+inline constexpr std::size_t kStationFileLimit = std::size_t{64} << 20;
+
 // Parses station file bytes into rows of the given shape. Fields are matched to descriptors by
 // name without regard to letter case; a short or damaged file gives the complete records before
-// the damage. Throws StationDataError.
+// the damage. A record without any value becomes a row only when a record with a value follows
+// it, so that zero bytes after the records add nothing. Throws StationDataError.
 StationRows ParseStationFile(std::string_view bytes, const StationShape& shape);
 
 // Replaces the table's rows with the parsed bytes and opens it; the first visible row becomes
 // current. On StationDataError the table is left open and empty, and the error is rethrown.
 void LoadStationBytes(StationTable& table, std::string_view bytes);
 
-// Reads the whole file first, so a file that cannot be read throws FileError before the table
-// is touched; then as LoadStationBytes.
+// Reads the whole file first, so a file that cannot be read, or is larger than
+// kStationFileLimit, throws FileError before the table is touched; then as LoadStationBytes.
 void LoadStationFile(StationTable& table, const std::string& path);
 
-// Throws StationDataError when the file holds no station file, as a web page answered in place
-// of the catalogue does; an empty file passes (an empty catalogue). Throws FileError.
+// Throws StationDataError unless the file is a station file whose records run whole to its end,
+// with at least one row: an empty body, a web page or an archive answered in place of the
+// catalogue would leave an empty catalogue. Throws FileError when the file cannot be read.
 void CheckStationFile(const std::string& path);
 
 // The file form of the rows: header with version 1.91, the ten field descriptors, every row in
-// storage order.
+// storage order. A descriptor declares the format's width, or its field's longest value when that
+// is wider; the addresses are written with every byte.
 std::string BuildStationFile(const StationRows& rows);
 
 // Writes an open table's rows (whatever the filter) atomically; a closed table writes nothing

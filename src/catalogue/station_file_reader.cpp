@@ -144,7 +144,14 @@ class RecordParser {
   bool readNarrow(Cursor& in, const FieldReader& reader, Value& value) {
     std::string_view raw;
     if (!readRaw(in, 1, raw, value.present)) return false;
-    value.bytes = CutText(raw, reader.width);
+    if (reader.field && IsAddress(*reader.field)) {
+      // A scrambled address is bytes: a zero byte inside it is part of it. Only the oldest form
+      // counts a terminator (and any padding) in its bytes; the counted forms count the value.
+      if (m_form == TextForm::kOldest) raw = raw.substr(0, raw.find_last_not_of('\0') + 1);
+      value.bytes = StoredValue(*reader.field, raw, reader.width);
+    } else {
+      value.bytes = CutText(raw, reader.width);
+    }
     return true;
   }
 
@@ -170,7 +177,8 @@ class RecordParser {
 
 int TextWidth(int type, std::int32_t size, TextForm form) {
   bool plusOne = form == TextForm::kOldest || (form == TextForm::kCounted185 && type == 1);
-  return std::max<std::int32_t>(plusOne ? size - 1 : size, 0);
+  // In 64 bits: the smallest Int32 less one does not fit 32.
+  return static_cast<int>(std::max<std::int64_t>(plusOne ? std::int64_t{size} - 1 : size, 0));
 }
 
 // Whether a descriptor's values can fill the table field of its name.
@@ -234,17 +242,23 @@ std::vector<FieldReader> ReadDescriptors(Cursor& in, double version, TextForm fo
   return readers;
 }
 
-}  // namespace
+// The rows of station file bytes, and whether the records went on to the very end of the bytes
+// without damage.
+struct ParsedFile {
+  StationRows rows;
+  bool whole = false;
+};
 
-StationRows ParseStationFile(std::string_view bytes, const StationShape& shape) {
-  StationRows rows(shape);
+ParsedFile Parse(std::string_view bytes, const StationShape& shape) {
+  ParsedFile parsed{StationRows(shape)};
+  StationRows& rows = parsed.rows;
   Cursor in(bytes);
   std::string_view magic;
-  if (!in.take(3, magic)) return rows;
+  if (!in.take(3, magic)) return parsed;
   double version = 0;
   if (magic == "Ver") {
     std::uint64_t bits = 0;
-    if (!in.read(bits)) return rows;
+    if (!in.read(bits)) return parsed;
     version = std::bit_cast<double>(bits);
     if (!(version >= 1.0)) version = 1.0;
   } else {
@@ -254,7 +268,7 @@ StationRows ParseStationFile(std::string_view bytes, const StationShape& shape) 
                   : version < 1.905 ? TextForm::kCounted185
                                     : TextForm::kCounted;
   std::vector<FieldReader> readers = ReadDescriptors(in, version, form, shape);
-  if (readers.empty() || in.atEnd()) return rows;
+  if (readers.empty() || in.atEnd()) return parsed;
 
   RecordParser parser(version, form);
   Value value;
@@ -262,13 +276,16 @@ StationRows ParseStationFile(std::string_view bytes, const StationShape& shape) 
   std::array<std::string, kStationTextFieldCount + 1> scratch;
   const std::size_t recordsStart = in.position();
   bool reserved = false;
+  // Records without any value, kept back until a record with one follows: a file padded with
+  // zero bytes (each run of them such a record) gives no rows for its padding.
+  int empties = 0;
   while (!in.atEnd()) {
     std::size_t recordStart = in.position();
     StationRowView row;
     for (const FieldReader& reader : readers) {
       const FieldInfo* info = reader.field ? &InfoOf(*reader.field) : nullptr;
       std::size_t slot = info ? static_cast<std::size_t>(info->slot) : kStationTextFieldCount;
-      if (!parser.read(in, reader, value, scratch[slot])) return rows;
+      if (!parser.read(in, reader, value, scratch[slot])) return parsed;
       if (info == nullptr || !value.present) continue;
       row.present =
           static_cast<std::uint16_t>(row.present | 1u << static_cast<unsigned>(*reader.field));
@@ -279,7 +296,12 @@ StationRows ParseStationFile(std::string_view bytes, const StationShape& shape) 
       }
     }
     // A record that takes no bytes would repeat forever.
-    if (in.position() == recordStart) return rows;
+    if (in.position() == recordStart) return parsed;
+    if (row.present == 0) {
+      ++empties;
+      continue;
+    }
+    for (; empties > 0; --empties) rows.append(StationRowView{});
     rows.append(row);
     // Once a few records show their average size, reserve for the rest of the file in one go.
     if (!reserved && rows.size() == 64) {
@@ -289,7 +311,14 @@ StationRows ParseStationFile(std::string_view bytes, const StationShape& shape) 
       rows.reserve(expected, rows.textBytes() / 64 * expected);
     }
   }
-  return rows;
+  parsed.whole = true;
+  return parsed;
+}
+
+}  // namespace
+
+StationRows ParseStationFile(std::string_view bytes, const StationShape& shape) {
+  return Parse(bytes, shape).rows;
 }
 
 void LoadStationBytes(StationTable& table, std::string_view bytes) {
@@ -303,11 +332,13 @@ void LoadStationBytes(StationTable& table, std::string_view bytes) {
 }
 
 void LoadStationFile(StationTable& table, const std::string& path) {
-  LoadStationBytes(table, ReadWholeFile(path));
+  LoadStationBytes(table, ReadWholeFile(path, kStationFileLimit));
 }
 
 void CheckStationFile(const std::string& path) {
-  ParseStationFile(ReadWholeFile(path), CatalogueShape());
+  if (GetFileSizeByName(path) > static_cast<long long>(kStationFileLimit)) throw StationDataError();
+  ParsedFile parsed = Parse(ReadWholeFile(path, kStationFileLimit), CatalogueShape());
+  if (!parsed.whole || parsed.rows.size() == 0) throw StationDataError();
 }
 
 }  // namespace mv

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +33,23 @@ class Writer {
   char* m_out;
 };
 
+// Each field's width as the descriptors declare it: the format's width, or the longest value
+// when that is wider, so that every reader of the file keeps each address whole.
+std::array<std::int32_t, kStationFieldCount> DeclaredWidths(const StationRows& rows) {
+  std::array<std::int32_t, kStationFieldCount> widths{};
+  for (int f = 0; f < kStationFieldCount; ++f) {
+    auto field = static_cast<StationField>(f);
+    std::size_t widest = static_cast<std::size_t>(rows.shape().formatWidth(field));
+    if (InfoOf(field).type == FieldType::kText) {
+      for (int row = 0; row < rows.size(); ++row) {
+        widest = std::max(widest, rows.text(row, field).size());
+      }
+    }
+    widths[static_cast<std::size_t>(f)] = static_cast<std::int32_t>(widest);
+  }
+  return widths;
+}
+
 std::size_t FileSize(const StationRows& rows) {
   std::size_t size = 3 + 8 + 4;
   for (const FieldInfo& info : kStationFields) size += 4 + 2 + 2 + info.name.size() + 1;
@@ -56,10 +75,10 @@ std::string BuildStationFile(const StationRows& rows) {
   w.put(std::string_view("Ver"));
   w.put(std::bit_cast<std::uint64_t>(kWrittenVersion));
   w.put(std::int32_t{kStationFieldCount});
+  const std::array<std::int32_t, kStationFieldCount> widths = DeclaredWidths(rows);
   for (int f = 0; f < kStationFieldCount; ++f) {
-    auto field = static_cast<StationField>(f);
-    const FieldInfo& info = InfoOf(field);
-    w.put(std::int32_t{rows.shape().width(field)});
+    const FieldInfo& info = InfoOf(static_cast<StationField>(f));
+    w.put(widths[static_cast<std::size_t>(f)]);
     w.put(info.type == FieldType::kText ? kTypeText : kTypeInteger);
     w.put(static_cast<std::int16_t>(info.name.size() + 1));
     w.put(info.name);

@@ -10,8 +10,13 @@ std::string_view CutText(std::string_view bytes, int width) {
   return bytes.substr(0, std::min(end, static_cast<std::size_t>(std::max(width, 0))));
 }
 
+std::string_view StoredValue(StationField field, std::string_view bytes, int width) {
+  if (!IsAddress(field)) return CutText(bytes, width);
+  return bytes.substr(0, static_cast<std::size_t>(std::max(width, 0)));
+}
+
 void StationRecord::setText(StationField field, std::string_view bytes, int width) {
-  m_texts[Slot(field)].assign(CutText(bytes, width));
+  m_texts[Slot(field)].assign(StoredValue(field, bytes, width));
   m_present |= static_cast<std::uint16_t>(1u << Bit(field));
 }
 

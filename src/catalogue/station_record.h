@@ -10,7 +10,7 @@
 namespace mv {
 
 // One row's values as views into someone else's bytes: what a table's rows take when a row is
-// appended. Texts hold no zero byte.
+// appended. Texts hold no zero byte; the addresses may.
 struct StationRowView {
   std::array<std::string_view, kStationTextFieldCount> texts;
   std::array<std::int32_t, kStationIntegerFieldCount> integers{};
@@ -27,7 +27,7 @@ class StationRecord {
   // 0 when missing. Integer fields only.
   std::int32_t integer(StationField field) const { return m_integers[Slot(field)]; }
 
-  // Stores `bytes` up to its first zero byte and at most `width` characters. Text fields only.
+  // Stores at most `width` characters of `bytes`, as StoredValue cuts them. Text fields only.
   void setText(StationField field, std::string_view bytes, int width);
   void setInteger(StationField field, std::int32_t value);
   void setMissing(StationField field);
@@ -49,5 +49,9 @@ class StationRecord {
 
 // The stored form of a text: up to its first zero byte, at most `width` characters.
 std::string_view CutText(std::string_view bytes, int width);
+
+// The stored form of a value of `field`: a text as CutText gives it; a scrambled address with
+// every byte, zero bytes included, at most `width` of them.
+std::string_view StoredValue(StationField field, std::string_view bytes, int width);
 
 }  // namespace mv

@@ -5,9 +5,10 @@
 namespace mv {
 
 StationRows::StationRows(const StationShape& shape) : m_shape(shape) {
-  // A row keeps each text's length in one byte.
-  for (int width : m_shape.widths) {
-    if (width < 0 || width > 255) throw std::invalid_argument("station field width out of range");
+  // A row keeps each text's length in two bytes.
+  for (int f = 0; f < kStationFieldCount; ++f) {
+    int width = m_shape.width(static_cast<StationField>(f));
+    if (width < 0 || width > 65535) throw std::invalid_argument("station field width out of range");
   }
 }
 
@@ -29,10 +30,10 @@ StationRows::Row StationRows::store(const StationRowView& values, std::uint32_t 
       row.integers[info.slot] = values.integers[static_cast<std::size_t>(info.slot)];
       continue;
     }
-    // The texts hold no zero byte; only this shape's width may be narrower.
+    // The values are stored forms already; only this shape's width may be narrower.
     std::string_view text = values.texts[static_cast<std::size_t>(info.slot)].substr(
         0, static_cast<std::size_t>(m_shape.width(field)));
-    row.lengths[info.slot] = static_cast<std::uint8_t>(text.size());
+    row.lengths[info.slot] = static_cast<std::uint16_t>(text.size());
     m_arena.append(text);
   }
   return row;
@@ -64,7 +65,7 @@ void StationRows::clear() {
 
 std::size_t StationRows::rowTextBytes(const Row& row) const {
   std::size_t total = 0;
-  for (std::uint8_t length : row.lengths) total += length;
+  for (std::uint16_t length : row.lengths) total += length;
   return total;
 }
 

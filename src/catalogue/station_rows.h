@@ -56,7 +56,8 @@ class StationRows {
     std::uint32_t id;
     std::int32_t integers[kStationIntegerFieldCount];
     std::uint16_t present;
-    std::uint8_t lengths[kStationTextFieldCount];
+    // Two bytes each: an address may be up to kAddressWidth long.
+    std::uint16_t lengths[kStationTextFieldCount];
   };
 
   static std::size_t Index(int row) { return static_cast<std::size_t>(row); }

@@ -82,8 +82,9 @@ class StationTable {
   void append();
   // The current row becomes the pending row (on an empty table: append()).
   void edit();
-  // Texts keep their first `width` characters up to the first zero byte. An integer assigned
-  // to a text field stores its digits; a text assigned to an integer field must be a number.
+  // Texts keep their first `width` characters up to the first zero byte; the scrambled
+  // addresses keep every byte, up to kAddressWidth. An integer assigned to a text field stores its
+  // digits; a text assigned to an integer field must be a number.
   void setText(std::string_view field, std::string_view bytes);
   void setTextUtf8(std::string_view field, std::string_view utf8);
   void setInteger(std::string_view field, std::int32_t value);
@@ -151,9 +152,9 @@ class DetachedViews {
   StationTable& m_table;
 };
 
-// The catalogue: read-only, URL 62 wide.
+// The catalogue: read-only, URL 62 wide in the format.
 std::unique_ptr<StationTable> MakeCatalogueTable(std::string name = "QRadyolar");
-// The favourites: editable, URL 60 wide.
+// The favourites: editable, URL 60 wide in the format.
 std::unique_ptr<StationTable> MakeFavouritesTable(std::string name = "QFavorilerim");
 
 }  // namespace mv

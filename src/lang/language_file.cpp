@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "lang/profile.h"
@@ -21,7 +22,17 @@ bool IsFile(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-// The first folder's file for the language, or the empty text when no folder holds it.
+// How the language list shows a file of the language folder; nullopt for a file it leaves out.
+std::optional<std::string> ListedName(const fs::directory_entry& entry) {
+  std::string fileName = entry.path().filename().string();
+  if (AsciiToLower(fileName).find(".lng") == std::string::npos) return std::nullopt;
+  std::error_code ec;
+  if (entry.is_directory(ec)) return std::nullopt;
+  return ReplaceAll(ReplaceAll(fileName, ".lng", ""), ".LNG", "");
+}
+
+// The first folder's file for the language: <name>.lng, else the file the list shows under the
+// name (Deutsch.LNG for Deutsch); the empty text when no folder holds one.
 std::string FindLanguageFile(std::string_view name, const std::vector<std::string>& dirs) {
   if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
     return {};
@@ -29,13 +40,23 @@ std::string FindLanguageFile(std::string_view name, const std::vector<std::strin
   for (const std::string& dir : dirs) {
     std::string path = dir + "/" + std::string(name) + ".lng";
     if (IsFile(path)) return path;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+      if (ListedName(*it) == name && IsFile(it->path().string())) return it->path().string();
+    }
   }
   return {};
 }
 
-// A language file that cannot be read gives every key its built-in text, as a missing one does.
+// No language file comes near this; a larger file is no language file.
+constexpr std::uintmax_t kLanguageFileLimit = 1 << 20;
+
+// A language file that cannot be read, or is too large, gives every key its built-in text, as a
+// missing one does.
 std::string ReadFileOrNothing(const std::string& path) {
-  if (!IsFile(path)) return {};
+  std::error_code ec;
+  if (!IsFile(path) || fs::file_size(path, ec) > kLanguageFileLimit || ec) return {};
   std::ifstream in(path, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   return in.bad() ? std::string() : bytes;
@@ -73,11 +94,7 @@ void ListLanguageFiles(const std::string& searchDir, std::vector<std::string>& l
   std::error_code ec;
   fs::directory_iterator it(searchDir, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string fileName = it->path().filename().string();
-    if (AsciiToLower(fileName).find(".lng") == std::string::npos) continue;
-    std::error_code typeEc;
-    if (it->is_directory(typeEc)) continue;
-    list.push_back(ReplaceAll(ReplaceAll(fileName, ".lng", ""), ".LNG", ""));
+    if (std::optional<std::string> listed = ListedName(*it)) list.push_back(*listed);
   }
 }
 

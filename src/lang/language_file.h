@@ -22,7 +22,8 @@ LanguageTexts ReadLanguageTexts(std::string_view fileBytes);
 
 // Loads a language by name from the language folders, searched in order:
 // - the name "Turkish" (exact case) or the empty name becomes "Türkçe";
-// - the file is <folder>/<name>.lng in the first folder that holds it; when none does, the name
+// - the file is <folder>/<name>.lng, or else the file ListLanguageFiles lists as the name (such
+//   as Deutsch.LNG for Deutsch), in the first folder that holds one; when none does, the name
 //   becomes "English" and its file is used whether or not it exists;
 // - a name holding "/" or a zero byte is never looked up (it could leave the folder) and falls
 //   back to English in the same way;

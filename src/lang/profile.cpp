@@ -63,6 +63,59 @@ std::optional<std::string> ProfileSection::Value(std::string_view key) const {
   return std::nullopt;
 }
 
+std::string WithProfileValue(std::string_view bytes, std::string_view sectionName,
+                             std::string_view key, std::string_view value) {
+  std::size_t firstEnd = bytes.find_first_of("\r\n");
+  std::string_view newline =
+      firstEnd != std::string_view::npos && bytes.substr(firstEnd, 2) == "\r\n" ? "\r\n"
+      : firstEnd != std::string_view::npos ? bytes.substr(firstEnd, 1)
+                                           : "\n";
+  const std::string entry = std::string(key) + "=" + std::string(value);
+  bool inSection = false;
+  bool inFirstSection = false;
+  // Where the entry goes when no section has it: after the first section's last entry.
+  std::size_t insertAt = std::string_view::npos;
+  // The reader drops a byte order mark before the first line.
+  std::size_t start = bytes.size() - WithoutUtf8Bom(bytes).size();
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    std::size_t next = end == std::string_view::npos    ? bytes.size()
+                       : bytes.substr(end, 2) == "\r\n" ? end + 2
+                                                        : end + 1;
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = TrimBlanks(bytes.substr(start, end - start));
+    std::size_t close = line.find(']');
+    if (line.starts_with('[') && close != std::string_view::npos) {
+      inSection = EqualsIgnoringAsciiCase(TrimBlanks(line.substr(1, close - 1)), sectionName);
+      inFirstSection = inSection && insertAt == std::string_view::npos;
+      if (inFirstSection) insertAt = next;
+    } else if (inSection && line.find('=') != std::string_view::npos) {
+      if (EqualsIgnoringAsciiCase(TrimBlanks(line.substr(0, line.find('='))), key)) {
+        return std::string(bytes.substr(0, start)) + entry + std::string(bytes.substr(end));
+      }
+      if (inFirstSection) insertAt = next;
+    }
+    start = next;
+  }
+  std::string out(bytes);
+  auto endLine = [&](std::size_t at) {
+    if (at > 0 && out[at - 1] != '\n' && out[at - 1] != '\r') {
+      out.insert(at, newline);
+      return at + newline.size();
+    }
+    return at;
+  };
+  if (insertAt != std::string_view::npos) {
+    std::size_t at = endLine(insertAt);
+    out.insert(at, entry + std::string(newline));
+  } else {
+    endLine(out.size());
+    out +=
+        "[" + std::string(sectionName) + "]" + std::string(newline) + entry + std::string(newline);
+  }
+  return out;
+}
+
 std::string ProfileBytesToText(std::string_view bytes) {
   return OutsideTextToUtf8(WithoutUtf8Bom(bytes));
 }

@@ -43,6 +43,13 @@ class ProfileSection {
   std::vector<std::pair<std::string, std::string>> m_entries;
 };
 
+// The bytes of a profile file with `key` set to `value` in the section `sectionName` (names
+// compared as above): the first such entry is replaced, else the entry is added after the last
+// entry of the first such section, else the section is added at the end. Every other byte stays
+// as it was. A new line ends as the file's first line does (LF when it has none).
+std::string WithProfileValue(std::string_view bytes, std::string_view sectionName,
+                             std::string_view key, std::string_view value);
+
 // Outside bytes of a profile file as UTF-8 text: a leading byte order mark is dropped; the rest
 // is read as UTF-8 when valid, else as code page 1254.
 std::string ProfileBytesToText(std::string_view bytes);

@@ -51,6 +51,9 @@ inline constexpr std::uint32_t BASS_ACTIVE_PLAYING = 1;
 inline constexpr std::uint32_t BASS_ACTIVE_STALLED = 2;
 inline constexpr std::uint32_t BASS_ACTIVE_PAUSED = 3;
 
+// Attributes of ChannelGetAttribute.
+inline constexpr std::uint32_t BASS_ATTRIB_BITRATE = 12;
+
 // ChannelGetData: 512 magnitudes of a 1024-sample FFT.
 inline constexpr std::uint32_t BASS_DATA_FFT1024 = 0x80000002;
 
@@ -127,6 +130,9 @@ class AudioLibrary {
   virtual bool ChannelGetInfo(AudioHandle handle, ChannelInfo& info) = 0;
   // Bytes of 16-bit decoded samples of all channels in `seconds`; -1 on failure.
   virtual std::int64_t ChannelSeconds2Bytes(AudioHandle handle, double seconds) = 0;
+  // An attribute's value: BASS_ATTRIB_BITRATE, the stream's bit rate in kbit/s as its decoder
+  // finds it. False when the stream has no such value (BASS_ERROR_NOTAVAIL).
+  virtual bool ChannelGetAttribute(AudioHandle handle, std::uint32_t attrib, float& value) = 0;
   // Registers `proc` for an event (BASS_SYNC_*); it runs on an engine thread. 0 on failure.
   virtual AudioHandle ChannelSetSync(AudioHandle handle, std::uint32_t type, std::uint64_t param,
                                      SyncProc proc, void* user) = 0;

@@ -1,8 +1,11 @@
 #include "playback/stream_meta.h"
 
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "base/text_trim.h"
+#include "lang/text_util.h"
 #include "playback/stream_text.h"
 
 namespace mv {
@@ -21,19 +24,39 @@ void Register(const std::shared_ptr<const StreamContext>& stream, std::uint32_t 
       nullptr);
 }
 
-// Codes 3 and 4 for the "title=" and "author=" tags of a WMA list, each text after `prefix`.
+// The value of a "key=value" tag line whose key is `key` in any letter case: the decoder gives
+// TITLE, Title or title as the stream has it.
+std::optional<std::string> TagValue(std::string_view line, std::string_view key) {
+  std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos || !EqualsIgnoringAsciiCase(line.substr(0, eq), key)) {
+    return std::nullopt;
+  }
+  return std::string(line.substr(eq + 1));
+}
+
+// Codes 3 and 4 for the title and author tags of a WMA list, each text after its prefix; the
+// first artist stands for the author when there is none.
 bool SendWmaTags(const StreamContext& stream, const std::vector<std::string>& lines,
                  std::string_view titlePrefix, std::string_view authorPrefix) {
+  bool author = false;
   for (const std::string& line : lines) {
-    std::string_view text = line;
-    if (StartsWith(text, "title=")) {
-      if (!stream.Send({kStatusServerName, std::string(titlePrefix) + line.substr(6)})) {
+    if (auto title = TagValue(line, "title")) {
+      if (!stream.Send({kStatusServerName, std::string(titlePrefix) + *title})) {
         return false;
       }
-    } else if (StartsWith(text, "author=")) {
-      if (!stream.Send({kStatusBitRate, std::string(authorPrefix) + line.substr(7)})) {
+    } else if (auto value = TagValue(line, "author")) {
+      author = true;
+      if (!stream.Send({kStatusBitRate, std::string(authorPrefix) + *value})) {
         return false;
       }
+    }
+  }
+  if (author) {
+    return true;
+  }
+  for (const std::string& line : lines) {
+    if (auto artist = TagValue(line, "artist")) {
+      return stream.Send({kStatusBitRate, std::string(authorPrefix) + *artist});
     }
   }
   return true;
@@ -103,6 +126,11 @@ std::int32_t StreamBitRate(AudioLibrary& audio, AudioHandle handle) {
   if (!rate.empty()) {
     return ParseDecimal(rate).value_or(0);
   }
+  // Without a rate from the server (an empty "icy-br:" line says none), the decoder's is next.
+  float measured = 0;
+  if (audio.ChannelGetAttribute(handle, BASS_ATTRIB_BITRATE, measured) && measured > 0) {
+    return static_cast<std::int32_t>(std::lround(measured));
+  }
   auto bytesPerMs = static_cast<std::uint32_t>(audio.ChannelSeconds2Bytes(handle, 0.001));
   ChannelInfo info;
   if (!audio.ChannelGetInfo(handle, info)) {
@@ -142,8 +170,8 @@ void StreamMetaHandler(const std::shared_ptr<const StreamContext>& stream) {
     // One without a title shows nothing new.
     for (const std::string& line : audio.ChannelGetTags(stream->handle, BASS_TAG_WMA_META)
                                        .value_or(std::vector<std::string>{})) {
-      if (StartsWith(line, "title=")) {
-        stream->Send({kStatusTitle, line.substr(6)});
+      if (auto title = TagValue(line, "title")) {
+        stream->Send({kStatusTitle, *title});
         return;
       }
     }

@@ -25,15 +25,15 @@ struct StreamContext {
   bool Send(StatusReport report) const;
 };
 
-// The stream's bit rate in kbit/s: from the "icy-br" (or HTTP "ice-bitrate") line, else from the
-// decoded byte rate.
+// The stream's bit rate in kbit/s: from the "icy-br" (or HTTP "ice-bitrate") line, else the
+// rate the decoder found, else from the decoded byte rate.
 std::int32_t StreamBitRate(AudioLibrary& audio, AudioHandle handle);
 // "ogg", "mp3", "wma", "aac", "mp4", or empty for another or an unreadable type.
 std::string StreamFormatName(AudioLibrary& audio, AudioHandle handle);
 
 // The song title of the stream now (codes 0 or 7).
 void StreamMetaHandler(const std::shared_ptr<const StreamContext>& stream);
-// The WMA stream moved to another item: its title and author (codes 3 and 4).
+// The WMA stream moved to another item: its title and author, or artist (codes 3 and 4).
 void WmaChangeHandler(const std::shared_ptr<const StreamContext>& stream);
 // The download callback: the server's status text goes to the window as code 8.
 DownloadProc DownloadStatusHandler(std::shared_ptr<WindowBridge> bridge, PlaybackWindow& window,

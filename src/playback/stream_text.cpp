@@ -29,14 +29,20 @@ std::optional<std::string> StreamTitleOf(std::string_view metadata) {
   if (field == std::string_view::npos) {
     return std::nullopt;
   }
-  // Zero-based: the title starts after the field's name and its opening quote.
-  std::size_t start = field + kField.size() + 1;
-  std::size_t semicolon = metadata.find(';');
-  if (semicolon == std::string_view::npos || start >= metadata.size() || semicolon <= start + 1) {
-    return std::string();
+  std::string_view title = metadata.substr(field + kField.size());
+  if (!title.starts_with('\'')) {
+    return std::string(title.substr(0, title.find(';')));
   }
-  // Up to the character before the semicolon, which in a well-formed text is the closing quote.
-  return std::string(metadata.substr(start, semicolon - start - 1));
+  // A quoted title ends at a quote that a semicolon follows, so it may hold both on their own.
+  title.remove_prefix(1);
+  std::size_t end = title.find("';");
+  if (end != std::string_view::npos) {
+    return std::string(title.substr(0, end));
+  }
+  if (title.ends_with('\'')) {
+    title.remove_suffix(1);
+  }
+  return std::string(title);
 }
 
 std::optional<std::string> OggTitleOf(const std::vector<std::string>& comments) {

@@ -16,10 +16,10 @@ std::string TextAfterChar(std::string_view text, char c);
 // The text without trailing blanks (code 32 only).
 std::string TrimTrailingBlanks(std::string_view text);
 
-// The song title of a metadata text (StreamTitle='...';StreamUrl='...';): everything from the
-// character after the title's opening quote up to the character before the first semicolon of
-// the whole text. Nullopt when the text holds no "StreamTitle="; an empty title when the
-// semicolon comes too early or is missing.
+// The song title of a metadata text (StreamTitle='...';StreamUrl='...';), its fields in any
+// order: what follows "StreamTitle='" up to the next "';", or up to the end of the text without
+// a closing quote there. An unquoted title ends at its first semicolon. Nullopt when the text
+// holds no "StreamTitle=".
 std::optional<std::string> StreamTitleOf(std::string_view metadata);
 
 // The song title of an Ogg stream's comments (KEY=value lines): "ARTIST - TITLE", or TITLE alone

@@ -20,10 +20,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-bool IsAddress(StationField field) {
-  return field == StationField::kUrl || field == StationField::kWeb;
-}
-
 std::unique_ptr<StationTable> MakeTable(const Args& args) {
   return args.flag("favourites") ? MakeFavouritesTable() : MakeCatalogueTable();
 }
@@ -71,8 +67,7 @@ int Count(Context& ctx, const Args& args) {
 }
 
 // One JSON line as a record; throws std::invalid_argument naming what is wrong. The keys of
-// texts that are stored cut (too wide, or an address that scrambles to a zero byte) are added
-// to `cut`.
+// texts that are stored cut (wider than their field, or holding a zero byte) are added to `cut`.
 StationRecord RecordFromJson(const Json& object, const StationShape& shape,
                              const ScrambleKeys& keys, std::vector<std::string>& cut) {
   if (!object.is_object()) throw std::invalid_argument("not a JSON object");
@@ -106,7 +101,8 @@ int Build(Context& ctx, const Args& args) {
   std::optional<std::string> output = args.value("o");
   if (!output) throw UsageError{"expected -o FILE"};
   const std::string& inputPath = args.positional()[1];
-  std::string input = ReadWholeFile(inputPath);
+  // One JSON line per station takes about what its record does.
+  std::string input = ReadWholeFile(inputPath, kStationFileLimit);
 
   std::unique_ptr<StationTable> table = MakeTable(args);
   StationRows rows(table->shape());

@@ -13,7 +13,7 @@ int DigitValue(char c) {
 }  // namespace
 
 ScrambleKeys ScrambleKeysOf(const Config& config) {
-  return {config.scrambleStartKey, config.scrambleMultiplier, config.scrambleAddend};
+  return config.scrambleKeys();
 }
 
 std::string ToHex(std::string_view bytes) {

@@ -362,6 +362,8 @@ class TfrmMain final : public QWidget,
   std::unique_ptr<QObject> m_playbackEvents;
   ReportedNames m_reported;
   std::string m_openedAddress;
+  // The volume bar is being set from the library's volume, not by the user.
+  bool m_volumeFromLibrary = false;
   StreamInfo m_streamInfo;
   int m_infoClicks = 0;
   // Flash playback and the desktop's media interface.

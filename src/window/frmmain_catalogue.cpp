@@ -13,13 +13,6 @@
 #include "window/frmmain.h"
 
 namespace mv {
-namespace {
-
-ScrambleKeys KeysOf(const Config& config) {
-  return {config.scrambleStartKey, config.scrambleMultiplier, config.scrambleAddend};
-}
-
-}  // namespace
 
 void TfrmMain::CreateCataloguePages() {
   CatalogueControls controls{
@@ -40,7 +33,7 @@ void TfrmMain::CreateCataloguePages() {
   services.showError = [this](const std::string& text) { ShowHandlerError(text); };
   const Config& config = m_setup.config;
   CataloguePaths paths{m_setup.paths.CatalogueFile(), m_setup.paths.FavouritesFile(),
-                       config.serviceHost, KeysOf(config)};
+                       config.serviceHost, config.scrambleKeys()};
   m_pages = std::make_unique<CataloguePages>(QRadyolar, QFavorilerim, controls, std::move(services),
                                              paths, m_texts);
   if (m_services.catalogueUpdater == nullptr) m_services.catalogueUpdater = m_pages.get();

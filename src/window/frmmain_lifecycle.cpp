@@ -14,6 +14,7 @@
 #include "base/file_io.h"
 #include "integrations/links.h"
 #include "lang/text_util.h"
+#include "playback/station_choice.h"
 #include "playback/station_player.h"
 #include "window/catalogue_pages.h"
 #include "window/frmmain.h"
@@ -87,6 +88,8 @@ void TfrmMain::FormCreate() {
     return;
   }
 
+  // The volume of the last run; the start-up run sets the bar from it.
+  m_services.audio->SetVolume(VolumeOfBar(m_setup.config.volume));
   ApplyRegion();
   SetUpSpectrum();
   m_trayIconData.Fill(static_cast<std::uintptr_t>(winId()), kApplicationTitle);

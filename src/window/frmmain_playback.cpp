@@ -76,13 +76,15 @@ void TfrmMain::ConnectPlayback() {
           [this] { Guarded([this] { btnSesKapaliClick(); }); });
   connect(sndBar, &QSlider::valueChanged, this,
           [this] { Guarded([this] { sndBarPropertiesChange(); }); });
+  connect(sndBar, &QSlider::sliderReleased, this, [this] {
+    Guarded([this] { StoreVolume(m_setup.paths.ConfigFile(), sndBar->value()); });
+  });
   connect(&TimerKontrol, &QTimer::timeout, this, [this] { Guarded([this] { TimerKontrolTimer(); }); });
 }
 
 void TfrmMain::ListedenCal(StationTable& table) {
-  const ScrambleKeys keys{m_setup.config.scrambleStartKey, m_setup.config.scrambleMultiplier,
-                          m_setup.config.scrambleAddend};
-  bool chosen = TakeStationFromRow(table, keys, m_setup.config.serviceHost, m_station);
+  bool chosen = TakeStationFromRow(table, m_setup.config.scrambleKeys(), m_setup.config.serviceHost,
+                                   m_station);
   lmsgCalanSarki->setText(Qt8(m_texts.DefaultNowPlayingText()));
   if (!chosen) {
     return;

@@ -12,11 +12,18 @@ namespace mv {
 
 void TfrmMain::sndBarPropertiesChange() {
   m_services.audio->SetVolume(VolumeOfBar(sndBar->value()));
+  // While the bar is dragged, its release keeps the volume once.
+  if (!m_volumeFromLibrary && !sndBar->isSliderDown()) {
+    StoreVolume(m_setup.paths.ConfigFile(), sndBar->value());
+  }
 }
 
 void TfrmMain::SetVolumeBarFromLibrary() {
-  // A changed position runs the bar's change handler, which sets the volume again.
+  // A changed position runs the bar's change handler, which sets the volume again. The user did
+  // not choose it (after a mute it is 0), so it is not kept for the next start.
+  m_volumeFromLibrary = true;
   sndBar->setValue(VolumeBarPosition(m_services.audio->GetVolume()));
+  m_volumeFromLibrary = false;
 }
 
 void TfrmMain::btnSesAcikClick() {

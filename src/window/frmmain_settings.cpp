@@ -34,25 +34,25 @@ void TfrmMain::Readini() {
   const std::string settingsFile = m_setup.paths.SettingsFile();
   if (ClassifySettingsFile(GetFileSizeByName(settingsFile)) == SettingsFileUse::kDefaults) {
     ReadLanguageFile(m_languageName.empty() ? SystemLanguageName() : m_languageName);
-    // The window does what its list shows, on the first start too.
-    ApplyStayOnTop(m_optionTags[kStayOnTop]);
-    return;
+  } else {
+    std::optional<TSettingsRecord> record = ReadSettingsFile(settingsFile);
+    if (!record) {
+      return;
+    }
+    CopyStation(*record, m_station);
+    RestoreWholeAddresses(m_station, QFavorilerim, QRadyolar, m_setup.config.scrambleKeys());
+    if (m_languageName.empty()) {
+      m_languageName = record->LanguageName;
+    }
+    m_optionTags = StoredOptionIndexes(*record);
+    if (m_languageName.empty()) {
+      m_languageName = SystemLanguageName();
+    }
+    ReadLanguageFile(m_languageName);
   }
-  std::optional<TSettingsRecord> record = ReadSettingsFile(settingsFile);
-  if (!record) {
-    return;
-  }
-  CopyStation(*record, m_station);
-  if (m_languageName.empty()) {
-    m_languageName = record->LanguageName;
-  }
-  m_optionTags = StoredOptionIndexes(*record);
-  if (m_languageName.empty()) {
-    m_languageName = SystemLanguageName();
-  }
-  ReadLanguageFile(m_languageName);
+  // The window does what its list shows, on the first start too.
   ApplyStayOnTop(m_optionTags[kStayOnTop]);
-
+  // A playlist opened from the file manager plays on the first start too.
   ReadCommandLinePlaylist(m_setup.arguments.empty() ? std::string() : m_setup.arguments.front(),
                           m_station.StationName, m_station.StationUrl);
 }

@@ -26,7 +26,13 @@ void TfrmMain::LoadStationTables() {
     lRadyoSayisi->setText(QString::fromStdString(
         StationCountCaption(m_texts.StationCountText(), CatalogueRowCount())));
   } else if (catalogueSize == 0) {
-    m_services.catalogueUpdater->VeritabaniGuncelle();
+    // An answer that is no catalogue (a sign-in page, an empty body) replaced nothing: it is
+    // shown, and the start goes on with the settings, the language and the last station.
+    try {
+      m_services.catalogueUpdater->VeritabaniGuncelle();
+    } catch (const StationDataError& error) {
+      ShowHandlerError(error.what());
+    }
   }
 }
 

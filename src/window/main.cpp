@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
 
   mv::MainWindowSetup setup;
   setup.paths = mv::CurrentProgramPaths();
+  mv::RemoveStaleTemporaryFiles(setup.paths);
   // Before the window: its placement depends on the catalogue file.
   mv::PlaceStarterCatalogue(setup.paths);
   setup.config = mv::LoadConfig(setup.paths.ConfigFile());

@@ -212,6 +212,20 @@ bool FakeAudioLibrary::ChannelGetInfo(AudioHandle handle, ChannelInfo& info) {
   return true;
 }
 
+bool FakeAudioLibrary::ChannelGetAttribute(AudioHandle handle, std::uint32_t attrib, float& value) {
+  std::lock_guard lock(m_mutex);
+  Stream* stream = Find(handle);
+  if (!stream) {
+    return false;
+  }
+  if (attrib != BASS_ATTRIB_BITRATE || !stream->script.bitRate) {
+    SetError(BASS_ERROR_NOTAVAIL);
+    return false;
+  }
+  value = *stream->script.bitRate;
+  return true;
+}
+
 std::int64_t FakeAudioLibrary::ChannelSeconds2Bytes(AudioHandle handle, double seconds) {
   std::lock_guard lock(m_mutex);
   Stream* stream = Find(handle);

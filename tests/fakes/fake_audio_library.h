@@ -28,6 +28,7 @@ struct FakeStreamScript {
   std::map<std::uint32_t, std::vector<std::string>> tags;
   ChannelInfo info{44100, 2, 0, BASS_CTYPE_STREAM_MP3};
   std::int64_t bytesPerMillisecond = 176;
+  std::optional<float> bitRate;  // kbit/s as a decoder finds it; none: not available
   std::vector<FakeFilePositions> positions{FakeFilePositions{}};
   std::vector<float> fft = std::vector<float>(512, 0.0f);
   std::function<void()> duringCreate;     // runs inside StreamCreateURL, before it returns
@@ -66,6 +67,7 @@ class FakeAudioLibrary final : public AudioLibrary {
                                                          std::uint32_t tags) override;
   bool ChannelGetInfo(AudioHandle handle, ChannelInfo& info) override;
   std::int64_t ChannelSeconds2Bytes(AudioHandle handle, double seconds) override;
+  bool ChannelGetAttribute(AudioHandle handle, std::uint32_t attrib, float& value) override;
   AudioHandle ChannelSetSync(AudioHandle handle, std::uint32_t type, std::uint64_t param,
                              SyncProc proc, void* user) override;
   bool ChannelPlay(AudioHandle handle, bool restart) override;

@@ -49,8 +49,13 @@ class FakeTrayShell final : public TrayShell {
 
 class FakeCatalogueUpdater final : public CatalogueUpdater {
  public:
-  void VeritabaniGuncelle() override { ++runs; }
+  void VeritabaniGuncelle() override {
+    ++runs;
+    if (fails) fails();
+  }
   int runs = 0;
+  // Throws what the download meets, when set.
+  std::function<void()> fails;
 };
 
 class FakeStreamOpener final : public StreamOpener {

@@ -31,6 +31,9 @@ seeds = {
     + b"\x01" + struct.pack("<i", 1) + struct.pack("<i", 4) + b"xyz\0",
     "headerless": struct.pack("<i", 2) + descriptor(4, 3, "ID") + descriptor(41, 1, "RADYOADI")
     + struct.pack("<i", 5) + struct.pack("<i", 3) + b"ab\0",
+    # Addresses wider than the format's 60, declared so, with zero bytes inside them.
+    "v191_wide_addresses": header(1.91) + struct.pack("<i", 2) + descriptor(300, 1, "URL")
+    + descriptor(60, 1, "WEB") + counted(b"\0u" * 150) + counted(b"w\0w"),
     "wide_blob_and_unknown": header(2.0) + struct.pack("<i", 3) + descriptor(40, 20, "SEHIR")
     + descriptor(0, 14, "NOTES") + descriptor(8, 99, "ODD")
     + b"\x01" + struct.pack("<i", 2) + "Şa".encode("utf-16-le") + struct.pack("<i", 2) + b"nn"

@@ -9,6 +9,7 @@
 #include "app/settings_record.h"
 #include "base/file_io.h"
 #include "gui/window_fixture.h"
+#include "lang/profile.h"
 #include "window/skin_widgets.h"
 
 namespace mv::testing {
@@ -100,12 +101,19 @@ TEST_F(LanguageTest, ListOfLanguageFiles) {
   items.sort();
   EXPECT_EQ(items, (QStringList{"Deutsch", "Deutsch.Lng", "English"}));
 
-  // Deutsch.Lng looks for Deutsch.Lng.lng and falls back to English.
-  CloseUp(window.aDilSecim, QStringLiteral("Deutsch.Lng"));
-  EXPECT_EQ(window.LanguageName(), "English");
-  EXPECT_EQ(window.aDilSecim->currentText(), QStringLiteral("English"));
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("About"));
-  EXPECT_EQ(StoredSettings().LanguageName, "English");
+  // Each item finds the file it was listed from, whatever the case of its extension.
+  struct Choice {
+    const char* item;
+    const char* caption;
+  };
+  for (const Choice& c :
+       {Choice{"Deutsch", "Info"}, Choice{"Deutsch.Lng", "Über"}, Choice{"English", "About"}}) {
+    CloseUp(window.aDilSecim, QString::fromUtf8(c.item));
+    EXPECT_EQ(window.LanguageName(), c.item);
+    EXPECT_EQ(window.aDilSecim->currentText(), QString::fromUtf8(c.item));
+    EXPECT_EQ(window.lBilgi->text(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(StoredSettings().LanguageName, c.item);
+  }
 }
 
 TEST_F(LanguageTest, ClosingTheListWithoutAChoiceKeepsTheLanguageInUse) {
@@ -139,14 +147,33 @@ TEST_F(LanguageTest, SwitchKeepsTheOptionChoices) {
   EXPECT_EQ(StoredSettings().OpenLastStationIndex, 1);
 }
 
-TEST_F(LanguageTest, ShippedFilesHoldEveryKey) {
+TEST_F(LanguageTest, ShippedFilesGiveEveryKeyItsText) {
   for (const char* name : {"English.lng", "Türkçe.lng"}) {
     std::string path = std::string(MV_SOURCE_DIR) + "/resources/language/" + name;
-    std::string bytes = ReadWholeFile(path);
+    ProfileSection section(ProfileBytesToText(ReadWholeFile(path)), "LangOptions");
     for (std::string_view key : LanguageTexts::Keys()) {
-      EXPECT_NE(bytes.find("\n" + std::string(key) + "="), std::string::npos) << name << " " << key;
+      std::optional<std::string> text = section.Value(key);
+      ASSERT_TRUE(text.has_value()) << name << " " << key;
+      // 033 is read and used nowhere.
+      if (key != "033") {
+        EXPECT_FALSE(text->empty()) << name << " " << key;
+      }
     }
   }
+}
+
+TEST_F(LanguageTest, SwitchingBackToTheShippedTurkishFileTurnsTheAboutBoxTurkish) {
+  for (const char* name : {"English.lng", "Türkçe.lng"}) {
+    WriteLanguage(name, ReadWholeFile(std::string(MV_SOURCE_DIR) + "/resources/language/" + name));
+  }
+  TfrmMain& window = Show({"lang=English"});
+  EXPECT_EQ(m_about->lYazilim()->text(), QStringLiteral("Software :"));
+  CloseUp(window.aDilSecim, QStringLiteral("Türkçe"));
+  EXPECT_EQ(m_about->lYazilim()->text(), QStringLiteral("Yazılım :"));
+  EXPECT_EQ(m_about->lWeb()->text(), QStringLiteral("Web :"));
+  EXPECT_EQ(m_about->lEmail()->text(), QStringLiteral("Email :"));
+  EXPECT_TRUE(m_about->lAciklama()->text().startsWith(QStringLiteral("Melodivanta Player ")));
+  EXPECT_FALSE(m_about->lAciklama()->text().contains(QStringLiteral("free")));
 }
 
 }  // namespace

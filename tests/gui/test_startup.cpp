@@ -1,8 +1,14 @@
+#include <sys/stat.h>
+
 #include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
+#include <filesystem>
 
 #include "app/settings_record.h"
+#include "base/file_io.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_file.h"
 #include "gui/window_fixture.h"
 
 namespace mv::testing {
@@ -84,6 +90,22 @@ TEST_F(StartupTest, EmptyCatalogueStartsTheDownloadAndStationsAreCounted) {
   EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1199 "));
 }
 
+TEST_F(StartupTest, ADownloadThatBringsNoCatalogueIsShownAndTheStartGoesOn) {
+  m_data.Write("melodivanta.lst", "");
+  m_edges.updater.fails = [] { throw StationDataError(); };
+  TSettingsRecord record;
+  record.StationName = "Radyo Deneme";
+  record.StationUrl = "http://127.0.0.1:1/stream";
+  WriteSettings(record);
+  TfrmMain& window = Show();
+  EXPECT_EQ(m_edges.updater.runs, 1);
+  ASSERT_EQ(m_edges.messages.shown.size(), 1u);
+  EXPECT_EQ(m_edges.messages.shown[0].text, "The data is incorrect");
+  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Deneme"));
+  EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/stream"});
+  EXPECT_EQ(m_edges.banner.Navigated().size(), 1u);
+}
+
 TEST_F(StartupTest, StoredStationAndOptions) {
   TSettingsRecord record;
   record.StationName = "Radyo Deneme";
@@ -103,6 +125,28 @@ TEST_F(StartupTest, StoredStationAndOptions) {
   EXPECT_TRUE(m_streams.opened.empty());
   EXPECT_FALSE(window.TimerKontrol.isActive());
   EXPECT_FALSE(window.StayOnTop());
+}
+
+TEST_F(StartupTest, TheLastStationOpensWithItsWholeAddress) {
+  const std::string url = "http://127.0.0.1:1/" + std::string(100, 'u');
+  const std::string web = "http://radyo.example/" + std::string(60, 'w');
+  StationRows favourites(FavouritesShape());
+  StationRecord record;
+  record.setText(StationField::kRadyoAdi, "Uzun", 40);
+  record.setText(StationField::kRadyoKodu, "uzun", 30);
+  record.setText(StationField::kUrl, ScrambleText(url, ScrambleKeys{}), kAddressWidth);
+  record.setText(StationField::kWeb, ScrambleText(web, ScrambleKeys{}), kAddressWidth);
+  favourites.append(record);
+  WriteFileAtomically(DataFile("melodivanta.fvr"), BuildStationFile(favourites));
+  TSettingsRecord stored;
+  stored.StationName = "Uzun";
+  stored.StationCode = "uzun";
+  stored.StationUrl = url;
+  stored.StationWeb = web;
+  WriteSettings(stored);
+  TfrmMain& window = Show();
+  EXPECT_EQ(m_streams.opened, std::vector<std::string>{url});
+  EXPECT_EQ(window.Station().StationWeb, web);
 }
 
 TEST_F(StartupTest, StayOnTopIsAppliedFromTheStoredChoice) {
@@ -155,12 +199,19 @@ TEST_F(StartupTest, ShortSettingsFileIsTreatedAsMissing) {
 }
 
 TEST_F(StartupTest, CommandLinePlaylistGivesTheStation) {
-  WriteSettings(TSettingsRecord{});
   const std::string playlist =
       m_data.Write("Liste.M3U", "#EXTM3U\n#EXTINF:-1,Radyo Liste\nhttp://127.0.0.1:1/liste\n");
-  TfrmMain& window = Show({playlist});
-  EXPECT_EQ(window.Station().StationUrl, "http://127.0.0.1:1/liste");
-  EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/liste"});
+  // The first start (no settings file yet) is how the file manager usually starts the player.
+  for (bool firstStart : {true, false}) {
+    SCOPED_TRACE(firstStart);
+    m_window.reset();
+    m_streams.opened.clear();
+    if (!firstStart) WriteSettings(TSettingsRecord{});
+    TfrmMain& window = Show({playlist});
+    EXPECT_EQ(window.Station().StationUrl, "http://127.0.0.1:1/liste");
+    EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Liste"));
+    EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/liste"});
+  }
 }
 
 TEST_F(StartupTest, CloseButtonStopsAndClosesTheTables) {
@@ -194,6 +245,41 @@ TEST_F(StartupTest, UnreadableSettingsEndTheStartupRunWithAMessage) {
       << m_edges.messages.shown[0].text;
   EXPECT_TRUE(m_edges.banner.Navigated().empty());
   EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(StartupTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
+  // Opening a FIFO for reading waits for a writer: the window never came up.
+  struct Case {
+    const char* name;
+    bool asArgument;
+    bool refused;  // shown as an error; the others count as empty and are never opened
+  } cases[] = {
+      {"melodivanta.fvr", false, true},
+      {"melodivanta.lst", false, false},
+      {"melodivanta.dta", false, false},
+      {"Radyo.pls", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_window.reset();
+    m_edges.messages.shown.clear();
+    const std::string fifo = DataFile(c.name);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    if (c.asArgument) WriteSettings(TSettingsRecord{});
+    TfrmMain& window =
+        Show(c.asArgument ? std::vector<std::string>{fifo} : std::vector<std::string>{});
+    EXPECT_TRUE(window.isVisible());
+    if (c.refused) {
+      ASSERT_EQ(m_edges.messages.shown.size(), 1u);
+      EXPECT_EQ(m_edges.messages.shown[0].text,
+                "Cannot read file \"" + fifo + "\". It is not a regular file.");
+    } else {
+      EXPECT_TRUE(m_edges.messages.shown.empty());
+    }
+    m_window.reset();
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(DataFile("melodivanta.dta"));
+  }
 }
 
 TEST_F(StartupTest, AFailingHandlerIsShownAndTheProgramGoesOn) {

@@ -200,6 +200,22 @@ class AudioEngine final : public AudioLibrary {
     return Ok(frames * static_cast<std::int64_t>(info.chans) * 2);
   }
 
+  bool ChannelGetAttribute(AudioHandle handle, std::uint32_t attrib, float& value) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return false;
+    }
+    if (attrib != BASS_ATTRIB_BITRATE) {
+      return Fail(BASS_ERROR_ILLTYPE);
+    }
+    std::int64_t bitRate = stream->BitRate();
+    if (bitRate <= 0) {
+      return Fail(BASS_ERROR_NOTAVAIL);
+    }
+    value = static_cast<float>(bitRate) / 1000.0f;
+    return Ok(true);
+  }
+
   AudioHandle ChannelSetSync(AudioHandle handle, std::uint32_t type, std::uint64_t,
                              SyncProc proc, void* user) override {
     auto stream = Find(handle);

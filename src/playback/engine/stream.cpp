@@ -178,6 +178,11 @@ std::optional<std::vector<std::string>> Stream::Tags(std::uint32_t tag) const {
   }
 }
 
+std::int64_t Stream::BitRate() const {
+  std::lock_guard lock(m_mutex);
+  return m_bitRate;
+}
+
 ChannelInfo Stream::Info() const {
   std::lock_guard lock(m_mutex);
   ChannelInfo info = m_info;

@@ -56,6 +56,8 @@ class Stream : public std::enable_shared_from_this<Stream> {
   std::int64_t FilePosition(std::uint32_t mode) const;
   std::optional<std::vector<std::string>> Tags(std::uint32_t tag) const;
   ChannelInfo Info() const;
+  // The bit rate the decoder found, in bit/s; 0 when it knows none.
+  std::int64_t BitRate() const;
 
  private:
   // Ready: audio flows into the buffer; Direct: FFmpeg opens m_directUrl itself (HLS, or an
@@ -115,6 +117,7 @@ class Stream : public std::enable_shared_from_this<Stream> {
   std::optional<std::vector<std::string>> m_tagIcy, m_tagHttp, m_tagOgg, m_tagWma;
   std::optional<std::string> m_tagMeta, m_tagWmaMeta;
   ChannelInfo m_info;
+  std::int64_t m_bitRate = 0;
   std::string m_container;
   std::function<void()> m_onEnded;
 };

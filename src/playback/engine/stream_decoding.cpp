@@ -50,6 +50,7 @@ void Stream::TakeFormat(const Decoder& decoder, bool raiseChange, bool inStream)
     m_info.freq = static_cast<std::uint32_t>(decoder.Freq());
     m_info.chans = static_cast<std::uint32_t>(decoder.Channels());
     m_info.ctype = decoder.ChannelType();
+    m_bitRate = decoder.BitRate();
     m_container = decoder.Container();
     std::vector<std::string> tags = decoder.Tags();
     if (m_container == "ogg") {

@@ -54,8 +54,8 @@ class RealWindow : public ::testing::Test {
 };
 
 TEST_F(RealWindow, RtmpStationPlaysThenAStreamStationTakesOver) {
-  std::string rtmp = StorableAddress(m_servers.Start("nginx", {"--rtmp"})["rtmp_url"]);
-  std::string mp3 = StorableAddress(m_servers.Start("icecast", {"--mounts", "mp3"})["urls"]["mp3"]);
+  std::string rtmp = m_servers.Start("nginx", {"--rtmp"})["rtmp_url"];
+  std::string mp3 = m_servers.Start("icecast", {"--mounts", "mp3"})["urls"]["mp3"];
   WriteSettings(1);
   TfrmMain& window = m_desktop.Show();
   window.lKbps->setText("128 kbps - mp3");
@@ -80,7 +80,7 @@ TEST_F(RealWindow, RtmpStationPlaysThenAStreamStationTakesOver) {
 }
 
 TEST_F(RealWindow, CapitalisedRtmpGoesToTheAudioLibraryAndFails) {
-  std::string rtmp = StorableAddress(m_servers.Start("nginx", {"--rtmp"})["rtmp_url"]);
+  std::string rtmp = m_servers.Start("nginx", {"--rtmp"})["rtmp_url"];
   WriteSettings(1);
   m_desktop.Show();
   m_desktop.Choose({{"Radyo", "RTMP" + rtmp.substr(4)}}, 0);
@@ -90,7 +90,7 @@ TEST_F(RealWindow, CapitalisedRtmpGoesToTheAudioLibraryAndFails) {
 }
 
 TEST_F(RealWindow, PlaylistFileAsTheFirstArgumentPlaysItsStream) {
-  std::string mp3 = StorableAddress(m_servers.Start("icecast", {"--mounts", "mp3"})["urls"]["mp3"]);
+  std::string mp3 = m_servers.Start("icecast", {"--mounts", "mp3"})["urls"]["mp3"];
   WriteSettings(0);
   std::string playlist = m_desktop.DataFile("Radyo Listesi.pls");
   std::ofstream(playlist) << "[playlist]\nNumberOfEntries=1\nFile1=" << mp3
@@ -102,7 +102,7 @@ TEST_F(RealWindow, PlaylistFileAsTheFirstArgumentPlaysItsStream) {
 }
 
 TEST_F(RealWindow, MediaInterfaceOpensAnAddressAndFollowsItsTitles) {
-  std::string mp3 = StorableAddress(m_servers.Start("icecast", {"--mounts", "mp3"})["urls"]["mp3"]);
+  std::string mp3 = m_servers.Start("icecast", {"--mounts", "mp3"})["urls"]["mp3"];
   WriteSettings(1);
   TfrmMain& window = m_desktop.Show();
   MprisService mpris(window);

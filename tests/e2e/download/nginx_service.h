@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "loopback.h"
 #include "temp_folder.h"
@@ -19,13 +21,16 @@
 namespace mv::testing {
 
 // The service's web server from service/nginx.conf.in, on a free port of 127.0.0.1, serving
-// `catalogue` as /radiolist.zip and the test's own extra locations. Stopped by its process id.
+// `catalogue` as /radiolist.zip, the test's own extra locations and `files` (path below the web
+// root, bytes). Stopped by its process id.
 class NginxService {
  public:
-  NginxService(const std::string& catalogue, const std::string& extraLocations) {
+  NginxService(const std::string& catalogue, const std::string& extraLocations,
+               const std::vector<std::pair<std::string, std::string>>& files = {}) {
     namespace fs = std::filesystem;
     const std::string& run = m_folder.path();
     m_folder.Write("www/radiolist.zip", catalogue);
+    for (const auto& [path, bytes] : files) m_folder.Write("www/" + path, bytes);
     m_folder.Write("conf.d/test.conf", extraLocations);
     std::ifstream in(std::string(MV_SOURCE_DIR) + "/service/nginx.conf.in");
     std::stringstream text;

@@ -21,9 +21,6 @@ location = /s500/radiolist.zip {
   default_type text/html;
   return 500 "<html><body><h1>500 Internal Server Error</h1></body></html>";
 }
-location = /empty/radiolist.zip {
-  return 200 "";
-}
 location = /portal/radiolist.zip {
   default_type text/html;
   return 200 "<html><head><title>Sign in</title></head><body>Welcome to the hotel network. Please sign in to go on.</body></html>";
@@ -37,11 +34,23 @@ std::string CatalogueBytes(const std::vector<Station>& stations) {
   return BuildStationFile(RowsOf(stations, CatalogueShape()));
 }
 
+// Bodies a server or a network in between answers with success in place of the catalogue.
+const std::vector<std::pair<std::string, std::string>> kNoCatalogues = {
+    {"empty/radiolist.zip", ""},
+    {"ok/radiolist.zip", "OK\n"},
+    {"html/radiolist.zip", "<html>\n"},
+    {"utf16/radiolist.zip", std::string("\xFF\xFE<\0h\0t\0m\0l\0>\0\n\0", 16)},
+    {"zip/radiolist.zip",
+     std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + CatalogueBytes({{"Gizli"}})},
+};
+
 // The station pages with an old catalogue loaded from its file and a search active, updating
 // from the real web server of the service.
 class DownloadTest : public PagesTest {
  protected:
-  DownloadTest() : nginx(CatalogueBytes({{"Yeni 1"}, {"Yeni 2"}, {"Yeni 3"}}), kExtraLocations) {
+  DownloadTest()
+      : nginx(CatalogueBytes({{"Yeni 1"}, {"Yeni 2"}, {"Yeni 3"}}), kExtraLocations,
+              kNoCatalogues) {
     oldFile = CatalogueBytes({{"Eski 1"}, {"Eski 2"}});
     download = [](const std::string& url, const std::string& path) {
       return GetCatalogueFile(url, path, AgentName("/opt/melodivanta/melodivanta"));
@@ -107,25 +116,24 @@ TEST_F(DownloadTest, AnyOtherAnswerLeavesTheCatalogueAndItsFileAsTheyWere) {
   EXPECT_EQ(files, 1u);
 }
 
-TEST_F(DownloadTest, AWebPageInPlaceOfTheCatalogueIsShownAsBadDataAndReplacesNothing) {
-  Update(nginx.host() + "/portal");
-  EXPECT_EQ(errors, std::vector<std::string>{"The data is incorrect"});
-  EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
-  EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
-  EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    ++files;
-  EXPECT_EQ(files, 1u);
-}
-
-TEST_F(DownloadTest, AnEmptySuccessEmptiesTheCatalogue) {
-  Update(nginx.host() + "/empty");
-  EXPECT_TRUE(catalogue->isOpen());
-  EXPECT_EQ(Grid->model()->rowCount(), 0);
-  EXPECT_EQ(GetFileSizeByName(catalogueFile), 0);
-  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :0 "));
-  EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
+TEST_F(DownloadTest, ABodyThatIsNoCatalogueIsShownAsBadDataAndReplacesNothing) {
+  std::vector<std::string> paths{"/portal"};
+  for (const auto& [path, body] : kNoCatalogues)
+    paths.push_back("/" + path.substr(0, path.find('/')));
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    errors.clear();
+    Update(nginx.host() + path);
+    EXPECT_EQ(errors, std::vector<std::string>{"The data is incorrect"});
+    EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
+    EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
+    EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
+    EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      ++files;
+    EXPECT_EQ(files, 1u);
+  }
 }
 
 TEST_F(DownloadTest, TheDownloadGoesThroughTheProxyOfTheEnvironment) {
@@ -186,7 +194,7 @@ TEST_F(DownloadTest, TheServiceScriptPublishesTheStarterCatalogueWhole) {
   std::istringstream lines(dumped.out);
   for (std::string line; std::getline(lines, line);)
     got.push_back(nlohmann::json::parse(line).dump());
-  // Every field arrives as written, the addresses too: none is longer than the favourites keep.
+  // Every field arrives as written, the addresses too.
   EXPECT_EQ(got, expected);
   EXPECT_EQ(Grid->model()->rowCount(), static_cast<int>(expected.size()));
 }

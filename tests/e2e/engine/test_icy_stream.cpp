@@ -67,6 +67,9 @@ TEST(IcyStream, TagsHoldTheAnswerExactlyAsSent) {
     EXPECT_EQ(info.chans, 2u);
     EXPECT_EQ(info.ctype, BASS_CTYPE_STREAM_MP3);
     EXPECT_EQ(audio->ChannelSeconds2Bytes(stream, 0.001), 176);
+    float kbps = 0;
+    ASSERT_TRUE(audio->ChannelGetAttribute(stream, BASS_ATTRIB_BITRATE, kbps));
+    EXPECT_EQ(kbps, 128.0f);
     EXPECT_EQ(audio->ChannelIsActive(stream), BASS_ACTIVE_STOPPED);  // not yet played
     EXPECT_TRUE(WaitFor([&] {
       std::int64_t end = audio->StreamGetFilePosition(stream, BASS_FILEPOS_END);

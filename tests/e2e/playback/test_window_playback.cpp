@@ -15,7 +15,6 @@
 #include "icecast_peer.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/station_player.h"
-#include "storable_address.h"
 
 namespace mv::testing {
 namespace {
@@ -88,7 +87,7 @@ class WindowPlaybackTest : public ::testing::Test {
 
   IcecastPeer icecast;
   // The mount as the catalogue row holds it.
-  const std::string m_url = StorableAddress(icecast.MountUrl());
+  const std::string m_url = icecast.MountUrl();
   TempFolder m_data;
   FakeWindowEdges m_edges;
   std::unique_ptr<AudioLibrary> m_audio;

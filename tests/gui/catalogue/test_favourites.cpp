@@ -9,17 +9,13 @@ namespace {
 
 using nlohmann::json;
 
-// A catalogue address whose scrambled form is `length` bytes long with no zero byte in it.
+// An address of `length` characters.
 std::string AddressOfLength(std::size_t length) {
-  for (char fill = 'a'; fill <= 'z'; ++fill) {
-    std::string address = "http://" + std::string(length - 7, fill);
-    std::string scrambled = ScrambleText(address, ScrambleKeys{});
-    if (scrambled.find('\0') == std::string::npos) return address;
-  }
-  throw std::runtime_error("no address without a zero byte");
+  return "http://" + std::string(length - 7, 'a');
 }
 
-// An address of at most 60 characters whose scrambled form holds a zero byte.
+// An address of at most 60 characters whose scrambled form holds a zero byte, which the lists
+// once took for the end of the address.
 std::string AddressScramblingToAZeroByte() {
   for (char fill = 'a'; fill <= 'z'; ++fill) {
     for (std::size_t length = 8; length <= 60; ++length) {
@@ -75,17 +71,36 @@ TEST_F(FavouritesTest, AddingFromTheCatalogueUpdatesTheSameStationInPlace) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FavouritesTest, MissingOrEmptyCodesMatchTheFirstFavouriteWithAnEmptyCode) {
-  LoadCatalogue(
-      {{"Kodsuz", {}, {}, std::nullopt}, {"Boş kod", {}, {}, ""}, {"Kodlu", {}, {}, "k"}});
+TEST_F(FavouritesTest, RowsWithoutACodeAreMatchedByTheirAddress) {
+  LoadCatalogue({{"Kodsuz", {}, {}, std::nullopt, "http://a/"},
+                 {"Boş kod", {}, {}, "", "http://b/"},
+                 {"Kodlu", {}, {}, "k", "http://k/"},
+                 {"Benim de", {}, {}, "", "http://benim/"},
+                 {"Adressiz", {}, {}, "", std::nullopt}});
   MakePages();
   favourites->open();
   TypeStation("Benim", "http://benim/");
-  Add(2);
-  Add(0);
-  Add(1);
-  // The typed station has no code, so nothing from the catalogue matches it.
-  EXPECT_EQ(NamesOf(Stored()), (std::vector<std::string>{"Benim", "Kodlu", "Boş kod"}));
+  struct Step {
+    int catalogueRow;
+    std::vector<std::string> names;
+  };
+  const Step steps[] = {
+      {2, {"Benim", "Kodlu"}},
+      {0, {"Benim", "Kodlu", "Kodsuz"}},
+      // An empty code once matched the favourite above and overwrote it.
+      {1, {"Benim", "Kodlu", "Kodsuz", "Boş kod"}},
+      {0, {"Benim", "Kodlu", "Kodsuz", "Boş kod"}},
+      // The typed station has the row's address: it is the same station.
+      {3, {"Benim de", "Kodlu", "Kodsuz", "Boş kod"}},
+      // Neither a code nor an address: a station of its own.
+      {4, {"Benim de", "Kodlu", "Kodsuz", "Boş kod", "Adressiz"}},
+      {4, {"Benim de", "Kodlu", "Kodsuz", "Boş kod", "Adressiz", "Adressiz"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.catalogueRow);
+    Add(step.catalogueRow);
+    EXPECT_EQ(NamesOf(Stored()), step.names);
+  }
 }
 
 TEST_F(FavouritesTest, MissingNumbersAreCopiedAsMissing) {
@@ -100,14 +115,14 @@ TEST_F(FavouritesTest, MissingNumbersAreCopiedAsMissing) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FavouritesTest, LongScrambledAddressesAreCutToSixtyCharacters) {
-  for (std::size_t length : {60u, 61u, 62u}) {
-    SCOPED_TRACE(length);
-    std::string address = AddressOfLength(length);
-    LoadCatalogue({{"Uzun", {}, {}, "u" + std::to_string(length), address}});
+TEST_F(FavouritesTest, CatalogueAddressesAreCopiedWhole) {
+  for (const std::string& address : {AddressOfLength(61), AddressOfLength(62), AddressOfLength(300),
+                                     AddressOfLength(1024), AddressScramblingToAZeroByte()}) {
+    SCOPED_TRACE(address);
+    LoadCatalogue({{"Uzun", {}, {}, "u" + std::to_string(address.size()), address}});
     MakePages();
     Add(0);
-    EXPECT_EQ(Stored().back()["URL"], address.substr(0, 60));
+    EXPECT_EQ(Stored().back()["URL"], address);
   }
 }
 
@@ -125,30 +140,27 @@ TEST_F(FavouritesTest, TypedStationNeedsANameAndAnAddress) {
   EXPECT_FALSE(FileExists(favouritesFile));
 
   // An address the list would store cut is refused with its reason; the box stays open.
-  struct Unstorable {
-    std::string address;
-    const char* error;
-  };
-  for (const Unstorable& c : {Unstorable{AddressOfLength(61), kAddressTooLongText},
-                              Unstorable{AddressScramblingToAZeroByte(), kAddressNotStorableText}}) {
-    errors.clear();
-    TypeStation("Kesik", c.address);
-    EXPECT_EQ(errors, std::vector<std::string>{c.error}) << c.address;
-    EXPECT_FALSE(grpRadyoEkle->isHidden());
-  }
+  TypeStation("Kesik", AddressOfLength(1025));
+  EXPECT_EQ(errors, std::vector<std::string>{kAddressTooLongText});
+  EXPECT_FALSE(grpRadyoEkle->isHidden());
   EXPECT_FALSE(FileExists(favouritesFile));
   EXPECT_EQ(favourites->visibleCount(), 0);
 
-  std::string longAddress = AddressOfLength(60);
-  TypeStation(" ", longAddress);
+  // Long addresses and those that scramble to a zero byte are stored whole.
+  const std::string addresses[] = {AddressOfLength(61), AddressOfLength(1024),
+                                   AddressScramblingToAZeroByte()};
+  for (const std::string& address : addresses) TypeStation(" ", address);
   EXPECT_TRUE(grpRadyoEkle->isHidden());
   std::vector<json> rows = Stored();
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0]["RADYOADI"], " ");
-  EXPECT_EQ(rows[0]["URL"], longAddress);
-  for (const char* missing : {"ID", "WEB", "SEHIR", "DINLEMESAYISI", "RADYOKODU"}) {
-    EXPECT_TRUE(rows[0][missing].is_null()) << missing;
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i]["RADYOADI"], " ");
+    EXPECT_EQ(rows[i]["URL"], addresses[i]);
+    for (const char* missing : {"ID", "WEB", "SEHIR", "DINLEMESAYISI", "RADYOKODU"}) {
+      EXPECT_TRUE(rows[i][missing].is_null()) << missing;
+    }
   }
+  errors.clear();
   // Opening the box again starts empty; closing it stores nothing.
   pages->lRadyoEkleClick();
   EXPECT_TRUE(txtYeniRadyoAdi->text().isEmpty());
@@ -157,7 +169,8 @@ TEST_F(FavouritesTest, TypedStationNeedsANameAndAnAddress) {
   txtYeniYayinUrl->setText("http://k/");
   pages->btnYeniRadyoKapatClick();
   EXPECT_TRUE(grpRadyoEkle->isHidden());
-  EXPECT_EQ(Stored().size(), 1u);
+  EXPECT_EQ(Stored().size(), 3u);
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(FavouritesTest, RemovingDeletesTheCurrentAndLeavesAnEmptyListsFileAlone) {

@@ -11,7 +11,6 @@
 
 #include "app/settings_record.h"
 #include "gui/window_fixture.h"
-#include "storable_address.h"
 #include "window/frmmain.h"
 
 namespace mv::testing {

@@ -1,10 +1,13 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <optional>
 #include <thread>
 
+#include "base/file_io.h"
 #include "catalogue/scrambler.h"
 #include "gui/window_fixture.h"
 #include "playback/station_player.h"
@@ -212,6 +215,58 @@ TEST_F(PlaybackWindowTest, VolumeBarAndMute) {
     window.SetVolumeBarFromLibrary();
     EXPECT_EQ(window.sndBar->value(), position);
   }
+}
+
+// Where the volume bar's handle is drawn.
+QPoint HandleCentre(QSlider* bar) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.subControls = QStyle::SC_All;
+  return bar->style()
+      ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar)
+      .center();
+}
+
+TEST_F(PlaybackWindowTest, TheVolumeTheUserSetComesBackAtTheNextStart) {
+  const std::string ini = DataFile("melodivanta.ini");
+  m_data.Write("melodivanta.ini", "; mine\r\n[Melodivanta]\r\nShareHost=share.example\r\n");
+  auto stored = [&] { return LoadConfig(ini).volume; };
+  TfrmMain& window = Window();
+  ASSERT_EQ(window.sndBar->value(), 100);
+  QTest::keyClick(window.sndBar, Qt::Key_PageDown);
+  QTest::keyClick(window.sndBar, Qt::Key_PageDown);
+  EXPECT_EQ(window.sndBar->value(), 80);
+  EXPECT_EQ(stored(), 80);
+
+  // A drag keeps the volume once, where the handle is let go.
+  QPoint from = HandleCentre(window.sndBar);
+  QPoint to(window.sndBar->width() / 3, from.y());
+  QTest::mousePress(window.sndBar, Qt::LeftButton, {}, from);
+  QTest::mouseMove(window.sndBar, to);
+  const int dragged = window.sndBar->value();
+  EXPECT_LT(dragged, 60);
+  EXPECT_EQ(stored(), 80);
+  QTest::mouseRelease(window.sndBar, Qt::LeftButton, {}, to);
+  EXPECT_EQ(stored(), dragged);
+  EXPECT_EQ(ReadWholeFile(ini), "; mine\r\n[Melodivanta]\r\nShareHost=share.example\r\nVolume=" +
+                                    std::to_string(dragged) + "\r\n");
+
+  // The bar moved by the read-back after a mute is no choice of the user's.
+  window.btnSesAcik->clicked();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  ASSERT_EQ(window.sndBar->value(), 0);
+  EXPECT_EQ(stored(), dragged);
+
+  m_window.reset();
+  m_config = LoadConfig(ini);
+  TfrmMain& next = Window();
+  EXPECT_EQ(next.sndBar->value(), dragged);
+  EXPECT_FLOAT_EQ(m_audio.GetVolume(), dragged / 100.0f);
 }
 
 TEST_F(PlaybackWindowTest, TheAddressBoxComesOnEvery21stClick) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../temp_folder.h"
 #include "app/config.h"
+#include "base/file_io.h"
 
 namespace mv {
 namespace {
@@ -28,6 +30,37 @@ TEST(Config, KeysDefaultsAndBadValues) {
   Config defaults = LoadConfig(dir.path() + "/missing.ini");
   EXPECT_EQ(defaults.serviceHost, "127.0.0.1:8642");
   EXPECT_EQ(defaults.audioDevice, -1);
+}
+
+TEST(Config, TheVolumeIsKeptBetweenRuns) {
+  testing::TempFolder dir;
+  const std::string path = dir.path() + "/melodivanta.ini";
+  EXPECT_EQ(LoadConfig(path).volume, 100);
+  StoreVolume(path, 35);
+  EXPECT_EQ(LoadConfig(path).volume, 35);
+  for (const char* value : {"101", "-1", "x", ""}) {
+    dir.Write("melodivanta.ini", std::string("[Melodivanta]\nVolume=") + value + "\n");
+    EXPECT_EQ(LoadConfig(path).volume, 100) << value;
+  }
+  dir.Write("melodivanta.ini", "[Melodivanta]\nServiceHost=h:1\nVolume=0\n");
+  StoreVolume(path, 70);
+  Config config = LoadConfig(path);
+  EXPECT_EQ(config.volume, 70);
+  EXPECT_EQ(config.serviceHost, "h:1");
+}
+
+TEST(Config, AFileThatIsNoConfigurationKeepsTheDefaults) {
+  testing::TempFolder dir;
+  const std::string fifo = dir.path() + "/melodivanta.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Reading a FIFO used to wait for a writer before the window came up.
+  EXPECT_EQ(LoadConfig(fifo).serviceHost, "127.0.0.1:8642");
+  // And it is not replaced by a file holding the volume alone.
+  EXPECT_THROW(StoreVolume(fifo, 10), FileError);
+
+  const std::string large =
+      dir.Write("large.ini", "[Melodivanta]\nServiceHost=h:1\n" + std::string(2 << 20, ';'));
+  EXPECT_EQ(LoadConfig(large).serviceHost, "127.0.0.1:8642");
 }
 
 }  // namespace

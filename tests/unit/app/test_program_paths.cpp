@@ -13,7 +13,7 @@ namespace {
 TEST(ProgramPaths, DataFolderRule) {
   struct Case {
     PathEnvironment env;
-    bool writable;
+    bool portable;
     std::string dataDir;
   } cases[] = {
       {{"/srv/mv", "/x/data", "/home/u"}, true, "/srv/mv"},
@@ -22,8 +22,29 @@ TEST(ProgramPaths, DataFolderRule) {
       {{"", "", "/home/u"}, false, "/home/u/.local/share/melodivanta"},
   };
   for (const Case& c : cases) {
-    ProgramPaths paths = ResolveProgramPaths("/opt/mv/bin/melodivanta", c.writable, c.env);
+    ProgramPaths paths = ResolveProgramPaths("/opt/mv/bin/melodivanta", c.portable, c.env);
     EXPECT_EQ(paths.dataDir, c.dataDir);
+  }
+}
+
+TEST(ProgramPaths, OnlyAFolderHoldingTheSettingsIsAPortableCopy) {
+  // A writable folder, such as the build tree, once became the data folder, so the user's
+  // catalogue, favourites and settings went with the next clean build.
+  struct Case {
+    std::vector<const char*> files;
+    bool portable;
+  } cases[] = {
+      {{}, false},
+      {{"melodivanta.lst", "melodivanta.fvr", "language/English.lng"}, false},
+      {{"melodivanta.ini"}, true},
+      {{"melodivanta.dta"}, true},
+      {{"other.dta"}, false},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder folder;
+    for (const char* file : c.files) folder.Write(file, "x");
+    EXPECT_EQ(IsPortableCopy(folder.path() + "/melodivanta"), c.portable)
+        << (c.files.empty() ? "" : c.files.front());
   }
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "app/caption_rules.h"
 #include "app/settings_rules.h"
 #include "app/tray_icon_data.h"
@@ -64,6 +69,72 @@ TEST(SettingsRules, RecordTakesTheLanguageBoxTextFirst) {
   CurrentStation back;
   CopyStation(fromBox, back);
   EXPECT_EQ(back, station);
+}
+
+// A table with one row per station: code, plain stream address, plain web address.
+std::unique_ptr<StationTable> TableOf(
+    std::unique_ptr<StationTable> table,
+    const std::vector<std::tuple<std::string, std::string, std::string>>& stations) {
+  StationRows rows(table->shape());
+  for (const auto& [code, url, web] : stations) {
+    StationRecord record;
+    record.setText(StationField::kRadyoKodu, code, 30);
+    record.setText(StationField::kUrl, ScrambleText(url, ScrambleKeys{}), kAddressWidth);
+    record.setText(StationField::kWeb, ScrambleText(web, ScrambleKeys{}), kAddressWidth);
+    rows.append(record);
+  }
+  table->replaceRows(std::move(rows));
+  return table;
+}
+
+TEST(SettingsRules, TheLastStationComesBackWhole) {
+  const std::string url = "http://yayin.radyo.example:8000/canli/yayin/akis/yuksek-kalite.mp3";
+  const std::string web = "http://www.radyo.example/programlar/bugun/ve/yarin/sayfa.html";
+  const std::string other = "http://baska.example/akis";
+  struct Case {
+    const char* what;
+    std::string code;
+    std::vector<std::tuple<std::string, std::string, std::string>> favourites;
+    std::vector<std::tuple<std::string, std::string, std::string>> catalogue;
+    std::string url;
+    std::string web;
+  } cases[] = {
+      {"a favourite with the code",
+       "kral",
+       {{"best", other, ""}, {"kral", url, web}},
+       {},
+       url,
+       web},
+      {"else a catalogue row", "kral", {}, {{"kral", url, web}}, url, web},
+      {"the favourite first",
+       "kral",
+       {{"kral", url + "?f", ""}},
+       {{"kral", url + "?c", web}},
+       url + "?f",
+       ""},
+      {"the code with another address",
+       "kral",
+       {{"kral", other, web}},
+       {},
+       url.substr(0, 60),
+       web.substr(0, 50)},
+      {"no code is no station", "", {{"", url, web}}, {}, url.substr(0, 60), web.substr(0, 50)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSettingsRecord saved;
+    saved.StationCode = c.code;
+    saved.StationUrl = url;
+    saved.StationWeb = web;
+    CurrentStation station;
+    CopyStation(*DecodeSettingsRecord(EncodeSettingsRecord(saved)), station);
+    ASSERT_EQ(station.StationUrl, url.substr(0, 60));
+    auto favourites = TableOf(MakeFavouritesTable(), c.favourites);
+    auto catalogue = TableOf(MakeCatalogueTable(), c.catalogue);
+    RestoreWholeAddresses(station, *favourites, *catalogue, ScrambleKeys{});
+    EXPECT_EQ(station.StationUrl, c.url);
+    EXPECT_EQ(station.StationWeb, c.web);
+  }
 }
 
 TEST(CaptionRules, UpdateButtonAndStationCount) {

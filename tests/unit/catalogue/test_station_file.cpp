@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../temp_folder.h"
 #include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "catalogue/station_table.h"
@@ -216,33 +217,83 @@ std::vector<ParseCase> ParseCases() {
       {"a descriptor of another kind is stepped over",
        Bytes()
            .header(1.91)
-           .i32(2)
+           .i32(3)
            .descriptor(40, 1, "ID")
            .descriptor(8, 6, "DINLEMESAYISI")
+           .descriptor(40, 1, "RADYOADI")
            .text("12")
            .u8(1)
            .raw("12345678")
+           .text("x")
            .str(),
-       {""}},
+       {"RADYOADI=x"}},
       {"a headerless record of no bytes ends the load",
        Bytes().i32(1).descriptor(0, 3, "ID").raw("x").str(),
        {}},
       {"headerless values of no bytes beside others",
        Bytes()
-           .i32(3)
+           .i32(4)
            .descriptor(0, 3, "A")
            .descriptor(1, 2, "B")
            .descriptor(0, 5, "C")
-           .raw("xyz")
+           .descriptor(41, 1, "RADYOADI")
+           .raw("x")
+           .i32(3)
+           .raw(std::string("ab\0", 3))
+           .raw("y")
+           .i32(0)
+           .raw("z")
+           .i32(3)
+           .raw(std::string("cd\0", 3))
            .str(),
-       {"", "", ""}},
-      {"a 62-character address keeps 60 in the favourites",
+       {"RADYOADI=ab", "", "RADYOADI=cd"}},
+      {"zero bytes after the records add no rows",
+       NameAndId(1.91).integer(1).text("a").raw(std::string(1 << 20, '\0')).str(),
+       {"ID=1|RADYOADI=a"}},
+      {"and a header and descriptors followed by zeros none at all",
+       NameAndId(1.91).raw(std::string(1 << 20, '\0')).str(),
+       {}},
+      {"a record without values before one with values stays",
+       NameAndId(1.91).u8(0).i32(0).u8(0).u8(2).i32(0).u8(2).integer(2).text("b").str(),
+       {"", "", "ID=2|RADYOADI=b"}},
+      {"a 62-character address of the old widths keeps all 62 in the favourites",
        Bytes().header(1.91).i32(1).descriptor(62, 1, "URL").text(url62).str(),
-       {"URL=" + std::string(60, 'u')}},
-      {"and all 62 in the catalogue",
+       {"URL=" + url62}},
+      {"and in the catalogue",
        Bytes().header(1.91).i32(1).descriptor(62, 1, "URL").text(url62).str(),
        {"URL=" + url62},
        CatalogueShape()},
+      {"an address keeps its declared width, at most 1024",
+       Bytes()
+           .header(1.91)
+           .i32(2)
+           .descriptor(300, 1, "URL")
+           .descriptor(2000, 1, "WEB")
+           .text(std::string(301, 'u'))
+           .text(std::string(1500, 'w'))
+           .str(),
+       {"URL=" + std::string(300, 'u') + "|WEB=" + std::string(1024, 'w')}},
+      {"scrambled addresses keep their zero bytes in the counted forms",
+       Bytes()
+           .header(1.91)
+           .i32(3)
+           .descriptor(60, 1, "URL")
+           .descriptor(60, 1, "WEB")
+           .descriptor(40, 1, "RADYOADI")
+           .text(std::string("u\0v\0", 4))
+           .text(std::string("\0w", 2))
+           .text(std::string("n\0m", 3))
+           .str(),
+       {"RADYOADI=n|URL=" + std::string("u\0v\0", 4) + "|WEB=" + std::string("\0w", 2)}},
+      {"the oldest form drops only the terminator and padding of an address",
+       Bytes()
+           .header(1.0)
+           .i32(1)
+           .descriptor(61, 1, "URL")
+           .i32(6)
+           .raw(std::string("u\0v\0\0\0", 6))
+           .str(),
+       {"URL=" + std::string("u\0v", 3)}},
   };
 }
 
@@ -269,6 +320,34 @@ TEST(StationFile, NameLongerThan255FailsAndLeavesTheTableOpenAndEmpty) {
   std::string longest =
       Bytes().header(1.91).i32(1).i32(4).i16(3).i16(255).raw(std::string(255, 'N')).str();
   EXPECT_NO_THROW(ParseStationFile(longest, FavouritesShape()));
+}
+
+TEST(StationFile, OnlyAWholeStationFileWithRowsPassesAsACatalogue) {
+  const std::string catalogue = NameAndId(1.91).integer(1).text("a").integer(2).text("b").str();
+  struct Case {
+    const char* what;
+    std::string body;
+    bool passes;
+  } cases[] = {
+      {"a catalogue", catalogue, true},
+      {"a headerless one", Bytes().i32(1).descriptor(4, 3, "ID").i32(7).str(), true},
+      {"an empty body", "", false},
+      {"a plain answer", "OK\n", false},
+      {"a web page", "<html><body>Sign in</body></html>\n", false},
+      {"a UTF-16 web page", Bytes().hex("FF FE 3C 00 68 00 74 00 6D 00 6C 00 3E 00 0A 00").str(),
+       false},
+      {"a ZIP archive", Bytes().hex("50 4B 03 04 14 00 00 00 08 00").raw(catalogue).str(), false},
+      {"descriptors without rows", NameAndId(1.91).str(), false},
+      {"rows with a broken end", catalogue + "\x01\x05", false},
+      {"zero bytes only after the header", NameAndId(1.91).raw(std::string(64, '\0')).str(), false},
+  };
+  testing::TempFolder folder;
+  for (const Case& c : cases) {
+    const std::string path = folder.Write("body", c.body);
+    EXPECT_EQ(ErrorOf([&] { CheckStationFile(path); }),
+              c.passes ? "no error" : "The data is incorrect")
+        << c.what;
+  }
 }
 
 class StationFileOnDisk : public ::testing::Test {
@@ -356,6 +435,40 @@ TEST_F(StationFileOnDisk, SaveThenLoadReproducesRowsAndBytes) {
   LoadStationFile(*loaded, path("round.fvr"));
   EXPECT_EQ(DescribeAll(loaded->rows()), DescribeAll(table->rows()));
   EXPECT_EQ(BuildStationFile(loaded->rows()), ReadWholeFile(path("round.fvr")));
+}
+
+TEST_F(StationFileOnDisk, DescriptorsDeclareTheWidthTheLongestAddressNeeds) {
+  struct Case {
+    std::string url;
+    std::string web;
+    std::int32_t urlWidth;
+    std::int32_t webWidth;
+  } cases[] = {
+      {"short", "", 60, 60},
+      {std::string(61, 'u'), std::string("w\0", 2), 61, 60},
+      {std::string("\0u\0", 3) + std::string(297, 'u'), std::string(1024, 'w'), 300, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.urlWidth);
+    auto table = MakeFavouritesTable();
+    table->open();
+    table->append();
+    table->setText("URL", c.url);
+    table->setText("WEB", c.web);
+    table->post();
+    SaveStationFile(*table, path("wide.fvr"));
+    std::string bytes = ReadWholeFile(path("wide.fvr"));
+    // After the header, the count and the descriptors of ID and RADYOADI.
+    EXPECT_EQ(bytes.substr(15 + 11 + 17, 4), Bytes().i32(c.urlWidth).str());
+    EXPECT_EQ(bytes.substr(15 + 11 + 17 + 12, 4), Bytes().i32(c.webWidth).str());
+    for (const StationShape& shape : {FavouritesShape(), CatalogueShape()}) {
+      StationRows loaded = ParseStationFile(bytes, shape);
+      ASSERT_EQ(loaded.size(), 1);
+      EXPECT_EQ(loaded.text(0, StationField::kUrl), c.url);
+      EXPECT_EQ(loaded.text(0, StationField::kWeb), c.web);
+    }
+    EXPECT_EQ(BuildStationFile(ParseStationFile(bytes, FavouritesShape())), bytes);
+  }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(StationTable, MissingValuesReadAsEmptyTextAndFailAsInteger) {
             "QFavorilerim: Dataset not in edit or insert mode");
 }
 
-TEST(StationTable, AssignedTextsAreCutToWidthAndAtTheFirstZeroByte) {
+TEST(StationTable, AssignedTextsAreCutToWidthAndAtTheFirstZeroByteAddressesKeepEveryByte) {
   ScrambleKeys keys;
   // The fourth scrambled byte is zero when the fourth plain byte equals the key's high byte.
   std::string plain = "abc?";
@@ -89,14 +89,17 @@ TEST(StationTable, AssignedTextsAreCutToWidthAndAtTheFirstZeroByte) {
     std::string stored;
   } cases[] = {
       {false, "RADYOADI", std::string(45, 'r'), std::string(40, 'r')},
-      {false, "URL", std::string(62, 'u'), std::string(60, 'u')},
-      {true, "URL", std::string(63, 'u'), std::string(62, 'u')},
+      {false, "URL", std::string(62, 'u'), std::string(62, 'u')},
+      {true, "URL", std::string(1025, 'u'), std::string(1024, 'u')},
+      {false, "WEB", std::string(1024, 'w'), std::string(1024, 'w')},
       {false, "FREKANS",
        std::string("10\0"
                    "1.5",
                    6),
        "10"},
-      {false, "WEB", scrambled, scrambled.substr(0, 3)},
+      // A scrambled address is bytes: a zero byte inside it, or at its end, stays.
+      {false, "WEB", scrambled, scrambled},
+      {true, "URL", scrambled + '\0', scrambled + '\0'},
       {false, "SEHIR", "", ""},
   };
   for (const Case& c : cases) {

@@ -115,9 +115,10 @@ TEST_F(ToolStations, BadInputNamesItsLineAndWritesNoFile) {
 
 TEST_F(ToolStations, TextsStoredCutAreNamed) {
   // Built as the format allows, with a line on standard error for each cut text: a name over
-  // its 40 characters and an address over the favourites' 60.
+  // its 40 characters and an address over 1024; one over the format's 60 is kept whole.
   write("long.jsonl", "{\"RADYOADI\": \"" + std::string(41, 'n') + "\"}\n{\"URL\": \"http://" +
-                          std::string(54, 'a') + "\"}\n{\"URL\": \"http://fits/\"}\n");
+                          std::string(1018, 'a') + "\"}\n{\"URL\": \"http://" +
+                          std::string(54, 'a') + "\"}\n");
   Result r = run({"stations", "build", path("long.jsonl"), "-o", path("long.fvr"), "--favourites"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, path("long.jsonl") + ":1: RADYOADI is stored cut\n" + path("long.jsonl") +

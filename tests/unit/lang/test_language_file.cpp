@@ -23,6 +23,8 @@ TEST(ReadLanguageFile, NameRules) {
   root.Write("language/Türkçe.lng", LangFile("TR"));
   root.Write("language/English.lng", LangFile("EN"));
   root.Write("language/Deutsch.lng", LangFile("DE"));
+  root.Write("language/Polski.LNG", LangFile("PL"));
+  root.Write("language/Dansk.Lng", LangFile("DA"));
   root.Write("secret.lng", LangFile("outside"));
   struct Case {
     const char* name;
@@ -34,6 +36,10 @@ TEST(ReadLanguageFile, NameRules) {
       {"turkish", "English", "EN"},  // only the exact name is mapped
       {"Deutsch", "Deutsch", "DE"},
       {"Deutsch.Lng", "English", "EN"},
+      // Each found as the list shows it, whatever the letter case of its extension.
+      {"Polski", "Polski", "PL"},
+      {"Dansk.Lng", "Dansk.Lng", "DA"},
+      {"Dansk", "English", "EN"},
       {"Français", "English", "EN"},
       {"../secret", "English", "EN"},  // never leaves the language folder
   };

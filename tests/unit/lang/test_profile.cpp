@@ -47,5 +47,37 @@ TEST(ProfileBytes, Utf8WithOrWithoutMarkElseCp1254) {
   EXPECT_EQ(ProfileBytesToText("Bağlanıyor"), "Bağlanıyor");
 }
 
+TEST(ProfileBytes, SettingAValueKeepsEveryOtherByte) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"no file yet", "", "[Melodivanta]\nVolume=40\n"},
+      {"replaced in place, in any case", "[melodivanta]\n volume = 10 \nAudioDevice=0\n",
+       "[melodivanta]\nVolume=40\nAudioDevice=0\n"},
+      {"added after the section's last entry, with the file's line ends",
+       "; \xFD\xFE\r\n[Melodivanta]\r\nServiceHost=x\r\n\r\n[Other]\r\nB=2",
+       "; \xFD\xFE\r\n[Melodivanta]\r\nServiceHost=x\r\nVolume=40\r\n\r\n[Other]\r\nB=2"},
+      {"a last line without its end", "[Melodivanta]\nServiceHost=x",
+       "[Melodivanta]\nServiceHost=x\nVolume=40\n"},
+      {"another section's key is not this one", "[Other]\nVolume=5\n",
+       "[Other]\nVolume=5\n[Melodivanta]\nVolume=40\n"},
+      {"the first of two sections of the name", "[Melodivanta]\nA=1\n[X]\n[Melodivanta]\nB=2\n",
+       "[Melodivanta]\nA=1\nVolume=40\n[X]\n[Melodivanta]\nB=2\n"},
+      {"a byte order mark does not hide the first section",
+       "\xEF\xBB\xBF[Melodivanta]\nVolume=7\n",
+       "\xEF\xBB\xBF[Melodivanta]\nVolume=40\n"},
+      {"an entry in the second one is found", "[Melodivanta]\nA=1\n[Melodivanta]\nVolume=2\n",
+       "[Melodivanta]\nA=1\n[Melodivanta]\nVolume=40\n"},
+  };
+  for (const Case& c : cases) {
+    std::string after = WithProfileValue(c.before, "Melodivanta", "Volume", "40");
+    EXPECT_EQ(after, c.after) << c.what;
+    EXPECT_EQ(ProfileSection(ProfileBytesToText(after), "Melodivanta").Value("Volume"), "40")
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace mv

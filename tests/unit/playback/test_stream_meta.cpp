@@ -98,6 +98,39 @@ TEST_F(StreamMetaTest, BitRateWithoutATagComesFromTheDecodedRate) {
   EXPECT_EQ(StreamFormatName(audio, 9), "");
 }
 
+TEST_F(StreamMetaTest, AnEmptyBitRateLineFallsThroughToTheDecodersRate) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> icy;
+    std::optional<float> measured;
+    std::uint32_t ctype;
+    std::int32_t kbps;
+  } cases[] = {
+      // The decoded 176 bytes per millisecond once showed as "176 kbps".
+      {"empty line", {"icy-br:"}, 127.6f, BASS_CTYPE_STREAM_MP3, 128},
+      {"blanks only", {"icy-br: "}, 96.0f, BASS_CTYPE_STREAM_MP3, 96},
+      {"no line", {"icy-name:X"}, 64.0f, BASS_CTYPE_STREAM_OGG, 64},
+      {"the server's rate first", {"icy-br:128"}, 96.0f, BASS_CTYPE_STREAM_MP3, 128},
+      {"nothing measured either", {"icy-br:"}, std::nullopt, BASS_CTYPE_STREAM_MP4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeStreamScript script;
+    script.tags[BASS_TAG_ICY] = c.icy;
+    script.bitRate = c.measured;
+    script.info.ctype = c.ctype;
+    Stream(script);
+    EXPECT_EQ(StreamBitRate(audio, 9), c.kbps);
+    audio.StreamFree(9);
+  }
+  window.events.clear();
+  FakeStreamScript script;
+  script.tags[BASS_TAG_ICY] = {"icy-br:"};
+  script.bitRate = 128.0f;
+  EXPECT_TRUE(ScanTagsAtOpening(Stream(script)));
+  EXPECT_EQ(window.events, (Events{"report 4 bitrate: ", "info 128 kbps - mp3|44100 Hz Stereo "}));
+}
+
 TEST_F(StreamMetaTest, TitleOfAMetadataText) {
   struct Case {
     const char* metadata;
@@ -105,10 +138,15 @@ TEST_F(StreamMetaTest, TitleOfAMetadataText) {
   };
   const Case cases[] = {
       {"StreamTitle='Artist - Song';StreamUrl='';", "Artist - Song"},
-      {"StreamTitle='AB;C';", "A"},
-      {"StreamTitle='A;B';", ""},
-      {"StreamUrl='x';StreamTitle='Song';", ""},
-      {"StreamTitle='no semicolon'", ""},
+      // Titles with semicolons, and a text with StreamUrl first, once lost their titles.
+      {"StreamTitle='AB;C';", "AB;C"},
+      {"StreamTitle='A;B';", "A;B"},
+      {"StreamUrl='x';StreamTitle='Song';", "Song"},
+      {"StreamTitle='Rock'n'Roll; Live';StreamUrl='http://x/';", "Rock'n'Roll; Live"},
+      {"StreamTitle='no semicolon'", "no semicolon"},
+      {"StreamTitle='cut off", "cut off"},
+      {"StreamTitle='';StreamUrl='';", ""},
+      {"StreamTitle=bare;StreamUrl='';", "bare"},
       {"StreamTitle=", ""},
       {"StreamUrl='x';", std::nullopt},
   };
@@ -139,6 +177,40 @@ TEST_F(StreamMetaTest, HandlersReportWhatTheStreamSays) {
   window.events.clear();
   EXPECT_TRUE(ScanTagsAtOpening(wma));
   EXPECT_EQ(window.events, (Events{"report 4 2: Band", "report 3 1: Next", "report 7 Next"}));
+}
+
+TEST_F(StreamMetaTest, WmaTagsInAnyLetterCaseWithTheArtistForAMissingAuthor) {
+  struct Case {
+    std::vector<std::string> tags;
+    Events change;
+    Events opening;
+  } cases[] = {
+      // The decoder gives the keys as the stream has them: nothing was shown for these.
+      {{"TITLE=Song", "artist=Band"},
+       {"report 3 Song", "report 4 Band"},
+       {"report 3 1: Song", "report 4 2: Band", "report 7 Song"}},
+      {{"Title=Song", "Author=Writer", "Artist=Band"},
+       {"report 3 Song", "report 4 Writer"},
+       {"report 3 1: Song", "report 4 2: Writer", "report 7 Song"}},
+      {{"title=Song", "author=Band"},
+       {"report 3 Song", "report 4 Band"},
+       {"report 3 1: Song", "report 4 2: Band", "report 7 Song"}},
+      {{"subtitle=x", "ARTISTS=y", "title"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tags.front());
+    FakeStreamScript script;
+    script.tags[BASS_TAG_WMA] = c.tags;
+    script.tags[BASS_TAG_WMA_META] = c.tags;
+    auto wma = Stream(script, true);
+    window.events.clear();
+    WmaChangeHandler(wma);
+    EXPECT_EQ(window.events, c.change);
+    window.events.clear();
+    EXPECT_TRUE(ScanTagsAtOpening(wma));
+    EXPECT_EQ(window.events, c.opening);
+    audio.StreamFree(9);
+  }
 }
 
 TEST_F(StreamMetaTest, AnOggStreamsTitleComesFromItsComments) {
