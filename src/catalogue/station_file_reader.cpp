@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "base/log.h"
 #include "catalogue/station_file.h"
 #include "lang/cp1254.h"
 #include "lang/utf8.h"
@@ -332,13 +333,25 @@ void LoadStationBytes(StationTable& table, std::string_view bytes) {
 }
 
 void LoadStationFile(StationTable& table, const std::string& path) {
-  LoadStationBytes(table, ReadWholeFile(path, kStationFileLimit));
+  try {
+    LoadStationBytes(table, ReadWholeFile(path, kStationFileLimit));
+  } catch (const StationDataError&) {
+    LogWarning("catalogue", path + " is no station file");
+    throw;
+  }
 }
 
 void CheckStationFile(const std::string& path) {
-  if (GetFileSizeByName(path) > static_cast<long long>(kStationFileLimit)) throw StationDataError();
-  ParsedFile parsed = Parse(ReadWholeFile(path, kStationFileLimit), CatalogueShape());
-  if (!parsed.whole || parsed.rows.size() == 0) throw StationDataError();
+  try {
+    if (GetFileSizeByName(path) > static_cast<long long>(kStationFileLimit)) {
+      throw StationDataError();
+    }
+    ParsedFile parsed = Parse(ReadWholeFile(path, kStationFileLimit), CatalogueShape());
+    if (!parsed.whole || parsed.rows.size() == 0) throw StationDataError();
+  } catch (const StationDataError&) {
+    LogWarning("catalogue", "the downloaded catalogue is no station file with a station in it");
+    throw;
+  }
 }
 
 }  // namespace mv
