@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "lang/profile.h"
+#include "lang/text_util.h"
 
 namespace mv {
 namespace {
@@ -24,7 +25,24 @@ Config LoadConfig(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ProfileSection section(ProfileBytesToText(bytes), "Melodivanta");
-  if (auto host = section.Value("ServiceHost"); host && !host->empty()) config.serviceHost = *host;
+  if (auto host = section.Value("ServiceHost"); host && !host->empty()) {
+    config.serviceHost = *host;
+    config.catalogueSource = CatalogueSource::kService;
+  }
+  if (auto source = section.Value("CatalogueSource")) {
+    if (EqualsIgnoringAsciiCase(*source, "directory")) {
+      config.catalogueSource = CatalogueSource::kDirectory;
+    } else if (EqualsIgnoringAsciiCase(*source, "service")) {
+      config.catalogueSource = CatalogueSource::kService;
+    }
+  }
+  if (auto country = section.Value("DirectoryCountry")) config.directory.country = *country;
+  if (auto host = section.Value("DirectoryHost"); host && !host->empty()) {
+    config.directory.host = *host;
+  }
+  if (auto servers = section.Value("DirectoryServers")) {
+    config.directory.servers = SplitServerList(*servers);
+  }
   if (auto host = section.Value("ShareHost"); host && !host->empty()) config.shareHost = *host;
   ParseNumber(section.Value("ScrambleStartKey"), config.scrambleStartKey);
   ParseNumber(section.Value("ScrambleMultiplier"), config.scrambleMultiplier);

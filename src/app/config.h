@@ -3,7 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "catalogue/directory_servers.h"
+
 namespace mv {
+
+// Where "Güncelle" takes the catalogue from: the open radio directory, or the service's
+// station file.
+enum class CatalogueSource { kDirectory, kService };
 
 // Settings that are not part of the fixed settings record, read from melodivanta.ini
 // (section [Melodivanta]) in the data folder. Every key has a built-in default.
@@ -14,11 +20,15 @@ struct Config {
   std::uint16_t scrambleMultiplier = 52845;
   std::uint16_t scrambleAddend = 22719;
   int audioDevice = -1;  // -1 the default output, 0 no sound
+  // The service when the file names a ServiceHost and no CatalogueSource, else the directory.
+  CatalogueSource catalogueSource = CatalogueSource::kDirectory;
+  // DirectoryCountry (empty: every country), DirectoryHost, DirectoryServers (a comma list).
+  DirectorySettings directory;
 };
 
 // Reads the configuration file with the profile reader of the language files (section and key
 // names in any case). A missing or unreadable file, a missing key, an empty host or a value that
-// does not parse keeps the default.
+// does not parse keeps the default; so does an unknown CatalogueSource.
 Config LoadConfig(const std::string& path);
 
 }  // namespace mv

@@ -25,7 +25,9 @@ void TfrmMain::LoadStationTables() {
     QRadyolar.open();
     lRadyoSayisi->setText(QString::fromStdString(
         StationCountCaption(m_texts.StationCountText(), CatalogueRowCount())));
-  } else if (catalogueSize == 0) {
+  } else if (catalogueSize == 0 ||
+             m_setup.config.catalogueSource == CatalogueSource::kDirectory) {
+    // An empty file asks for a download; so does a first start that takes the directory.
     m_services.catalogueUpdater->VeritabaniGuncelle();
   }
 }

@@ -6,6 +6,7 @@
 
 #include "base/curl_transfer.h"
 #include "base/file_io.h"
+#include "catalogue/catalogue_update.h"
 #include "catalogue/inet_file.h"
 #include "catalogue/station_file.h"
 #include "nginx_service.h"
@@ -43,8 +44,9 @@ class DownloadTest : public PagesTest {
  protected:
   DownloadTest() : nginx(CatalogueBytes({{"Yeni 1"}, {"Yeni 2"}, {"Yeni 3"}}), kExtraLocations) {
     oldFile = CatalogueBytes({{"Eski 1"}, {"Eski 2"}});
-    download = [](const std::string& url, const std::string& path) {
-      return GetCatalogueFile(url, path, AgentName("/opt/melodivanta/melodivanta"));
+    job = [this](const std::string& url, const TransferProgress& progress) {
+      return UpdateFromService(url, catalogueFile, AgentName("/opt/melodivanta/melodivanta"),
+                               progress);
     };
   }
 
@@ -54,7 +56,7 @@ class DownloadTest : public PagesTest {
     MakePages(serviceHost);
     pages->SetStationCount();
     Type("2");
-    pages->btnGuncelleClick();
+    UpdateAndWait();
   }
 
   NginxService nginx;
@@ -84,21 +86,22 @@ TEST_F(DownloadTest, AWholeBodyWithSuccessReplacesTheCatalogue) {
 
 TEST_F(DownloadTest, AnyOtherAnswerLeavesTheCatalogueAndItsFileAsTheyWere) {
   BrokenTransferServer broken;
-  const std::string hosts[] = {
-      nginx.host() + "/missing",
-      nginx.host() + "/s500",
-      "127.0.0.1:" + std::to_string(broken.port()),
-      "127.0.0.1:" + std::to_string(FreePort()),
+  const std::pair<std::string, std::string> cases[] = {
+      {nginx.host() + "/missing", UpdateFailureText(UpdateFailure::kNotFound)},
+      {nginx.host() + "/s500", UpdateFailureText(UpdateFailure::kServerError, 500)},
+      {"127.0.0.1:" + std::to_string(broken.port()), UpdateFailureText(UpdateFailure::kNoAnswer)},
+      {"127.0.0.1:" + std::to_string(FreePort()), UpdateFailureText(UpdateFailure::kNoAnswer)},
   };
-  for (const std::string& host : hosts) {
+  for (const auto& [host, message] : cases) {
     SCOPED_TRACE(host);
+    errors.clear();
     Update(host);
     // The search box was emptied before the download, so every old row shows again.
     EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
     EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
     EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
     EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
-    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(errors, std::vector<std::string>{message});
   }
   // Nothing is left beside the catalogue file.
   std::size_t files = 0;
@@ -109,7 +112,7 @@ TEST_F(DownloadTest, AnyOtherAnswerLeavesTheCatalogueAndItsFileAsTheyWere) {
 
 TEST_F(DownloadTest, AWebPageInPlaceOfTheCatalogueIsShownAsBadDataAndReplacesNothing) {
   Update(nginx.host() + "/portal");
-  EXPECT_EQ(errors, std::vector<std::string>{"The data is incorrect"});
+  EXPECT_EQ(errors, std::vector<std::string>{UpdateFailureText(UpdateFailure::kNotStationList)});
   EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
   EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
   EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
