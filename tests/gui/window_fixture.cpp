@@ -29,6 +29,7 @@ void CloseUp(DropDownList* list, const QString& text) {
 
 WindowTest::WindowTest() {
   m_config.serviceHost = "radyo.example";
+  m_config.catalogueSource = CatalogueSource::kService;
   m_config.shareHost = "share.example";
 }
 
