@@ -12,7 +12,7 @@ gives it as the base address (http://127.0.0.1:PORT/ok):
   /cut/...                       half the body, then the connection closes
   /html/...                      a web page with status 200
   /stall/...                     a part of the body, then nothing
-  /_requests                     every request so far: [{"path":..., "agent":...}]
+  /_requests                     every other request so far: [{"path":..., "agent":...}]
 
 The stations are a few hundred Turkish ones made up the same way each time: names with
 ğüşıöçİ, cities, tags, click counts; and the awkward ones a real answer holds: addresses far
@@ -150,13 +150,13 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         parts = urlsplit(self.path)
-        with self.server.lock:
-            self.server.requests.append({"path": self.path,
-                                         "agent": self.headers.get("User-Agent", "")})
         if parts.path == "/_requests":
             with self.server.lock:
                 self.answer(200, json.dumps(self.server.requests).encode())
             return
+        with self.server.lock:
+            self.server.requests.append({"path": self.path,
+                                         "agent": self.headers.get("User-Agent", "")})
         mode, _, rest = parts.path.lstrip("/").partition("/")
         if rest.startswith("json/url/"):
             self.answer(200, json.dumps({"ok": True, "message": "retrieved station url",
