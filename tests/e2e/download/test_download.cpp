@@ -149,9 +149,10 @@ TEST_F(DownloadTest, TheDownloadGoesThroughTheProxyOfTheEnvironment) {
 // of the test, also when it fails.
 class ServiceScript {
  public:
-  explicit ServiceScript(const std::string& run) : m_run(run) {
+  explicit ServiceScript(const std::string& run, const std::string& options = "") : m_run(run) {
     m_port = FreePort();
-    m_started = std::system(Command("start --port " + std::to_string(m_port)).c_str()) == 0;
+    m_started =
+        std::system(Command("start --port " + std::to_string(m_port) + " " + options).c_str()) == 0;
   }
   ~ServiceScript() { [[maybe_unused]] int status = std::system(Command("stop").c_str()); }
   ServiceScript(const ServiceScript&) = delete;
@@ -192,6 +193,24 @@ TEST_F(DownloadTest, TheServiceScriptPublishesTheStarterCatalogueWhole) {
   // Every field arrives as written, the addresses too: none is longer than the favourites keep.
   EXPECT_EQ(got, expected);
   EXPECT_EQ(Grid->model()->rowCount(), static_cast<int>(expected.size()));
+}
+
+TEST_F(DownloadTest, TheServiceScriptPublishesADirectoryDump) {
+  TempFolder run;
+  TempFolder dumps;
+  const std::string dump = dumps.path() + "/dump.json";
+  ASSERT_EQ(std::system(("python3 '" + std::string(MV_SOURCE_DIR) +
+                         "/tests/peers/directory_server.py' --dump '" + dump + "'")
+                            .c_str()),
+            0);
+  ServiceScript service(run.path(), "--directory-dump '" + dump + "' --country TR");
+  ASSERT_TRUE(service.started());
+  Update(service.host());
+  EXPECT_TRUE(errors.empty());
+  EXPECT_GT(Grid->model()->rowCount(), 200);
+  std::vector<std::string> names = Names(*Grid);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Kırşehir Türkü Radyosu"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Almanya Türk Radyosu"), 0);
 }
 
 }  // namespace
