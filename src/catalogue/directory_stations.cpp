@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "base/text_trim.h"
 #include "lang/cp1254.h"
@@ -133,8 +137,11 @@ class StationReader final : public nlohmann::json_sax<nlohmann::json> {
   StationReader(const StationShape& shape, const ScrambleKeys& keys, std::string_view country)
       : m_shape(shape), m_keys(keys), m_country(country), m_result{StationRows(shape)} {}
 
-  DirectoryConversion take() { return std::move(m_result); }
+  // The kept stations in answer order, without their running numbers yet, and their uuids.
+  DirectoryConversion& result() { return m_result; }
+  std::vector<std::string>& uuids() { return m_uuids; }
   const std::string& error() const { return m_error; }
+  void failWith(std::string message) { m_error = std::move(message); }
 
   bool null() override { return scalar(); }
   bool boolean(bool) override { return scalar(); }
@@ -209,10 +216,6 @@ class StationReader final : public nlohmann::json_sax<nlohmann::json> {
       return;
     }
     std::string_view uuid = Trim(s.uuid);
-    if (!uuid.empty() && !m_seen.emplace(uuid).second) {
-      ++m_result.duplicates;
-      return;
-    }
     bool changed = false;
     std::string url = ScrambleText(HeldIn1254(address, &changed), m_keys);
     if (changed || !Whole(url, StationField::kUrl)) {
@@ -222,7 +225,6 @@ class StationReader final : public nlohmann::json_sax<nlohmann::json> {
 
     StationRecord& record = m_record;
     record.clear();
-    record.setInteger(StationField::kId, m_result.rows.size() + 1);
     setText(StationField::kRadyoAdi, HeldIn1254(s.name));
     record.setText(StationField::kUrl, url, m_shape.width(StationField::kUrl));
     if (std::string_view homepage = Trim(s.homepage); !homepage.empty()) {
@@ -246,6 +248,7 @@ class StationReader final : public nlohmann::json_sax<nlohmann::json> {
       record.setText(StationField::kRadyoKodu, *code, m_shape.width(StationField::kRadyoKodu));
     }
     m_result.rows.append(record);
+    m_uuids.emplace_back(uuid);
   }
 
   bool Whole(std::string_view stored, StationField field) const {
@@ -260,13 +263,82 @@ class StationReader final : public nlohmann::json_sax<nlohmann::json> {
   ScrambleKeys m_keys;
   std::string_view m_country;
   DirectoryConversion m_result;
-  std::unordered_set<std::string> m_seen;
+  std::vector<std::string> m_uuids;
   DirectoryStation m_station;
   StationRecord m_record;
   Member m_member = Member::kNone;
   int m_depth = 0;
   std::string m_error;
 };
+
+// Up to this many threads read a long answer, each a piece of it.
+constexpr std::size_t kMostPieces = 8;
+// Below this size one thread reads the whole answer.
+constexpr std::size_t kPieceBytes = 4u << 20;
+
+std::size_t PieceCount(std::size_t bytes) {
+  std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<std::size_t>(bytes / kPieceBytes, 1, std::min(cores, kMostPieces));
+}
+
+// Cuts the text of a JSON array of objects into about `parts` runs of whole objects (without
+// the brackets and the commas between runs), by one pass that follows the strings and the
+// nesting. Anything that is not such an array stays one piece, for the reader to judge.
+std::vector<std::string_view> SplitStationList(std::string_view json, std::size_t parts) {
+  std::string_view list = Trim(json);
+  if (parts <= 1 || list.size() < 2 || list.front() != '[' || list.back() != ']') return {json};
+  std::vector<std::string_view> pieces;
+  const char* text = list.data();
+  const std::size_t end = list.size() - 1;
+  const std::size_t step = list.size() / parts;
+  std::size_t start = 1;
+  std::size_t next = step;
+  int depth = 0;
+  for (std::size_t i = 1; i < end; ++i) {
+    char c = text[i];
+    if (c == '"') {
+      // Step to the closing quote: one not preceded by an odd run of backslashes.
+      for (;;) {
+        const void* quote = std::memchr(text + i + 1, '"', end - i - 1);
+        if (quote == nullptr) return {json};
+        i = static_cast<std::size_t>(static_cast<const char*>(quote) - text);
+        std::size_t slashes = 0;
+        while (text[i - 1 - slashes] == '\\') ++slashes;
+        if (slashes % 2 == 0) break;
+      }
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (--depth == 0 && i >= next && pieces.size() + 1 < parts) {
+        std::size_t comma = i + 1;
+        while (comma < end && text[comma] != ',') ++comma;
+        if (comma >= end) break;
+        pieces.push_back(list.substr(start, i + 1 - start));
+        start = comma + 1;
+        next = i + step;
+      }
+    }
+  }
+  pieces.push_back(list.substr(start, end - start));
+  return pieces;
+}
+
+// A stored row's values as a view into the rows' own bytes.
+StationRowView ViewOf(const StationRows& rows, int row) {
+  StationRowView values;
+  for (int f = 0; f < kStationFieldCount; ++f) {
+    auto field = static_cast<StationField>(f);
+    if (!rows.has(row, field)) continue;
+    values.present |= static_cast<std::uint16_t>(1u << f);
+    auto slot = static_cast<std::size_t>(InfoOf(field).slot);
+    if (InfoOf(field).type == FieldType::kInteger) {
+      values.integers[slot] = rows.integer(row, field);
+    } else {
+      values.texts[slot] = rows.text(row, field);
+    }
+  }
+  return values;
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -278,13 +350,60 @@ int HexValue(char c) {
 }  // namespace
 
 DirectoryConversion ConvertDirectoryStations(std::string_view json, const StationShape& shape,
-                                             const ScrambleKeys& keys, std::string_view country) {
-  StationReader reader(shape, keys, Trim(country));
-  bool whole = nlohmann::json::sax_parse(json.data(), json.data() + json.size(), &reader);
-  if (!whole) {
-    throw DirectoryDataError(reader.error().empty() ? "the answer is no JSON" : reader.error());
+                                             const ScrambleKeys& keys, std::string_view country,
+                                             std::size_t pieceCount) {
+  std::vector<std::string_view> pieces =
+      SplitStationList(json, pieceCount > 0 ? pieceCount : PieceCount(json.size()));
+  std::vector<std::unique_ptr<StationReader>> readers;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    readers.push_back(std::make_unique<StationReader>(shape, keys, Trim(country)));
   }
-  return reader.take();
+  auto read = [&](std::size_t i) {
+    // A piece after the first is a run of stations cut out of the list; brackets make it one.
+    std::string wrapped;
+    std::string_view text = pieces[i];
+    if (pieces.size() > 1) {
+      wrapped.reserve(text.size() + 2);
+      wrapped.append(1, '[').append(text).append(1, ']');
+      text = wrapped;
+    }
+    StationReader& reader = *readers[i];
+    if (!nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &reader)) {
+      if (reader.error().empty()) reader.failWith("the answer is no JSON");
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < pieces.size(); ++i) threads.emplace_back(read, i);
+  read(0);
+  for (std::thread& thread : threads) thread.join();
+
+  DirectoryConversion result{StationRows(shape)};
+  std::size_t rows = 0, bytes = 0;
+  for (const auto& reader : readers) {
+    if (!reader->error().empty()) throw DirectoryDataError(reader->error());
+    rows += static_cast<std::size_t>(reader->result().rows.size());
+    bytes += reader->result().rows.textBytes();
+  }
+  result.rows.reserve(rows, bytes);
+  std::unordered_set<std::string_view> seen;
+  for (const auto& reader : readers) {
+    const DirectoryConversion& part = reader->result();
+    result.withoutAddress += part.withoutAddress;
+    result.unstorableAddress += part.unstorableAddress;
+    for (int row = 0; row < part.rows.size(); ++row) {
+      const std::string& uuid = reader->uuids()[static_cast<std::size_t>(row)];
+      if (!uuid.empty() && !seen.insert(uuid).second) {
+        ++result.duplicates;
+        continue;
+      }
+      StationRowView values = ViewOf(part.rows, row);
+      values.integers[static_cast<std::size_t>(InfoOf(StationField::kId).slot)] =
+          result.rows.size() + 1;
+      values.present |= 1u << static_cast<unsigned>(StationField::kId);
+      result.rows.append(values);
+    }
+  }
+  return result;
 }
 
 std::optional<std::string> DirectoryCode(std::string_view uuid) {

@@ -34,9 +34,12 @@ class DirectoryDataError : public std::runtime_error {
 };
 
 // `country`, when not empty, keeps only the stations of that country code (letter case ignored).
+// A long answer is read in `pieces` runs of stations on as many threads, 0 choosing by its size
+// and the machine's cores; the result is the same whatever the number.
 DirectoryConversion ConvertDirectoryStations(std::string_view json, const StationShape& shape,
                                              const ScrambleKeys& keys,
-                                             std::string_view country = {});
+                                             std::string_view country = {},
+                                             std::size_t pieces = 0);
 
 // A directory station's code: "rb." and the uuid's 16 bytes in unpadded base64url, 25
 // characters, which the 30-wide RADYOKODU holds and a web address may carry. Nullopt when the

@@ -123,6 +123,36 @@ TEST(DirectoryStations, AnAnswerThatIsNoStationListIsAnError) {
   EXPECT_EQ(ConvertDirectoryStations("[]", CatalogueShape(), ScrambleKeys{}).rows.size(), 0);
 }
 
+TEST(DirectoryStations, ALongAnswerReadInPiecesGivesTheSameCatalogue) {
+  Json answer = Json::array();
+  for (int i = 0; i < 3000; ++i) {
+    std::string uuid = DirectoryUuid("rb.lgYqewYBEeiul1JUO-BMgQ")->substr(0, 24) +
+                       std::to_string(100000000000 + i % 2900);  // the last hundred repeat
+    answer.push_back({{"stationuuid", uuid},
+                      {"name", "Radyo \"}, {\" " + std::to_string(i) + " \\"},
+                      {"url", "http://a" + std::to_string(i) + ".example/"},
+                      {"extra", {{"list", {"}", "]", "{\"", 1}}, {"empty", Json::object()}}},
+                      {"tags", i % 7 ? "pop" : "[{]}"}});
+  }
+  const std::string text = answer.dump();
+  DirectoryConversion whole = ConvertDirectoryStations(text, CatalogueShape(), ScrambleKeys{}, {}, 1);
+  EXPECT_GT(whole.duplicates, 50);  // those whose first copy was kept
+  for (std::size_t pieces : {2u, 7u, 64u}) {
+    SCOPED_TRACE(pieces);
+    DirectoryConversion cut =
+        ConvertDirectoryStations(text, CatalogueShape(), ScrambleKeys{}, {}, pieces);
+    ASSERT_EQ(cut.rows.size(), whole.rows.size());
+    for (int row = 0; row < whole.rows.size(); ++row) {
+      ASSERT_EQ(Seen(cut.rows, row), Seen(whole.rows, row)) << row;
+    }
+    EXPECT_EQ(cut.duplicates, whole.duplicates);
+    EXPECT_EQ(cut.unstorableAddress, whole.unstorableAddress);
+    EXPECT_THROW(ConvertDirectoryStations(std::string_view(text).substr(0, text.size() / 2),
+                                          CatalogueShape(), ScrambleKeys{}, {}, pieces),
+                 DirectoryDataError);
+  }
+}
+
 TEST(DirectoryCode, CompactsTheUuidReversibly) {
   for (const char* uuid : {"96062a7b-0601-11e8-ae97-52543be04c81",
                            "00000000-0000-0000-0000-000000000000",
