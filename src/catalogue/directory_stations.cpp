@@ -281,6 +281,8 @@ std::size_t PieceCount(std::size_t bytes) {
   return std::clamp<std::size_t>(bytes / kPieceBytes, 1, std::min(cores, kMostPieces));
 }
 
+bool IsJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // Cuts the text of a JSON array of objects into about `parts` runs of whole objects (without
 // the brackets and the commas between runs), by one pass that follows the strings and the
 // nesting. Anything that is not such an array stays one piece, for the reader to judge.
@@ -309,16 +311,19 @@ std::vector<std::string_view> SplitStationList(std::string_view json, std::size_
     } else if (c == '{' || c == '[') {
       ++depth;
     } else if (c == '}' || c == ']') {
-      if (--depth == 0 && i >= next && pieces.size() + 1 < parts) {
+      if (--depth < 0) return {json};
+      if (depth == 0 && i >= next && pieces.size() + 1 < parts) {
         std::size_t comma = i + 1;
-        while (comma < end && text[comma] != ',') ++comma;
-        if (comma >= end) break;
-        pieces.push_back(list.substr(start, i + 1 - start));
-        start = comma + 1;
-        next = i + step;
+        while (comma < end && IsJsonBlank(text[comma])) ++comma;
+        if (comma < end && text[comma] == ',') {
+          pieces.push_back(list.substr(start, i + 1 - start));
+          start = comma + 1;
+          next = i + step;
+        }
       }
     }
   }
+  if (pieces.empty()) return {json};
   pieces.push_back(list.substr(start, end - start));
   return pieces;
 }
