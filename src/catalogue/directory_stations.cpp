@@ -345,13 +345,6 @@ StationRowView ViewOf(const StationRows& rows, int row) {
   return values;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 DirectoryConversion ConvertDirectoryStations(std::string_view json, const StationShape& shape,
@@ -416,7 +409,7 @@ std::optional<std::string> DirectoryCode(std::string_view uuid) {
   std::size_t digits = 0;
   for (std::size_t i = 0; i < uuid.size(); ++i) {
     if (uuid[i] == '-' && (i == 8 || i == 13 || i == 18 || i == 23) && uuid.size() == 36) continue;
-    int value = HexValue(uuid[i]);
+    int value = HexDigitValue(uuid[i]);
     if (value < 0 || digits == 32) return std::nullopt;
     bytes[digits / 2] = static_cast<unsigned char>(bytes[digits / 2] << 4 | value);
     ++digits;

@@ -126,10 +126,7 @@ TEST_F(DirectoryUpdateTest, EveryFailureLeavesTheOldCatalogueAndSaysWhy) {
     EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
     EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
     EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
-      ++files;
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(FilesInFolder(), 1u);
   }
 }
 

@@ -104,10 +104,7 @@ TEST_F(DownloadTest, AnyOtherAnswerLeavesTheCatalogueAndItsFileAsTheyWere) {
     EXPECT_EQ(errors, std::vector<std::string>{message});
   }
   // Nothing is left beside the catalogue file.
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    ++files;
-  EXPECT_EQ(files, 1u);
+  EXPECT_EQ(FilesInFolder(), 1u);
 }
 
 TEST_F(DownloadTest, AWebPageInPlaceOfTheCatalogueIsShownAsBadDataAndReplacesNothing) {
@@ -116,10 +113,7 @@ TEST_F(DownloadTest, AWebPageInPlaceOfTheCatalogueIsShownAsBadDataAndReplacesNot
   EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
   EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
   EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    ++files;
-  EXPECT_EQ(files, 1u);
+  EXPECT_EQ(FilesInFolder(), 1u);
 }
 
 TEST_F(DownloadTest, AnEmptySuccessEmptiesTheCatalogue) {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -166,6 +167,14 @@ class PagesTest : public ::testing::Test {
   }
 
   void Type(const QString& text) { tKriter->setText(text); }
+
+  // How many files the data folder holds: a failed update leaves nothing beside the catalogue.
+  std::size_t FilesInFolder() const {
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      ++files;
+    return files;
+  }
 
   // Clicks "Güncelle" and lets the window's thread run until the update has ended.
   void UpdateAndWait() {
