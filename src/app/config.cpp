@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/text_trim.h"
 #include "lang/profile.h"
 #include "lang/text_util.h"
 
@@ -36,7 +37,9 @@ Config LoadConfig(const std::string& path) {
       config.catalogueSource = CatalogueSource::kService;
     }
   }
-  if (auto country = section.Value("DirectoryCountry")) config.directory.country = *country;
+  if (auto country = section.Value("DirectoryCountry")) {
+    config.directory.country = AsciiToUpper(Trim(*country));
+  }
   if (auto host = section.Value("DirectoryHost"); host && !host->empty()) {
     config.directory.host = *host;
   }

@@ -67,6 +67,9 @@ TEST(Config, TheDirectoryKeys) {
   EXPECT_EQ(config.directory.host, "all.api.radio-browser.info");
   EXPECT_EQ(config.directory.servers,
             (std::vector<std::string>{"http://127.0.0.1:8650", "https://de1.api.radio-browser.info"}));
+  EXPECT_EQ(LoadConfig(dir.Write("melodivanta.ini", "[Melodivanta]\nDirectoryCountry= de \n"))
+                .directory.country,
+            "DE");
 }
 
 }  // namespace
