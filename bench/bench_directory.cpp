@@ -17,13 +17,14 @@ constexpr int kStations = 50000;
 
 void BM_DirectoryAnswerToStationFile(benchmark::State& state) {
   const std::string answer = GenerateDirectoryAnswer(kStations);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("mv-bench-directory-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("mv-bench-directory-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "melodivanta.lst").string();
   int rows = 0;
   for (auto _ : state) {
-    DirectoryConversion converted = ConvertDirectoryStations(answer, CatalogueShape(), ScrambleKeys{});
+    DirectoryConversion converted =
+        ConvertDirectoryStations(answer, CatalogueShape(), ScrambleKeys{});
     WriteFileAtomically(path, BuildStationFile(converted.rows));
     rows = converted.rows.size();
   }

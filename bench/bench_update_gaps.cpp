@@ -3,6 +3,8 @@
 // the new rows are shown, and the longest gap between two ticks (or between the click and the
 // first tick) is what a user would feel as a freeze. Five rounds per size; prints each round and
 // the median.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -19,7 +21,6 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "catalogue/catalogue_update.h"
@@ -73,7 +74,8 @@ double LongestGap(const std::string& server, int stations, const std::string& fi
   };
   CatalogueControls controls{&window,        tabs,  search, button,  count, grid,
                              favouritesGrid, group, name,   address, &level};
-  CataloguePages pages(*catalogue, *favourites, controls, services, CataloguePaths{file, "", "", ScrambleKeys{}}, texts);
+  CataloguePages pages(*catalogue, *favourites, controls, services,
+                       CataloguePaths{file, "", "", ScrambleKeys{}}, texts);
   window.show();
   QApplication::processEvents();
 
@@ -110,8 +112,8 @@ double LongestGap(const std::string& server, int stations, const std::string& fi
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("mv-bench-gaps-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("mv-bench-gaps-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string file = (dir / "melodivanta.lst").string();
   std::printf("cores: %u\n", std::thread::hardware_concurrency());

@@ -14,12 +14,12 @@
 namespace mv::bench {
 namespace {
 
-const char* const kWords[] = {"Kral", "Süper", "Güneş", "Şehir", "Işık", "Yıldız", "Gönül",
-                              "Dünya", "Özgür", "Çağrı", "Karadeniz", "Ege", "Türkü", "Neşe"};
-const char* const kCities[] = {"İstanbul", "İzmir", "Ankara", "Muğla", "Şanlıurfa", "Çanakkale",
-                               "Eskişehir", "Kırşehir", "Düzce", "Ağrı", "Iğdır", "Uşak"};
-const char* const kTags[] = {"pop", "türkçe pop", "arabesk", "halk müziği", "rock", "haber",
-                             "spor", "slow", "nostalji", "90lar"};
+const char* const kWords[] = {"Kral",  "Süper", "Güneş", "Şehir",     "Işık", "Yıldız", "Gönül",
+                              "Dünya", "Özgür", "Çağrı", "Karadeniz", "Ege",  "Türkü",  "Neşe"};
+const char* const kCities[] = {"İstanbul",  "İzmir",    "Ankara", "Muğla", "Şanlıurfa", "Çanakkale",
+                               "Eskişehir", "Kırşehir", "Düzce",  "Ağrı",  "Iğdır",     "Uşak"};
+const char* const kTags[] = {"pop",   "türkçe pop", "arabesk", "halk müziği", "rock",
+                             "haber", "spor",       "slow",    "nostalji",    "90lar"};
 
 template <typename T, std::size_t N>
 const char* Pick(std::mt19937& random, T (&items)[N]) {
@@ -39,23 +39,41 @@ std::string GenerateDirectoryAnswer(int count) {
     std::string address = "http://yayin" + std::to_string(i) + ".radyo.com.tr:8000/stream";
     std::string tags = std::string(Pick(random, kTags)) + "," + Pick(random, kTags);
     answer.push_back({
-        {"changeuuid", uuid}, {"stationuuid", uuid}, {"serveruuid", nullptr},
-        {"name", std::string(Pick(random, kWords)) + " FM " + city}, {"url", address},
-        {"url_resolved", address}, {"homepage", "https://www.radyo" + std::to_string(i) + ".com.tr/"},
+        {"changeuuid", uuid},
+        {"stationuuid", uuid},
+        {"serveruuid", nullptr},
+        {"name", std::string(Pick(random, kWords)) + " FM " + city},
+        {"url", address},
+        {"url_resolved", address},
+        {"homepage", "https://www.radyo" + std::to_string(i) + ".com.tr/"},
         {"favicon", "https://www.radyo" + std::to_string(i) + ".com.tr/favicon.ico"},
-        {"tags", tags}, {"country", "Turkey"}, {"countrycode", "TR"}, {"iso_3166_2", nullptr},
-        {"state", city}, {"language", "turkish"}, {"languagecodes", "tr"},
-        {"votes", random() % 500}, {"lastchangetime", "2026-11-02 10:20:30"},
-        {"lastchangetime_iso8601", "2026-11-02T10:20:30Z"}, {"codec", "MP3"}, {"bitrate", 128},
-        {"hls", 0}, {"lastcheckok", 1}, {"lastchecktime", "2026-12-20 08:00:00"},
+        {"tags", tags},
+        {"country", "Turkey"},
+        {"countrycode", "TR"},
+        {"iso_3166_2", nullptr},
+        {"state", city},
+        {"language", "turkish"},
+        {"languagecodes", "tr"},
+        {"votes", random() % 500},
+        {"lastchangetime", "2026-11-02 10:20:30"},
+        {"lastchangetime_iso8601", "2026-11-02T10:20:30Z"},
+        {"codec", "MP3"},
+        {"bitrate", 128},
+        {"hls", 0},
+        {"lastcheckok", 1},
+        {"lastchecktime", "2026-12-20 08:00:00"},
         {"lastchecktime_iso8601", "2026-12-20T08:00:00Z"},
         {"lastcheckoktime", "2026-12-20 08:00:00"},
         {"lastcheckoktime_iso8601", "2026-12-20T08:00:00Z"},
         {"lastlocalchecktime", "2026-12-20 08:00:00"},
         {"lastlocalchecktime_iso8601", "2026-12-20T08:00:00Z"},
         {"clicktimestamp", "2026-12-20 08:00:00"},
-        {"clicktimestamp_iso8601", "2026-12-20T08:00:00Z"}, {"clickcount", random() % 5000},
-        {"clicktrend", 0}, {"ssl_error", 0}, {"geo_lat", nullptr}, {"geo_long", nullptr},
+        {"clicktimestamp_iso8601", "2026-12-20T08:00:00Z"},
+        {"clickcount", random() % 5000},
+        {"clicktrend", 0},
+        {"ssl_error", 0},
+        {"geo_lat", nullptr},
+        {"geo_long", nullptr},
         {"has_extended_info", false},
     });
   }

@@ -11,7 +11,8 @@ std::string UpdateButtonCaption(const std::string& updateText) {
 std::string UpdateProgressText(const std::string& updatingText, long long received,
                                long long total) {
   if (total > 0) {
-    return updatingText + " " + std::to_string(std::clamp(received * 100 / total, 0LL, 100LL)) + "%";
+    return updatingText + " " + std::to_string(std::clamp(received * 100 / total, 0LL, 100LL)) +
+           "%";
   }
   if (received <= 0) return updatingText;
   if (received < 1000 * 1000) {

@@ -11,10 +11,14 @@ namespace {
 
 UpdateFailure FromTransfer(TransferFailure failure) {
   switch (failure) {
-    case TransferFailure::kNotFound: return UpdateFailure::kNotFound;
-    case TransferFailure::kServerError: return UpdateFailure::kServerError;
-    case TransferFailure::kCancelled: return UpdateFailure::kCancelled;
-    default: return UpdateFailure::kNoAnswer;
+    case TransferFailure::kNotFound:
+      return UpdateFailure::kNotFound;
+    case TransferFailure::kServerError:
+      return UpdateFailure::kServerError;
+    case TransferFailure::kCancelled:
+      return UpdateFailure::kCancelled;
+    default:
+      return UpdateFailure::kNoAnswer;
   }
 }
 
@@ -28,15 +32,20 @@ std::string UpdateFailureText(UpdateFailure failure, long status, const std::str
   const std::string head = "Radyo listesi güncellenemedi: ";
   switch (failure) {
     case UpdateFailure::kNone:
-    case UpdateFailure::kCancelled: return {};
-    case UpdateFailure::kNotFound: return head + "sunucuda radyo listesi bulunamadı.";
+    case UpdateFailure::kCancelled:
+      return {};
+    case UpdateFailure::kNotFound:
+      return head + "sunucuda radyo listesi bulunamadı.";
     case UpdateFailure::kServerError:
       return head + "sunucu bir hatayla yanıt verdi (" + std::to_string(status) + ").";
-    case UpdateFailure::kNoAnswer: return head + "sunucu yanıt vermedi ya da yanıt yarıda kaldı.";
+    case UpdateFailure::kNoAnswer:
+      return head + "sunucu yanıt vermedi ya da yanıt yarıda kaldı.";
     case UpdateFailure::kNotStationList:
       return head + "sunucunun yanıtı bir radyo listesi değil.";
-    case UpdateFailure::kNoStations: return head + "yanıtta çalınabilir bir radyo yok.";
-    case UpdateFailure::kFile: return head + detail;
+    case UpdateFailure::kNoStations:
+      return head + "yanıtta çalınabilir bir radyo yok.";
+    case UpdateFailure::kFile:
+      return head + detail;
   }
   return head;
 }

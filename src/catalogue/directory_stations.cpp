@@ -23,8 +23,19 @@ constexpr std::string_view kBase64Url =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 // The members of a station the conversion reads; every other member is stepped over.
-enum class Member { kNone, kName, kUrl, kUrlResolved, kHomepage, kState, kTags, kCountry,
-                    kCountryCode, kUuid, kClickCount };
+enum class Member {
+  kNone,
+  kName,
+  kUrl,
+  kUrlResolved,
+  kHomepage,
+  kState,
+  kTags,
+  kCountry,
+  kCountryCode,
+  kUuid,
+  kClickCount
+};
 
 Member MemberOf(std::string_view key) {
   static constexpr std::array<std::pair<std::string_view, Member>, 10> kMembers = {{
@@ -51,21 +62,33 @@ struct DirectoryStation {
 
   std::string* text(Member member) {
     switch (member) {
-      case Member::kName: return &name;
-      case Member::kUrl: return &url;
-      case Member::kUrlResolved: return &urlResolved;
-      case Member::kHomepage: return &homepage;
-      case Member::kState: return &state;
-      case Member::kTags: return &tags;
-      case Member::kCountry: return &country;
-      case Member::kCountryCode: return &countryCode;
-      case Member::kUuid: return &uuid;
-      default: return nullptr;
+      case Member::kName:
+        return &name;
+      case Member::kUrl:
+        return &url;
+      case Member::kUrlResolved:
+        return &urlResolved;
+      case Member::kHomepage:
+        return &homepage;
+      case Member::kState:
+        return &state;
+      case Member::kTags:
+        return &tags;
+      case Member::kCountry:
+        return &country;
+      case Member::kCountryCode:
+        return &countryCode;
+      case Member::kUuid:
+        return &uuid;
+      default:
+        return nullptr;
     }
   }
 };
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 // The characters of a UTF-8 text that code page 1254 holds, as 1254 bytes; the others are
 // dropped, controls become blanks, runs of blanks one blank, and the ends are trimmed.
@@ -281,7 +304,9 @@ std::size_t PieceCount(std::size_t bytes) {
   return std::clamp<std::size_t>(bytes / kPieceBytes, 1, std::min(cores, kMostPieces));
 }
 
-bool IsJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsJsonBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Cuts the text of a JSON array of objects into about `parts` runs of whole objects (without
 // the brackets and the commas between runs), by one pass that follows the strings and the

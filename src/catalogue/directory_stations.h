@@ -38,8 +38,7 @@ class DirectoryDataError : public std::runtime_error {
 // and the machine's cores; the result is the same whatever the number.
 DirectoryConversion ConvertDirectoryStations(std::string_view json, const StationShape& shape,
                                              const ScrambleKeys& keys,
-                                             std::string_view country = {},
-                                             std::size_t pieces = 0);
+                                             std::string_view country = {}, std::size_t pieces = 0);
 
 // A directory station's code: "rb." and the uuid's 16 bytes in unpadded base64url, 25
 // characters, which the 30-wide RADYOKODU holds and a web address may carry. Nullopt when the

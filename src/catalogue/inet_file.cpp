@@ -36,8 +36,7 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }  // namespace
 
 bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent,
-                 const std::function<void(const std::string& body)>& accept,
-                 DownloadWatch* watch) {
+                 const std::function<void(const std::string& body)>& accept, DownloadWatch* watch) {
   CurlEasy curl = NewTransfer(url, agent);
   if (!curl) return false;
   AtomicFile temp(path);

@@ -226,8 +226,8 @@ void CataloguePages::VeritabaniGuncelle() {
       }
       return true;
     };
-    auto result = std::make_shared<UpdateResult>(UpdateResult{
-        UpdateFailure::kCancelled, {}, StationRows(CatalogueShape())});
+    auto result = std::make_shared<UpdateResult>(
+        UpdateResult{UpdateFailure::kCancelled, {}, StationRows(CatalogueShape())});
     try {
       *result = job(progress);
     } catch (const std::exception& error) {

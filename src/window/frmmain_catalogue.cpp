@@ -43,8 +43,8 @@ void TfrmMain::CreateCataloguePages() {
         return UpdateFromService(serviceAddress, path, agent, progress);
       };
     }
-    return [directory = config.directory, path, keys = KeysOf(config)](
-               const TransferProgress& progress) {
+    return [directory = config.directory, path,
+            keys = KeysOf(config)](const TransferProgress& progress) {
       return UpdateFromDirectory(directory, path, keys, progress);
     };
   };

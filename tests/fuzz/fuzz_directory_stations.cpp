@@ -1,9 +1,8 @@
-#include "catalogue/directory_stations.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "catalogue/directory_stations.h"
 #include "catalogue/station_file.h"
 
 // Reads any bytes as a directory answer, whole and in pieces: both give the same rows or both

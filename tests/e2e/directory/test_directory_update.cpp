@@ -41,9 +41,9 @@ class DirectoryUpdateTest : public PagesTest {
     std::vector<std::pair<std::string, std::string>> rows;
     const StationRows& stored = catalogue->rows();
     for (int row = 0; row < stored.size(); ++row) {
-      rows.emplace_back(Cp1254ToUtf8(stored.text(row, StationField::kRadyoAdi)),
-                        Cp1254ToUtf8(UnscrambleText(stored.text(row, StationField::kUrl),
-                                                    ScrambleKeys{})));
+      rows.emplace_back(
+          Cp1254ToUtf8(stored.text(row, StationField::kRadyoAdi)),
+          Cp1254ToUtf8(UnscrambleText(stored.text(row, StationField::kUrl), ScrambleKeys{})));
     }
     return rows;
   }
@@ -82,7 +82,8 @@ TEST_F(DirectoryUpdateTest, TheCatalogueFillsWithTheDirectorysTurkishStations) {
 
   auto names = Catalogue();
   auto count = [&](const std::string& name) {
-    return std::count_if(names.begin(), names.end(), [&](const auto& n) { return n.first == name; });
+    return std::count_if(names.begin(), names.end(),
+                         [&](const auto& n) { return n.first == name; });
   };
   EXPECT_EQ(count("Radyo Ğüşıöç İĞÜŞÖÇ"), 1);
   EXPECT_EQ(count("Kırşehir Türkü Radyosu"), 1);  // listed twice, kept once
@@ -115,7 +116,8 @@ TEST_F(DirectoryUpdateTest, EveryFailureLeavesTheOldCatalogueAndSaysWhy) {
       {{directory.base("html")}, UpdateFailureText(UpdateFailure::kNotStationList)},
       {{directory.base("stall")}, UpdateFailureText(UpdateFailure::kNoAnswer)},
       {{directory.base("empty")}, UpdateFailureText(UpdateFailure::kNoStations)},
-      {{"http://127.0.0.1:" + std::to_string(FreePort())}, UpdateFailureText(UpdateFailure::kNoAnswer)},
+      {{"http://127.0.0.1:" + std::to_string(FreePort())},
+       UpdateFailureText(UpdateFailure::kNoAnswer)},
       {{}, UpdateFailureText(UpdateFailure::kNoAnswer)},
   };
   for (const auto& [servers, message] : cases) {
@@ -144,8 +146,11 @@ TEST(ClickReporter, AStartedDirectoryStationSendsOneClick) {
   const std::string uuid = "96062a7b-0601-11e8-ae97-52543be04c81";
   std::string failing = "http://127.0.0.1:" + std::to_string(FreePort());
   {
-    ClickReporter clicks([&] { return std::vector<std::string>{failing, directory.base("ok")}; },
-                         "melodivanta/2.7.0");
+    ClickReporter clicks(
+        [&] {
+          return std::vector<std::string>{failing, directory.base("ok")};
+        },
+        "melodivanta/2.7.0");
     clicks.StationStarted("trt-fm");  // a station of the service: no click
     clicks.StationStarted(*DirectoryCode(uuid));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !directory.Paths("/ok/json/url/").empty(); }, 10000));

@@ -31,8 +31,8 @@ TEST_F(UpdateTest, RunsOffTheWindowsThreadWhileTheOldRowsStayUsable) {
     jobThread = std::this_thread::get_id();
     progress(840'000, 0);
     released.wait();
-    return UpdateResult{UpdateFailure::kNone, {},
-                        RowsOf({{"Yeni 1"}, {"Yeni 2"}, {"Yeni 3"}}, CatalogueShape())};
+    return UpdateResult{
+        UpdateFailure::kNone, {}, RowsOf({{"Yeni 1"}, {"Yeni 2"}, {"Yeni 3"}}, CatalogueShape())};
   };
   pages->btnGuncelleClick();
   EXPECT_TRUE(tKriter->text().isEmpty());

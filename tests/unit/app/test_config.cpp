@@ -46,7 +46,8 @@ TEST(Config, TheCatalogueSourceFollowsTheServiceHostUnlessNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
     testing::TempFolder dir;
-    Config config = LoadConfig(dir.Write("melodivanta.ini", std::string("[Melodivanta]\n") + c.lines));
+    Config config =
+        LoadConfig(dir.Write("melodivanta.ini", std::string("[Melodivanta]\n") + c.lines));
     EXPECT_EQ(config.catalogueSource, c.source);
   }
 }
@@ -65,8 +66,9 @@ TEST(Config, TheDirectoryKeys) {
                                        "https://de1.api.radio-browser.info\n"));
   EXPECT_EQ(config.directory.country, "");  // every country
   EXPECT_EQ(config.directory.host, "all.api.radio-browser.info");
-  EXPECT_EQ(config.directory.servers,
-            (std::vector<std::string>{"http://127.0.0.1:8650", "https://de1.api.radio-browser.info"}));
+  EXPECT_EQ(
+      config.directory.servers,
+      (std::vector<std::string>{"http://127.0.0.1:8650", "https://de1.api.radio-browser.info"}));
   EXPECT_EQ(LoadConfig(dir.Write("melodivanta.ini", "[Melodivanta]\nDirectoryCountry= de \n"))
                 .directory.country,
             "DE");

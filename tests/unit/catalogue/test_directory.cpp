@@ -39,24 +39,34 @@ const char* const kUuid = "96062a7b-0601-11e8-ae97-52543be04c81";
 
 TEST(DirectoryStations, EveryFieldIsMappedAsTheCatalogueShowsIt) {
   Json answer = Json::array({
-      {{"changeuuid", "x"}, {"stationuuid", kUuid}, {"name", "Radyo Işık İstanbul"},
-       {"url", "http://a.example/old"}, {"url_resolved", "http://a.example/stream"},
-       {"homepage", "https://a.example/"}, {"favicon", ""}, {"tags", "pop,türkçe pop,rock"},
-       {"country", "Turkey"}, {"countrycode", "TR"}, {"state", "İstanbul"},
-       {"language", "turkish"}, {"votes", 4}, {"clickcount", 1234}, {"geo_lat", nullptr},
-       {"has_extended_info", false}, {"extra", {{"nested", {1, 2}}}}},
+      {{"changeuuid", "x"},
+       {"stationuuid", kUuid},
+       {"name", "Radyo Işık İstanbul"},
+       {"url", "http://a.example/old"},
+       {"url_resolved", "http://a.example/stream"},
+       {"homepage", "https://a.example/"},
+       {"favicon", ""},
+       {"tags", "pop,türkçe pop,rock"},
+       {"country", "Turkey"},
+       {"countrycode", "TR"},
+       {"state", "İstanbul"},
+       {"language", "turkish"},
+       {"votes", 4},
+       {"clickcount", 1234},
+       {"geo_lat", nullptr},
+       {"has_extended_info", false},
+       {"extra", {{"nested", {1, 2}}}}},
       {{"name", "Eksik"}, {"url", "http://b.example/"}, {"url_resolved", ""}},
   });
   DirectoryConversion converted = Convert(answer);
   ASSERT_EQ(converted.rows.size(), 2);
-  EXPECT_EQ(Seen(converted.rows, 0),
-            (std::vector<std::string>{"1", "Radyo Işık İstanbul", "http://a.example/stream",
-                                      "https://a.example/", "İstanbul", "1234",
-                                      "pop, türkçe pop, rock", "Turkey", "-",
-                                      "rb.lgYqewYBEeiul1JUO-BMgQ"}));
-  EXPECT_EQ(Seen(converted.rows, 1),
-            (std::vector<std::string>{"2", "Eksik", "http://b.example/", "-", "-", "0", "-", "-",
-                                      "-", "-"}));
+  EXPECT_EQ(
+      Seen(converted.rows, 0),
+      (std::vector<std::string>{"1", "Radyo Işık İstanbul", "http://a.example/stream",
+                                "https://a.example/", "İstanbul", "1234", "pop, türkçe pop, rock",
+                                "Turkey", "-", "rb.lgYqewYBEeiul1JUO-BMgQ"}));
+  EXPECT_EQ(Seen(converted.rows, 1), (std::vector<std::string>{"2", "Eksik", "http://b.example/",
+                                                               "-", "-", "0", "-", "-", "-", "-"}));
 }
 
 TEST(DirectoryStations, TextsKeepWhatTheirFieldsCanHold) {
@@ -70,10 +80,12 @@ TEST(DirectoryStations, TextsKeepWhatTheirFieldsCanHold) {
       {{{"name", "Radyo 🎵 Şarkı עברית"}}, StationField::kRadyoAdi, "Radyo Şarkı"},
       {{{"name", "  Işıklı\tGece\nRadyosu  "}}, StationField::kRadyoAdi, "Işıklı Gece Radyosu"},
       {{{"name", std::string(39, 'a') + " bbb"}}, StationField::kRadyoAdi, std::string(39, 'a')},
-      {{{"tags", longTag + ",haber, spor ,,türkü,halk müziği"}}, StationField::kYayinTarzi,
+      {{{"tags", longTag + ",haber, spor ,,türkü,halk müziği"}},
+       StationField::kYayinTarzi,
        "haber, spor, türkü"},
       {{{"country", "The United States Of America"}, {"countrycode", "us"}},
-       StationField::kYayinAlani, "US"},
+       StationField::kYayinAlani,
+       "US"},
       {{{"clickcount", 9999999999LL}}, StationField::kDinlemeSayisi, "2147483647"},
       {{{"clickcount", -5}}, StationField::kDinlemeSayisi, "0"},
       {{{"homepage", "https://a.example/" + std::string(60, 'x')}}, StationField::kWeb, "-"},
@@ -113,9 +125,9 @@ TEST(DirectoryStations, StationsThatCannotPlayOrCameBeforeAreLeftOut) {
 }
 
 TEST(DirectoryStations, AnAnswerThatIsNoStationListIsAnError) {
-  for (const char* answer : {"", "<html><body>Bakım</body></html>", "{\"error\": 1}",
-                             "[{\"name\": \"A\", \"url\": \"http://a.example/\"}, ",
-                             "[1, 2]", "[[{}]]"}) {
+  for (const char* answer :
+       {"", "<html><body>Bakım</body></html>", "{\"error\": 1}",
+        "[{\"name\": \"A\", \"url\": \"http://a.example/\"}, ", "[1, 2]", "[[{}]]"}) {
     SCOPED_TRACE(answer);
     EXPECT_THROW(ConvertDirectoryStations(answer, CatalogueShape(), ScrambleKeys{}),
                  DirectoryDataError);
@@ -135,7 +147,8 @@ TEST(DirectoryStations, ALongAnswerReadInPiecesGivesTheSameCatalogue) {
                       {"tags", i % 7 ? "pop" : "[{]}"}});
   }
   const std::string text = answer.dump();
-  DirectoryConversion whole = ConvertDirectoryStations(text, CatalogueShape(), ScrambleKeys{}, {}, 1);
+  DirectoryConversion whole =
+      ConvertDirectoryStations(text, CatalogueShape(), ScrambleKeys{}, {}, 1);
   EXPECT_GT(whole.duplicates, 50);  // those whose first copy was kept
   for (std::size_t pieces : {2u, 7u, 64u}) {
     SCOPED_TRACE(pieces);
@@ -154,18 +167,20 @@ TEST(DirectoryStations, ALongAnswerReadInPiecesGivesTheSameCatalogue) {
 }
 
 TEST(DirectoryCode, CompactsTheUuidReversibly) {
-  for (const char* uuid : {"96062a7b-0601-11e8-ae97-52543be04c81",
-                           "00000000-0000-0000-0000-000000000000",
-                           "ffffffff-ffff-ffff-ffff-ffffffffffff"}) {
+  for (const char* uuid :
+       {"96062a7b-0601-11e8-ae97-52543be04c81", "00000000-0000-0000-0000-000000000000",
+        "ffffffff-ffff-ffff-ffff-ffffffffffff"}) {
     std::optional<std::string> code = DirectoryCode(uuid);
     ASSERT_TRUE(code);
     EXPECT_EQ(code->size(), 25u);
-    EXPECT_LE(code->size(), static_cast<std::size_t>(CatalogueShape().width(StationField::kRadyoKodu)));
+    EXPECT_LE(code->size(),
+              static_cast<std::size_t>(CatalogueShape().width(StationField::kRadyoKodu)));
     EXPECT_EQ(DirectoryUuid(*code), uuid);
   }
   EXPECT_EQ(DirectoryCode("96062A7B060111E8AE9752543BE04C81"), DirectoryCode(kUuid));
-  for (const char* notUuid : {"", "96062a7b-0601-11e8-ae97-52543be04c8", "96062a7b-0601-11e8-ae97-52543be04c8g",
-                              "96062a7b0601-11e8-ae97-52543be04c811"}) {
+  for (const char* notUuid :
+       {"", "96062a7b-0601-11e8-ae97-52543be04c8", "96062a7b-0601-11e8-ae97-52543be04c8g",
+        "96062a7b0601-11e8-ae97-52543be04c811"}) {
     EXPECT_FALSE(DirectoryCode(notUuid)) << notUuid;
   }
   for (const char* notCode : {"", "trt-fm", "rb.lgYqewYBEeiul1JUO-BMgR", "rb.lgYqewYBEeiul1JUO-BMg",

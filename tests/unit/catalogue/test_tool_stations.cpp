@@ -132,11 +132,12 @@ TEST_F(ToolStations, ImportConvertsADirectoryDumpOfOneCountry) {
              "state": "Ağrı", "tags": "türkü", "clickcount": 12},
             {"name": "Adressiz", "url": "", "countrycode": "TR"},
             {"name": "Berlin", "url": "http://b.example/", "countrycode": "DE"}])");
-  Result r = run({"stations", "import", path("dump.json"), "-o", path("tr.lst"), "--country",
-                  "TR"});
+  Result r =
+      run({"stations", "import", path("dump.json"), "-o", path("tr.lst"), "--country", "TR"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "1 stations; left out 1 without an address, 0 whose address the catalogue "
-                   "cannot keep whole, 0 listed twice\n");
+  EXPECT_EQ(r.err,
+            "1 stations; left out 1 without an address, 0 whose address the catalogue "
+            "cannot keep whole, 0 listed twice\n");
   EXPECT_EQ(run({"stations", "dump", "--plain", path("tr.lst")}).out,
             "{\"ID\":1,\"RADYOADI\":\"Radyo Ağrı\",\"URL\":\"http://a.example/\",\"WEB\":null,"
             "\"SEHIR\":\"Ağrı\",\"DINLEMESAYISI\":12,\"YAYINTARZI\":\"türkü\","
@@ -148,8 +149,8 @@ TEST_F(ToolStations, ImportConvertsADirectoryDumpOfOneCountry) {
   // No station to keep, or no dump at all: an error, and no file.
   for (const char* country : {"FR", ""}) {
     if (*country == '\0') write("dump.json", "<html>");
-    Result none = run({"stations", "import", path("dump.json"), "-o", path("none.lst"),
-                       "--country", *country ? country : "TR"});
+    Result none = run({"stations", "import", path("dump.json"), "-o", path("none.lst"), "--country",
+                       *country ? country : "TR"});
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.err.find(path("dump.json") + ": "), std::string::npos) << none.err;
     EXPECT_FALSE(FileExists(path("none.lst")));
