@@ -1,6 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,15 @@ TEST(DirectoryServers, GivenServersSkipTheLookUpAndTheSearchNamesTheCountry) {
             (std::vector<std::string>{"http://127.0.0.1:8650", "https://de1.example"}));
   settings.servers.clear();
   EXPECT_TRUE(FindDirectoryServers(settings).empty());
+
+  // The look-up names each address of the host (here from the hosts file) and asks it by HTTPS,
+  // once per name.
+  settings.host = "localhost";
+  std::vector<std::string> named = FindDirectoryServers(settings);
+  EXPECT_THAT(named, ::testing::Contains("https://localhost"));
+  EXPECT_THAT(named, ::testing::Each(::testing::StartsWith("https://")));
+  std::set<std::string> once(named.begin(), named.end());
+  EXPECT_EQ(once.size(), named.size());
   EXPECT_EQ(StationSearchPath("TR"),
             "/json/stations/search?countrycode=TR&hidebroken=true&order=clickcount&reverse=true"
             "&limit=100000");
