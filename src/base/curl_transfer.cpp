@@ -34,9 +34,6 @@ CurlEasy NewTransfer(const std::string& url, const std::string& agent) {
   return curl;
 }
 
-}  // namespace mv
-
-namespace mv {
 namespace {
 
 int TellProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {

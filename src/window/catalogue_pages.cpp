@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "app/caption_rules.h"
-#include "base/file_io.h"
 #include "catalogue/favourites.h"
 #include "catalogue/inet_file.h"
 #include "catalogue/station_file.h"
@@ -199,6 +198,7 @@ void CataloguePages::btnYeniRadyoKapatClick() {
 }
 
 void CataloguePages::btnGuncelleClick() {
+  if (m_update) return;
   Guarded([&] {
     m_controls.tKriter->clear();
     VeritabaniGuncelle();

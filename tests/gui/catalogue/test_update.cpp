@@ -39,11 +39,13 @@ TEST_F(UpdateTest, RunsOffTheWindowsThreadWhileTheOldRowsStayUsable) {
   EXPECT_TRUE(btnGuncelle->text().startsWith(QStringLiteral("       Güncelleniyor")));
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return btnGuncelle->text() == QStringLiteral("       Güncelleniyor 840 KB"); }));
-  pages->btnGuncelleClick();  // a second click while it runs does nothing
-
-  // The old catalogue answers the search meanwhile, and a search typed now goes on after.
+  // The old catalogue answers the search meanwhile, and a second click does nothing, not even
+  // empty the search box.
   Type("B");
   EXPECT_EQ(Names(*Grid), std::vector<std::string>{"Eski B"});
+  pages->btnGuncelleClick();
+  EXPECT_EQ(tKriter->text(), QStringLiteral("B"));
+  // A search typed now goes on over the new rows.
   Type("2");
   EXPECT_TRUE(Names(*Grid).empty());
   EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
