@@ -209,11 +209,11 @@ void CataloguePages::VeritabaniGuncelle() {
   if (m_update) return;
   m_controls.window->raise();
   m_controls.window->activateWindow();
-  SetUpdateCaption(m_texts.UpdatingText());
   CatalogueJob job =
       m_services.catalogueJob(CatalogueAddress(m_paths.serviceHost, m_services.timeText()));
-  m_update = std::make_unique<UpdateRun>();
-  UpdateRun* run = m_update.get();
+  auto update = std::make_unique<UpdateRun>();
+  UpdateRun* run = update.get();
+  // The worker's end reaches this thread as a queued call, so after m_update is set below.
   run->worker = std::thread([this, run, job = std::move(job)] {
     TransferProgress progress = [this, run](long long received, long long total) {
       if (run->cancel) return false;
@@ -238,6 +238,8 @@ void CataloguePages::VeritabaniGuncelle() {
     QMetaObject::invokeMethod(
         this, [this, result] { FinishUpdate(std::move(*result)); }, Qt::QueuedConnection);
   });
+  m_update = std::move(update);
+  SetUpdateCaption(m_texts.UpdatingText());
 }
 
 void CataloguePages::ShowUpdateProgress(long long received, long long total) {
