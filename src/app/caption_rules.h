@@ -7,6 +7,12 @@ namespace mv {
 // The update button's caption: seven blanks, where the button's picture shows, then the text.
 std::string UpdateButtonCaption(const std::string& updateText);
 
+// The updating text with how far the download is: the percentage when the size is announced,
+// else the bytes received so far ("Güncelleniyor 45%", "Güncelleniyor 840 KB",
+// "Güncelleniyor 1.2 MB"); the bare text before anything arrived.
+std::string UpdateProgressText(const std::string& updatingText, long long received,
+                               long long total);
+
 // The station count label: the count text, directly followed by the catalogue view's row count
 // less one, and a blank. An empty or closed catalogue counts 0, not -1.
 std::string StationCountCaption(const std::string& countText, int rowCount);

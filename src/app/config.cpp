@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "base/file_io.h"
+#include "base/text_trim.h"
 #include "lang/profile.h"
+#include "lang/text_util.h"
 
 namespace mv {
 namespace {
@@ -38,7 +40,26 @@ Config LoadConfig(const std::string& path) {
     return config;
   }
   ProfileSection section(ProfileBytesToText(bytes), kSection);
-  if (auto host = section.Value("ServiceHost"); host && !host->empty()) config.serviceHost = *host;
+  if (auto host = section.Value("ServiceHost"); host && !host->empty()) {
+    config.serviceHost = *host;
+    config.catalogueSource = CatalogueSource::kService;
+  }
+  if (auto source = section.Value("CatalogueSource")) {
+    if (EqualsIgnoringAsciiCase(*source, "directory")) {
+      config.catalogueSource = CatalogueSource::kDirectory;
+    } else if (EqualsIgnoringAsciiCase(*source, "service")) {
+      config.catalogueSource = CatalogueSource::kService;
+    }
+  }
+  if (auto country = section.Value("DirectoryCountry")) {
+    config.directory.country = AsciiToUpper(Trim(*country));
+  }
+  if (auto host = section.Value("DirectoryHost"); host && !host->empty()) {
+    config.directory.host = *host;
+  }
+  if (auto servers = section.Value("DirectoryServers")) {
+    config.directory.servers = SplitServerList(*servers);
+  }
   if (auto host = section.Value("ShareHost"); host && !host->empty()) config.shareHost = *host;
   ParseNumber(section.Value("ScrambleStartKey"), config.scrambleStartKey);
   ParseNumber(section.Value("ScrambleMultiplier"), config.scrambleMultiplier);

@@ -4,8 +4,13 @@
 #include <string>
 
 #include "catalogue/scrambler.h"
+#include "catalogue/directory_servers.h"
 
 namespace mv {
+
+// Where "Güncelle" takes the catalogue from: the open radio directory, or the service's
+// station file.
+enum class CatalogueSource { kDirectory, kService };
 
 // Settings that are not part of the fixed settings record, read from melodivanta.ini
 // (section [Melodivanta]) in the data folder. Every key has a built-in default.
@@ -17,6 +22,10 @@ struct Config {
   std::uint16_t scrambleAddend = 22719;
   int audioDevice = -1;  // -1 the default output, 0 no sound
   int volume = 100;      // the volume bar's last position, 0 to 100
+  // The service when the file names a ServiceHost and no CatalogueSource, else the directory.
+  CatalogueSource catalogueSource = CatalogueSource::kDirectory;
+  // DirectoryCountry (empty: every country), DirectoryHost, DirectoryServers (a comma list).
+  DirectorySettings directory;
 
   ScrambleKeys scrambleKeys() const {
     return {scrambleStartKey, scrambleMultiplier, scrambleAddend};
@@ -25,7 +34,8 @@ struct Config {
 
 // Reads the configuration file with the profile reader of the language files (section and key
 // names in any case). A missing or unreadable file (a FIFO or one over 1 MB included), a missing
-// key, an empty host or a value that does not parse keeps the default.
+// key, an empty host or a value that does not parse keeps the default; so does an unknown
+// CatalogueSource.
 Config LoadConfig(const std::string& path);
 
 // Keeps the volume bar's position in the configuration file, every other line as it was.

@@ -34,4 +34,69 @@ CurlEasy NewTransfer(const std::string& url, const std::string& agent) {
   return curl;
 }
 
+namespace {
+
+int TellProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+  const auto& progress = *static_cast<const TransferProgress*>(user);
+  return progress(static_cast<long long>(received), static_cast<long long>(total)) ? 0 : 1;
+}
+
+struct MemoryBody {
+  std::string& body;
+  std::size_t maxBytes;
+  bool tooLarge = false;
+};
+
+std::size_t KeepBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* state = static_cast<MemoryBody*>(user);
+  std::size_t bytes = size * count;
+  if (state->body.size() + bytes > state->maxBytes) {
+    state->tooLarge = true;
+    return 0;
+  }
+  state->body.append(data, bytes);
+  return bytes;
+}
+
+}  // namespace
+
+void WatchTransfer(CURL* curl, const TransferProgress& progress) {
+  if (!progress) return;
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, TellProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
+
+TransferFailure FailureOf(CURLcode result, long status) {
+  if (result == CURLE_ABORTED_BY_CALLBACK) return TransferFailure::kCancelled;
+  if (result != CURLE_OK && status == 0) return TransferFailure::kNoAnswer;
+  if (status == 404 || status == 410) return TransferFailure::kNotFound;
+  if (status < 200 || status > 299) return TransferFailure::kServerError;
+  return result == CURLE_OK ? TransferFailure::kNone : TransferFailure::kNoAnswer;
+}
+
+FetchedBody FetchToMemory(const std::string& url, const std::string& agent,
+                          const FetchLimits& limits, const TransferProgress& progress) {
+  FetchedBody fetched;
+  CurlEasy curl = NewTransfer(url, agent);
+  if (!curl) {
+    fetched.failure = TransferFailure::kNoAnswer;
+    return fetched;
+  }
+  MemoryBody state{fetched.body, limits.maxBytes};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, KeepBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &state);
+  WatchTransfer(c, progress);
+  CURLcode result = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &fetched.status);
+  fetched.failure = state.tooLarge ? TransferFailure::kNoAnswer : FailureOf(result, fetched.status);
+  if (fetched.failure != TransferFailure::kNone) fetched.body.clear();
+  return fetched;
+}
+
 }  // namespace mv

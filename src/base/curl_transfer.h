@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,5 +25,39 @@ const std::string& ProgramUserAgent();
 // redirects too (at most kMaxRedirects), no signals (requests run on many threads), the user
 // agent. Null when libcurl has no memory.
 CurlEasy NewTransfer(const std::string& url, const std::string& agent = ProgramUserAgent());
+
+// Told the bytes received and the total announced (0 when unknown) while a transfer runs, about
+// once a second even when nothing arrives; returning false cancels the transfer.
+using TransferProgress = std::function<bool(long long received, long long total)>;
+
+// Has `progress` told how `curl` goes; it must outlive the transfer.
+void WatchTransfer(CURL* curl, const TransferProgress& progress);
+
+// Why a transfer brought no body: the server has no such file (404, 410), answered with another
+// error status, never answered or broke off (no connection, a stall, a cut body), or the caller
+// cancelled it.
+enum class TransferFailure { kNone, kNotFound, kServerError, kNoAnswer, kCancelled };
+
+// The failure a finished transfer's result and status stand for; kNone for a whole 2xx body.
+TransferFailure FailureOf(CURLcode result, long status);
+
+// A body fetched whole into memory.
+struct FetchedBody {
+  std::string body;
+  TransferFailure failure = TransferFailure::kNone;
+  long status = 0;
+};
+
+// Limits of a fetch into memory: the time to connect, how long the server may send nothing, and
+// the largest body kept (a bigger one fails as kNoAnswer).
+struct FetchLimits {
+  long connectSeconds = 10;
+  long stallSeconds = 20;
+  std::size_t maxBytes = 256u << 20;
+};
+
+// GETs `url` into memory, as NewTransfer sets it up.
+FetchedBody FetchToMemory(const std::string& url, const std::string& agent,
+                          const FetchLimits& limits, const TransferProgress& progress = {});
 
 }  // namespace mv

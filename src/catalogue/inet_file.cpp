@@ -36,7 +36,7 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }  // namespace
 
 bool GetInetFile(const std::string& url, const std::string& path, const std::string& agent,
-                 const std::function<void(const std::string& body)>& accept) {
+                 const std::function<void(const std::string& body)>& accept, DownloadWatch* watch) {
   CurlEasy curl = NewTransfer(url, agent);
   if (!curl) return false;
   AtomicFile temp(path);
@@ -50,12 +50,17 @@ bool GetInetFile(const std::string& url, const std::string& path, const std::str
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 30L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &state);
+  if (watch) WatchTransfer(c, watch->progress);
 
   CURLcode result = curl_easy_perform(c);
   if (state.error) throw *state.error;
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (result != CURLE_OK || status < 200 || status > 299) {
+    if (watch) {
+      watch->failure = FailureOf(result, status);
+      watch->status = status;
+    }
     LogWarning("download", AddressForLog(url) + " failed: " +
                                (result != CURLE_OK ? std::string(curl_easy_strerror(result))
                                                    : "status " + std::to_string(status)));
@@ -68,8 +73,9 @@ bool GetInetFile(const std::string& url, const std::string& path, const std::str
   return true;
 }
 
-bool GetCatalogueFile(const std::string& url, const std::string& path, const std::string& agent) {
-  return GetInetFile(url, path, agent, CheckStationFile);
+bool GetCatalogueFile(const std::string& url, const std::string& path, const std::string& agent,
+                      DownloadWatch* watch) {
+  return GetInetFile(url, path, agent, CheckStationFile, watch);
 }
 
 std::string CatalogueAddress(const std::string& serviceHost, const std::string& timeText) {

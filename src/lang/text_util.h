@@ -18,6 +18,9 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern,
 std::string AsciiToLower(std::string_view text);
 std::string AsciiToUpper(std::string_view text);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char c);
+
 // Whether two texts are equal when the letters A to Z and a to z are taken as the same.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 

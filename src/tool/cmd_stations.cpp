@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/file_io.h"
+#include "catalogue/directory_stations.h"
 #include "catalogue/station_file.h"
 #include "catalogue/station_search.h"
 #include "catalogue/station_table.h"
@@ -131,6 +132,31 @@ int Build(Context& ctx, const Args& args) {
   return 0;
 }
 
+// A dump of the open radio directory (a JSON array as its search answers) as a catalogue file,
+// converted as the program's update converts the directory's answer.
+int Import(Context& ctx, const Args& args) {
+  if (args.positional().size() != 2) throw UsageError{"expected FILE.json"};
+  std::optional<std::string> output = args.value("o");
+  if (!output) throw UsageError{"expected -o FILE"};
+  const std::string& inputPath = args.positional()[1];
+  const std::string input = ReadWholeFile(inputPath);
+  DirectoryConversion converted = [&] {
+    try {
+      return ConvertDirectoryStations(input, CatalogueShape(), ScrambleKeysOf(ctx.config),
+                                      args.value("country").value_or(""));
+    } catch (const DirectoryDataError& e) {
+      throw std::runtime_error(inputPath + ": " + e.what());
+    }
+  }();
+  if (converted.rows.size() == 0) throw std::runtime_error(inputPath + ": no station to keep");
+  WriteFileAtomically(*output, BuildStationFile(converted.rows));
+  ctx.err << converted.rows.size() << " stations; left out " << converted.withoutAddress
+          << " without an address, " << converted.unstorableAddress
+          << " whose address the catalogue cannot keep whole, " << converted.duplicates
+          << " listed twice\n";
+  return 0;
+}
+
 int Search(Context& ctx, const Args& args) {
   if (args.positional().size() != 3) throw UsageError{"expected FILE TEXT"};
   std::unique_ptr<StationTable> table = MakeCatalogueTable();
@@ -144,13 +170,16 @@ int Search(Context& ctx, const Args& args) {
 }  // namespace
 
 int RunStations(Context& ctx) {
-  Args args(ctx.words, {}, {"favourites", "plain"});
+  Args args(ctx.words, {"country"}, {"favourites", "plain"});
   if (!args.error().empty()) throw UsageError{args.error()};
-  if (args.positional().empty()) throw UsageError{"expected dump, count, build or search"};
+  if (args.positional().empty()) {
+    throw UsageError{"expected dump, count, build, import or search"};
+  }
   const std::string& action = args.positional().front();
   if (action == "dump") return Dump(ctx, args);
   if (action == "count") return Count(ctx, args);
   if (action == "build") return Build(ctx, args);
+  if (action == "import") return Import(ctx, args);
   if (action == "search") return Search(ctx, args);
   throw UsageError{"unknown action \"" + action + "\""};
 }

@@ -1,16 +1,8 @@
 #include "tool/codec.h"
 
+#include "lang/text_util.h"
+
 namespace mv::tool {
-namespace {
-
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 ScrambleKeys ScrambleKeysOf(const Config& config) {
   return config.scrambleKeys();
@@ -33,8 +25,8 @@ std::optional<std::string> FromHex(std::string_view hex) {
   std::string out;
   out.reserve(hex.size() / 2);
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    int high = DigitValue(hex[i]);
-    int low = DigitValue(hex[i + 1]);
+    int high = HexDigitValue(hex[i]);
+    int low = HexDigitValue(hex[i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     out.push_back(static_cast<char>(high << 4 | low));
   }

@@ -19,7 +19,7 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"stations",
      "stations dump FILE [--favourites] [--plain] | count FILE | build INPUT -o FILE "
-     "[--favourites] | search FILE TEXT",
+     "[--favourites] | import FILE.json -o FILE [--country CC] | search FILE TEXT",
      mv::tool::RunStations},
     {"scramble", "scramble TEXT", mv::tool::RunScramble},
     {"unscramble", "unscramble HEX", mv::tool::RunUnscramble},

@@ -9,10 +9,12 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <exception>
+#include <thread>
 
 #include "app/caption_rules.h"
-#include "base/file_io.h"
 #include "catalogue/favourites.h"
 #include "catalogue/inet_file.h"
 #include "catalogue/station_file.h"
@@ -27,7 +29,8 @@ namespace {
 constexpr int kFavouritesTab = 1;
 constexpr int kStopWaitMs = 100;
 constexpr int kAddWaitMs = 1000;
-constexpr int kUpdateWaitMs = 1000;
+// The caption shows the download's progress at most this often.
+constexpr std::chrono::milliseconds kProgressEvery{100};
 
 QString Qt8(const std::string& utf8) {
   return QString::fromStdString(utf8);
@@ -38,6 +41,14 @@ bool IsEnter(int key) {
 }
 
 }  // namespace
+
+// One update under way. The worker alone reads `lastShown`; `cancel` is set by the window's
+// thread when the pages go away.
+struct CataloguePages::UpdateRun {
+  std::atomic<bool> cancel{false};
+  std::chrono::steady_clock::time_point lastShown{};
+  std::thread worker;
+};
 
 CataloguePages::CataloguePages(StationTable& catalogue, StationTable& favourites,
                                CatalogueControls controls, CatalogueServices services,
@@ -57,6 +68,10 @@ CataloguePages::CataloguePages(StationTable& catalogue, StationTable& favourites
 }
 
 CataloguePages::~CataloguePages() {
+  if (m_update) {
+    m_update->cancel = true;
+    m_update->worker.join();
+  }
   // The views outlive this object inside the window; they must not keep a dead model.
   if (m_controls.Grid->model() == m_catalogueModel.get()) m_controls.Grid->setModel(nullptr);
   if (m_controls.GridFavorilerim->model() == m_favouritesModel.get()) {
@@ -183,6 +198,7 @@ void CataloguePages::btnYeniRadyoKapatClick() {
 }
 
 void CataloguePages::btnGuncelleClick() {
+  if (m_update) return;
   Guarded([&] {
     m_controls.tKriter->clear();
     VeritabaniGuncelle();
@@ -190,24 +206,67 @@ void CataloguePages::btnGuncelleClick() {
 }
 
 void CataloguePages::VeritabaniGuncelle() {
+  if (m_update) return;
   m_controls.window->raise();
   m_controls.window->activateWindow();
-  SetUpdateCaption(m_texts.UpdatingText());
-  try {
-    m_services.wait(kUpdateWaitMs);
-    std::string address = CatalogueAddress(m_paths.serviceHost, m_services.timeText());
-    const std::string& target = m_paths.catalogueFile;
-    if (m_services.getInetFile(address, target) && FileExists(target)) {
-      LoadStationFile(QRadyolar, target);
-      QRadyolar.open();
-      QRadyolar.clearRowFilter();
-      SetStationCount();
+  CatalogueJob job =
+      m_services.catalogueJob(CatalogueAddress(m_paths.serviceHost, m_services.timeText()));
+  auto update = std::make_unique<UpdateRun>();
+  UpdateRun* run = update.get();
+  // The worker's end reaches this thread as a queued call, so after m_update is set below.
+  run->worker = std::thread([this, run, job = std::move(job)] {
+    TransferProgress progress = [this, run](long long received, long long total) {
+      if (run->cancel) return false;
+      auto now = std::chrono::steady_clock::now();
+      if (now - run->lastShown >= kProgressEvery) {
+        run->lastShown = now;
+        QMetaObject::invokeMethod(
+            this, [this, received, total] { ShowUpdateProgress(received, total); },
+            Qt::QueuedConnection);
+      }
+      return true;
+    };
+    auto result = std::make_shared<UpdateResult>(
+        UpdateResult{UpdateFailure::kCancelled, {}, StationRows(CatalogueShape())});
+    try {
+      *result = job(progress);
+    } catch (const std::exception& error) {
+      *result = {UpdateFailure::kFile, UpdateFailureText(UpdateFailure::kFile, 0, error.what()),
+                 StationRows(CatalogueShape())};
     }
-  } catch (...) {
-    SetUpdateCaption(m_texts.UpdateText());
-    throw;
-  }
+    if (run->cancel) return;
+    QMetaObject::invokeMethod(
+        this, [this, result] { FinishUpdate(std::move(*result)); }, Qt::QueuedConnection);
+  });
+  m_update = std::move(update);
+  SetUpdateCaption(m_texts.UpdatingText());
+}
+
+void CataloguePages::ShowUpdateProgress(long long received, long long total) {
+  if (!m_update) return;
+  SetUpdateCaption(UpdateProgressText(m_texts.UpdatingText(), received, total));
+}
+
+void CataloguePages::FinishUpdate(UpdateResult result) {
+  m_update->worker.join();
+  m_update.reset();
   SetUpdateCaption(m_texts.UpdateText());
+  Guarded([&] {
+    if (result.failure != UpdateFailure::kNone) {
+      if (result.failure != UpdateFailure::kCancelled) throw std::runtime_error(result.message);
+      return;
+    }
+    QRadyolar.replaceRows(std::move(result.rows));
+    // A search typed while the update ran goes on over the new rows.
+    const std::string search = m_controls.tKriter->text().toStdString();
+    if (search.empty()) {
+      QRadyolar.clearRowFilter();
+    } else {
+      ApplySearch(QRadyolar, search);
+    }
+    SetStationCount();
+  });
+  emit updateFinished();
 }
 
 }  // namespace mv

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/catalogue_update.h"
 #include "catalogue/scrambler.h"
 #include "catalogue/station_table.h"
 #include "lang/language_texts.h"
@@ -49,8 +50,9 @@ struct CatalogueServices {
   std::function<void(StationTable&)> listedenCal;
   // Blocks the window's thread for the given milliseconds.
   std::function<void(int)> wait;
-  // Downloads `url` into `path`; true when the file was replaced with the whole body.
-  std::function<bool(const std::string& url, const std::string& path)> getInetFile;
+  // The update of the catalogue file and its rows, made on the window's thread and run on a
+  // thread of its own; `serviceAddress` is the service's catalogue address of this moment.
+  std::function<CatalogueJob(const std::string& serviceAddress)> catalogueJob;
   // The current time of day as the catalogue address carries it.
   std::function<std::string()> timeText;
   // Shows the text of a failure that ends a handler.
@@ -67,6 +69,10 @@ struct CataloguePaths {
 // The catalogue and favourites pages: the two station views, the search box, the station
 // count, playing from the views, the favourites' buttons and the catalogue update. The texts
 // are the window's current language texts, read when a caption is set.
+//
+// The update runs on a thread of its own: it reports its progress and its end to the window's
+// thread through queued calls, and the views keep showing the old rows until the new ones
+// replace them at once. Destroying the pages cancels a running update and waits for its thread.
 class CataloguePages final : public QObject, public CatalogueUpdater {
   Q_OBJECT
 
@@ -91,13 +97,21 @@ class CataloguePages final : public QObject, public CatalogueUpdater {
   void btnYeniRadyoKaydetClick();
   void btnYeniRadyoKapatClick();
   void btnGuncelleClick();
+  // Starts the update unless one runs; returns at once.
   void VeritabaniGuncelle() override;
+  bool isUpdating() const { return m_update != nullptr; }
+
+ signals:
+  // The update ended: the new rows are shown, or its failure was shown.
+  void updateFinished();
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void ConnectControls();
   void StopBeforePlaying();
   void SetUpdateCaption(const std::string& text);
+  void ShowUpdateProgress(long long received, long long total);
+  void FinishUpdate(UpdateResult result);
   template <typename Handler>
   void Guarded(Handler&& handler);
 
@@ -109,6 +123,8 @@ class CataloguePages final : public QObject, public CatalogueUpdater {
   const LanguageTexts& m_texts;
   std::unique_ptr<StationModel> m_catalogueModel;
   std::unique_ptr<StationModel> m_favouritesModel;
+  struct UpdateRun;
+  std::unique_ptr<UpdateRun> m_update;
 };
 
 }  // namespace mv

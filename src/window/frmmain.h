@@ -52,6 +52,7 @@ class LinkActions;
 class StationPlayer;
 class SpectrumView;
 class CataloguePages;
+class ClickReporter;
 
 // Downloads and loads the catalogue. The window asks for it when the catalogue file is empty.
 class CatalogueUpdater {
@@ -379,6 +380,7 @@ class TfrmMain final : public QWidget,
   std::function<void()> m_mprisListener;
   // Declared after the tables and the controls' owner: destroyed before the tables it observes.
   std::unique_ptr<CataloguePages> m_pages;
+  std::unique_ptr<ClickReporter> m_clicks;
 };
 
 }  // namespace mv

@@ -6,6 +6,8 @@
 #include <QTime>
 
 #include "base/curl_transfer.h"
+#include "catalogue/catalogue_update.h"
+#include "catalogue/click_reporter.h"
 #include "catalogue/inet_file.h"
 #include "window/catalogue_pages.h"
 #include "window/catalogue_time_text.h"
@@ -25,18 +27,30 @@ void TfrmMain::CreateCataloguePages() {
   services.clearOpeningThread = [this] { ClearOpeningThread(); };
   services.listedenCal = [this](StationTable& table) { ListedenCal(table); };
   services.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
-  services.getInetFile = [agent = AgentName(m_setup.paths.executable)](const std::string& url,
-                                                                       const std::string& path) {
-    return GetCatalogueFile(url, path, agent);
+  const Config& config = m_setup.config;
+  services.catalogueJob = [config, path = m_setup.paths.CatalogueFile(),
+                           agent = AgentName(m_setup.paths.executable)](
+                              const std::string& serviceAddress) -> CatalogueJob {
+    if (config.catalogueSource == CatalogueSource::kService) {
+      return [=](const TransferProgress& progress) {
+        return UpdateFromService(serviceAddress, path, agent, progress);
+      };
+    }
+    return [directory = config.directory, path,
+            keys = config.scrambleKeys()](const TransferProgress& progress) {
+      return UpdateFromDirectory(directory, path, keys, progress);
+    };
   };
   services.timeText = [] { return CatalogueTimeText(QLocale::system(), QTime::currentTime()); };
   services.showError = [this](const std::string& text) { ShowHandlerError(text); };
-  const Config& config = m_setup.config;
   CataloguePaths paths{m_setup.paths.CatalogueFile(), m_setup.paths.FavouritesFile(),
                        config.serviceHost, config.scrambleKeys()};
   m_pages = std::make_unique<CataloguePages>(QRadyolar, QFavorilerim, controls, std::move(services),
                                              paths, m_texts);
   if (m_services.catalogueUpdater == nullptr) m_services.catalogueUpdater = m_pages.get();
+  m_clicks = std::make_unique<ClickReporter>(
+      [directory = config.directory] { return FindDirectoryServers(directory); },
+      config.directory.agent);
 
   CataloguePages* pages = m_pages.get();
   connect(btnGuncelle, &ClickLabel::clicked, pages, &CataloguePages::btnGuncelleClick);

@@ -12,6 +12,7 @@
 #include "app/settings_record.h"
 #include "app/window_geometry.h"
 #include "base/file_io.h"
+#include "catalogue/click_reporter.h"
 #include "integrations/links.h"
 #include "lang/text_util.h"
 #include "playback/station_choice.h"

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QSlider>
 
+#include "catalogue/click_reporter.h"
 #include "lang/text_util.h"
 #include "playback/open_stream_worker.h"
 #include "playback/station_choice.h"
@@ -128,7 +129,11 @@ void TfrmMain::SetOpenedAddress(const std::string& address) { m_openedAddress = 
 
 void TfrmMain::ShowStationName() { lmsgRadyoAdi->setText(Qt8(m_station.StationName)); }
 
-void TfrmMain::SaveSettings() { iniYaz(); }
+// Called once an opening plays: the moment a directory station earns its listening count.
+void TfrmMain::SaveSettings() {
+  iniYaz();
+  m_clicks->StationStarted(m_station.StationCode);
+}
 
 void TfrmMain::SetStreamInfo(const StreamInfo& info) {
   m_streamInfo = info;

@@ -25,9 +25,11 @@ void TfrmMain::LoadStationTables() {
     QRadyolar.open();
     lRadyoSayisi->setText(QString::fromStdString(
         StationCountCaption(m_texts.StationCountText(), CatalogueRowCount())));
-  } else if (catalogueSize == 0) {
-    // An answer that is no catalogue (a sign-in page, an empty body) replaced nothing: it is
-    // shown, and the start goes on with the settings, the language and the last station.
+  } else if (catalogueSize == 0 ||
+             m_setup.config.catalogueSource == CatalogueSource::kDirectory) {
+    // An empty file asks for a download; so does a first start that takes the directory. An
+    // answer that is no catalogue replaced nothing: it is shown, and the start goes on with the
+    // settings, the language and the last station.
     try {
       m_services.catalogueUpdater->VeritabaniGuncelle();
     } catch (const StationDataError& error) {

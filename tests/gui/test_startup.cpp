@@ -77,6 +77,12 @@ TEST_F(StartupTest, FirstStartWithoutFiles) {
       << m_edges.banner.Navigated()[0];
 }
 
+TEST_F(StartupTest, AFirstStartThatTakesTheDirectoryAsksForTheCatalogue) {
+  m_config.catalogueSource = CatalogueSource::kDirectory;
+  Show();
+  EXPECT_EQ(m_edges.updater.runs, 1);
+}
+
 TEST_F(StartupTest, EmptyCatalogueStartsTheDownloadAndStationsAreCounted) {
   m_data.Write("melodivanta.lst", "");
   Show();

@@ -29,6 +29,7 @@ void CloseUp(DropDownList* list, const QString& text) {
 
 WindowTest::WindowTest() {
   m_config.serviceHost = "radyo.example";
+  m_config.catalogueSource = CatalogueSource::kService;
   m_config.shareHost = "share.example";
 }
 
@@ -73,6 +74,7 @@ TfrmMain& WindowTest::Create(std::vector<std::string> arguments) {
   MainWindowServices services = m_edges.Services(m_audio);
   services.streamOpener = &m_streams;
   services.messenger = &m_messenger;
+  if (m_realCatalogueUpdate) services.catalogueUpdater = nullptr;
   MainWindowSetup setup = SetupInFolder(m_data.path());
   setup.config = m_config;
   setup.arguments = std::move(arguments);

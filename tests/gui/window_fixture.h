@@ -50,6 +50,8 @@ class WindowTest : public ::testing::Test {
   FakeStreamOpener m_streams;
   FakeMessengerWindow m_messenger;
   Config m_config;
+  // The window's own station pages update the catalogue instead of the fake updater.
+  bool m_realCatalogueUpdate = false;
   std::unique_ptr<TfrmMain> m_window;
   std::unique_ptr<TfrmHakkinda> m_about;
 };

@@ -24,6 +24,10 @@ test process dies.
         silent.url()                         # accepts, never answers
         closed.url()                         # connection refused
 
+directory_server.py (run as a program) stands in for the open radio directory's API with a few
+hundred Turkish stations; the first path segment picks how it answers (ok, 500, cut, html,
+stall, empty).
+
 Every mount starts with a full burst (as a station long on the air), so a player's buffer
 fills at once. tests/peers/peers.py offers the same to programs that are not Python.
 """

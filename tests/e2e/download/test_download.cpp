@@ -6,6 +6,7 @@
 
 #include "base/curl_transfer.h"
 #include "base/file_io.h"
+#include "catalogue/catalogue_update.h"
 #include "catalogue/inet_file.h"
 #include "catalogue/station_file.h"
 #include "nginx_service.h"
@@ -52,8 +53,9 @@ class DownloadTest : public PagesTest {
       : nginx(CatalogueBytes({{"Yeni 1"}, {"Yeni 2"}, {"Yeni 3"}}), kExtraLocations,
               kNoCatalogues) {
     oldFile = CatalogueBytes({{"Eski 1"}, {"Eski 2"}});
-    download = [](const std::string& url, const std::string& path) {
-      return GetCatalogueFile(url, path, AgentName("/opt/melodivanta/melodivanta"));
+    job = [this](const std::string& url, const TransferProgress& progress) {
+      return UpdateFromService(url, catalogueFile, AgentName("/opt/melodivanta/melodivanta"),
+                               progress);
     };
   }
 
@@ -63,7 +65,7 @@ class DownloadTest : public PagesTest {
     MakePages(serviceHost);
     pages->SetStationCount();
     Type("2");
-    pages->btnGuncelleClick();
+    UpdateAndWait();
   }
 
   NginxService nginx;
@@ -93,27 +95,25 @@ TEST_F(DownloadTest, AWholeBodyWithSuccessReplacesTheCatalogue) {
 
 TEST_F(DownloadTest, AnyOtherAnswerLeavesTheCatalogueAndItsFileAsTheyWere) {
   BrokenTransferServer broken;
-  const std::string hosts[] = {
-      nginx.host() + "/missing",
-      nginx.host() + "/s500",
-      "127.0.0.1:" + std::to_string(broken.port()),
-      "127.0.0.1:" + std::to_string(FreePort()),
+  const std::pair<std::string, std::string> cases[] = {
+      {nginx.host() + "/missing", UpdateFailureText(UpdateFailure::kNotFound)},
+      {nginx.host() + "/s500", UpdateFailureText(UpdateFailure::kServerError, 500)},
+      {"127.0.0.1:" + std::to_string(broken.port()), UpdateFailureText(UpdateFailure::kNoAnswer)},
+      {"127.0.0.1:" + std::to_string(FreePort()), UpdateFailureText(UpdateFailure::kNoAnswer)},
   };
-  for (const std::string& host : hosts) {
+  for (const auto& [host, message] : cases) {
     SCOPED_TRACE(host);
+    errors.clear();
     Update(host);
     // The search box was emptied before the download, so every old row shows again.
     EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
     EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
     EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
     EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
-    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(errors, std::vector<std::string>{message});
   }
   // Nothing is left beside the catalogue file.
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    ++files;
-  EXPECT_EQ(files, 1u);
+  EXPECT_EQ(FilesInFolder(), 1u);
 }
 
 TEST_F(DownloadTest, ABodyThatIsNoCatalogueIsShownAsBadDataAndReplacesNothing) {
@@ -124,15 +124,12 @@ TEST_F(DownloadTest, ABodyThatIsNoCatalogueIsShownAsBadDataAndReplacesNothing) {
     SCOPED_TRACE(path);
     errors.clear();
     Update(nginx.host() + path);
-    EXPECT_EQ(errors, std::vector<std::string>{"The data is incorrect"});
+    EXPECT_EQ(errors, std::vector<std::string>{UpdateFailureText(UpdateFailure::kNotStationList)});
     EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
     EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
     EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
     EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
-      ++files;
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(FilesInFolder(), 1u);
   }
 }
 
@@ -154,9 +151,10 @@ TEST_F(DownloadTest, TheDownloadGoesThroughTheProxyOfTheEnvironment) {
 // of the test, also when it fails.
 class ServiceScript {
  public:
-  explicit ServiceScript(const std::string& run) : m_run(run) {
+  explicit ServiceScript(const std::string& run, const std::string& options = "") : m_run(run) {
     m_port = FreePort();
-    m_started = std::system(Command("start --port " + std::to_string(m_port)).c_str()) == 0;
+    m_started =
+        std::system(Command("start --port " + std::to_string(m_port) + " " + options).c_str()) == 0;
   }
   ~ServiceScript() { [[maybe_unused]] int status = std::system(Command("stop").c_str()); }
   ServiceScript(const ServiceScript&) = delete;
@@ -197,6 +195,24 @@ TEST_F(DownloadTest, TheServiceScriptPublishesTheStarterCatalogueWhole) {
   // Every field arrives as written, the addresses too.
   EXPECT_EQ(got, expected);
   EXPECT_EQ(Grid->model()->rowCount(), static_cast<int>(expected.size()));
+}
+
+TEST_F(DownloadTest, TheServiceScriptPublishesADirectoryDump) {
+  TempFolder run;
+  TempFolder dumps;
+  const std::string dump = dumps.path() + "/dump.json";
+  ASSERT_EQ(std::system(("python3 '" + std::string(MV_SOURCE_DIR) +
+                         "/tests/peers/directory_server.py' --dump '" + dump + "'")
+                            .c_str()),
+            0);
+  ServiceScript service(run.path(), "--directory-dump '" + dump + "' --country TR");
+  ASSERT_TRUE(service.started());
+  Update(service.host());
+  EXPECT_TRUE(errors.empty());
+  EXPECT_GT(Grid->model()->rowCount(), 200);
+  std::vector<std::string> names = Names(*Grid);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Kırşehir Türkü Radyosu"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Almanya Türk Radyosu"), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -137,8 +138,8 @@ class PagesTest : public ::testing::Test {
                        (table.isEmpty() ? std::string("-") : table.textUtf8("RADYOADI")));
     };
     services.wait = [this](int ms) { events.push_back("wait " + std::to_string(ms)); };
-    services.getInetFile = [this](const std::string& url, const std::string& path) {
-      return download(url, path);
+    services.catalogueJob = [this](const std::string& address) -> CatalogueJob {
+      return [this, address](const TransferProgress& progress) { return job(address, progress); };
     };
     services.timeText = [] { return std::string("12:34:56"); };
     services.showError = [this](const std::string& text) { errors.push_back(text); };
@@ -167,6 +168,23 @@ class PagesTest : public ::testing::Test {
 
   void Type(const QString& text) { tKriter->setText(text); }
 
+  // How many files the data folder holds: a failed update leaves nothing beside the catalogue.
+  std::size_t FilesInFolder() const {
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      ++files;
+    return files;
+  }
+
+  // Clicks "Güncelle" and lets the window's thread run until the update has ended.
+  void UpdateAndWait() {
+    pages->btnGuncelleClick();
+    WaitForUpdate();
+  }
+  void WaitForUpdate() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !pages->isUpdating(); }, 60000));
+  }
+
   // The application exists before any widget below.
   QApplication& app = App();
   TempFolder folder;
@@ -190,8 +208,11 @@ class PagesTest : public ::testing::Test {
   AudioHandle stream = 0;
   std::vector<std::string> events;
   std::vector<std::string> errors;
-  std::function<bool(const std::string&, const std::string&)> download =
-      [](const std::string&, const std::string&) { return false; };
+  // The update's work on its own thread, given the service's address of the moment.
+  std::function<UpdateResult(const std::string& address, const TransferProgress& progress)> job =
+      [](const std::string&, const TransferProgress&) {
+        return UpdateResult{UpdateFailure::kNoAnswer, "no answer", StationRows(CatalogueShape())};
+      };
   std::unique_ptr<CataloguePages> pages;
 };
 

@@ -63,5 +63,49 @@ TEST(Config, AFileThatIsNoConfigurationKeepsTheDefaults) {
   EXPECT_EQ(LoadConfig(large).serviceHost, "127.0.0.1:8642");
 }
 
+TEST(Config, TheCatalogueSourceFollowsTheServiceHostUnlessNamed) {
+  struct Case {
+    const char* lines;
+    CatalogueSource source;
+  };
+  const Case cases[] = {
+      {"", CatalogueSource::kDirectory},
+      {"ServiceHost=radio.example\n", CatalogueSource::kService},
+      {"ServiceHost=\n", CatalogueSource::kDirectory},
+      {"ServiceHost=radio.example\nCatalogueSource=Directory\n", CatalogueSource::kDirectory},
+      {"CatalogueSource=service\n", CatalogueSource::kService},
+      {"ServiceHost=radio.example\nCatalogueSource=elsewhere\n", CatalogueSource::kService},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    testing::TempFolder dir;
+    Config config =
+        LoadConfig(dir.Write("melodivanta.ini", std::string("[Melodivanta]\n") + c.lines));
+    EXPECT_EQ(config.catalogueSource, c.source);
+  }
+}
+
+TEST(Config, TheDirectoryKeys) {
+  testing::TempFolder dir;
+  Config defaults = LoadConfig(dir.path() + "/missing.ini");
+  EXPECT_EQ(defaults.directory.country, "TR");
+  EXPECT_EQ(defaults.directory.host, "all.api.radio-browser.info");
+  EXPECT_TRUE(defaults.directory.servers.empty());
+  EXPECT_EQ(defaults.directory.agent, "melodivanta/2.7.0");
+
+  Config config = LoadConfig(dir.Write("melodivanta.ini",
+                                       "[Melodivanta]\nDirectoryCountry=\nDirectoryHost=\n"
+                                       "DirectoryServers= http://127.0.0.1:8650/ ,,"
+                                       "https://de1.api.radio-browser.info\n"));
+  EXPECT_EQ(config.directory.country, "");  // every country
+  EXPECT_EQ(config.directory.host, "all.api.radio-browser.info");
+  EXPECT_EQ(
+      config.directory.servers,
+      (std::vector<std::string>{"http://127.0.0.1:8650", "https://de1.api.radio-browser.info"}));
+  EXPECT_EQ(LoadConfig(dir.Write("melodivanta.ini", "[Melodivanta]\nDirectoryCountry= de \n"))
+                .directory.country,
+            "DE");
+}
+
 }  // namespace
 }  // namespace mv

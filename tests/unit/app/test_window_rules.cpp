@@ -144,6 +144,24 @@ TEST(CaptionRules, UpdateButtonAndStationCount) {
   EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 0), "Radyo Sayısı :0 ");
 }
 
+TEST(CaptionRules, UpdateProgress) {
+  struct Case {
+    long long received, total;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0, "Güncelleniyor"},
+      {1, 0, "Güncelleniyor 1 KB"},
+      {840'000, 0, "Güncelleniyor 840 KB"},
+      {1'250'000, 0, "Güncelleniyor 1.2 MB"},
+      {45, 100, "Güncelleniyor 45%"},
+      {200, 100, "Güncelleniyor 100%"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UpdateProgressText("Güncelleniyor", c.received, c.total), c.text);
+  }
+}
+
 TEST(TrayIconData, RecordAndTipLimit) {
   TrayIconData data;
   data.Fill(42, "Melodivanta Player");

@@ -126,6 +126,38 @@ TEST_F(ToolStations, TextsStoredCutAreNamed) {
   EXPECT_EQ(run({"stations", "count", path("long.fvr")}).out, "3\n");
 }
 
+TEST_F(ToolStations, ImportConvertsADirectoryDumpOfOneCountry) {
+  write("dump.json",
+        R"([{"stationuuid": "96062a7b-0601-11e8-ae97-52543be04c81", "name": "Radyo Ağrı",
+             "url": "http://a.example/", "countrycode": "TR", "country": "Turkey",
+             "state": "Ağrı", "tags": "türkü", "clickcount": 12},
+            {"name": "Adressiz", "url": "", "countrycode": "TR"},
+            {"name": "Berlin", "url": "http://b.example/", "countrycode": "DE"}])");
+  Result r =
+      run({"stations", "import", path("dump.json"), "-o", path("tr.lst"), "--country", "TR"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "1 stations; left out 1 without an address, 0 whose address the catalogue "
+            "cannot keep whole, 0 listed twice\n");
+  EXPECT_EQ(run({"stations", "dump", "--plain", path("tr.lst")}).out,
+            "{\"ID\":1,\"RADYOADI\":\"Radyo Ağrı\",\"URL\":\"http://a.example/\",\"WEB\":null,"
+            "\"SEHIR\":\"Ağrı\",\"DINLEMESAYISI\":12,\"YAYINTARZI\":\"türkü\","
+            "\"YAYINALANI\":\"Turkey\",\"FREKANS\":null,"
+            "\"RADYOKODU\":\"rb.lgYqewYBEeiul1JUO-BMgQ\"}\n");
+  EXPECT_EQ(run({"stations", "import", path("dump.json"), "-o", path("all.lst")}).status, 0);
+  EXPECT_EQ(run({"stations", "count", path("all.lst")}).out, "2\n");
+
+  // No station to keep, or no dump at all: an error, and no file.
+  for (const char* country : {"FR", ""}) {
+    if (*country == '\0') write("dump.json", "<html>");
+    Result none = run({"stations", "import", path("dump.json"), "-o", path("none.lst"), "--country",
+                       *country ? country : "TR"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find(path("dump.json") + ": "), std::string::npos) << none.err;
+    EXPECT_FALSE(FileExists(path("none.lst")));
+  }
+}
+
 TEST_F(ToolStations, DamagedFileReportsTheDataError) {
   test::Bytes bytes;
   bytes.header(1.91).i32(1).i32(4).i16(3).i16(300).raw(std::string(300, 'N'));

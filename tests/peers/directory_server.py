@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""A stand-in for the open radio directory's API servers, on 127.0.0.1 only.
+
+  directory_server.py [--stations N]         prints the port, then serves until killed
+  directory_server.py --dump FILE [--stations N]   writes the station list as the search answers it
+
+The first path segment picks how the server behaves, so one server plays every case; a test
+gives it as the base address (http://127.0.0.1:PORT/ok):
+  /ok/json/stations/search?...   the stations as JSON (UTF-8), countrycode filtered
+  /ok/json/url/UUID              a click: recorded, answered as the directory answers it
+  /empty/...                     an empty list      /500/...   status 500
+  /cut/...                       half the body, then the connection closes
+  /html/...                      a web page with status 200
+  /stall/...                     a part of the body, then nothing
+  /_requests                     every other request so far: [{"path":..., "agent":...}]
+
+The stations are a few hundred Turkish ones made up the same way each time: names with
+ğüşıöçİ, cities, tags, click counts; and the awkward ones a real answer holds: addresses far
+longer than usual, missing fields, a station without an address, one listed twice, names with
+characters code page 1254 lacks and with control characters.
+"""
+import argparse
+import json
+import random
+import sys
+import threading
+import time
+import uuid
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+CITIES = ["İstanbul", "İzmir", "Ankara", "Muğla", "Şanlıurfa", "Çanakkale", "Eskişehir",
+          "Kırşehir", "Düzce", "Giresun", "Ağrı", "Iğdır", "Uşak", "Bingöl", "Niğde", "Gümüşhane",
+          "Çorum", "Kütahya", "Tekirdağ", "Diyarbakır"]
+WORDS = ["Kral", "Süper", "Güneş", "Şehir", "Işık", "Yıldız", "Gönül", "Dünya", "Özgür",
+         "Çağrı", "Karadeniz", "Ege", "Akdeniz", "Türkü", "Şarkı", "Neşe", "Umut", "Doğu"]
+KINDS = ["FM", "Radyo", "Pop", "Türk", "Arabesk", "Haber", "Nostalji"]
+TAGS = ["pop", "türkçe pop", "arabesk", "halk müziği", "türk sanat müziği", "rock", "haber",
+        "spor", "dini", "slow", "nostalji", "90lar", "fantezi", "özgün müzik"]
+KEYS = (23041, 52845, 22719)
+
+
+def storable(address):
+    """Whether the player's station table keeps the scrambled address whole (no zero byte)."""
+    key, multiplier, addend = KEYS
+    for byte in address.encode("cp1254"):
+        out = byte ^ (key >> 8)
+        if out == 0:
+            return False
+        key = ((key + out) * multiplier + addend) % 65536
+    return True
+
+
+def ordinary_address(number):
+    for host in ["yayin", "canli", "akis", "radyo", "ses", "dinle", "fm", "stream"]:
+        for port in (8000, 8010, 8080, 8443, 9000, 9090):
+            address = "http://%s%d.radyo.com.tr:%d/stream" % (host, number, port)
+            if storable(address):
+                return address
+    raise RuntimeError("no storable address")
+
+
+def station(rng, number, **fields):
+    city = rng.choice(CITIES)
+    name = "%s %s %s" % (rng.choice(WORDS), rng.choice(KINDS), city)
+    address = ordinary_address(number)
+    row = {
+        "changeuuid": str(uuid.UUID(int=rng.getrandbits(128))),
+        "stationuuid": str(uuid.UUID(int=rng.getrandbits(128))),
+        "serveruuid": None,
+        "name": name,
+        "url": address,
+        "url_resolved": address,
+        "homepage": "https://www.radyo%d.com.tr/" % number,
+        "favicon": "https://www.radyo%d.com.tr/favicon.ico" % number,
+        "tags": ",".join(rng.sample(TAGS, rng.randint(0, 4))),
+        "country": "Turkey",
+        "countrycode": "TR",
+        "iso_3166_2": None,
+        "state": city,
+        "language": "turkish",
+        "languagecodes": "tr",
+        "votes": rng.randint(0, 500),
+        "lastchangetime": "2026-11-02 10:20:30",
+        "lastchangetime_iso8601": "2026-11-02T10:20:30Z",
+        "codec": "MP3",
+        "bitrate": 128,
+        "hls": 0,
+        "lastcheckok": 1,
+        "lastchecktime": "2026-12-20 08:00:00",
+        "lastchecktime_iso8601": "2026-12-20T08:00:00Z",
+        "lastcheckoktime": "2026-12-20 08:00:00",
+        "lastcheckoktime_iso8601": "2026-12-20T08:00:00Z",
+        "lastlocalchecktime": "2026-12-20 08:00:00",
+        "lastlocalchecktime_iso8601": "2026-12-20T08:00:00Z",
+        "clicktimestamp": "2026-12-20 08:00:00",
+        "clicktimestamp_iso8601": "2026-12-20T08:00:00Z",
+        "clickcount": rng.randint(0, 5000),
+        "clicktrend": rng.randint(-10, 10),
+        "ssl_error": 0,
+        "geo_lat": None,
+        "geo_long": None,
+        "has_extended_info": False,
+    }
+    row.update(fields)
+    return row
+
+
+def stations(count=300):
+    """The answer of /json/stations/search: the ordinary stations, then the awkward ones."""
+    rng = random.Random(1923)
+    rows = [station(rng, n) for n in range(count)]
+    rows[0].update(name="Radyo Ğüşıöç İĞÜŞÖÇ", tags="türkçe pop,pop")
+    rows[1].update(name="Kırşehir Türkü Radyosu", state="Kırşehir")
+    rows[2].update(name="  Işıklı\tGece\nRadyosu  ", state="")      # controls and blanks
+    rows[3].update(name="Radyo 🎵 Şarkı עברית", homepage="")        # beyond code page 1254
+    rows[4].update(url_resolved="", tags="", clickcount=None)       # the address in url only
+    rows[5].update(homepage="https://www.example.com.tr/" + "çok-uzun-bir-sayfa/" * 6)
+    del rows[6]["state"], rows[6]["tags"], rows[6]["homepage"], rows[6]["clickcount"]
+    rows[7].update(tags="bu etiket otuz karakterden çok daha uzun,haber,spor,türkü")
+    awkward = [
+        station(rng, count, name="Adressiz Radyo", url="", url_resolved=""),
+        dict(rows[1]),                                              # listed twice
+        station(rng, count + 1, name="Uzun Adresli Radyo",
+                url_resolved="https://yayin.uzun-adresli-radyo.com.tr/canli/yayin/akisi/"
+                             "yuksek-kalite/stream.mp3?dinleyici=melodivanta&kalite=320"),
+        station(rng, count + 2, name="Çok Uzun Adresli Radyo",
+                url_resolved="https://cdn.radyo.com.tr/" + "a" * 400 + "/stream.aac"),
+        station(rng, count + 3, name="Almanya Türk Radyosu", country="Germany",
+                countrycode="DE"),
+    ]
+    return rows + awkward
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "directory-stand-in"
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, status, body, kind="application/json", length=None):
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body) if length is None else length))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+
+    def do_GET(self):
+        parts = urlsplit(self.path)
+        if parts.path == "/_requests":
+            with self.server.lock:
+                self.answer(200, json.dumps(self.server.requests).encode())
+            return
+        with self.server.lock:
+            self.server.requests.append({"path": self.path,
+                                         "agent": self.headers.get("User-Agent", "")})
+        mode, _, rest = parts.path.lstrip("/").partition("/")
+        if rest.startswith("json/url/"):
+            self.answer(200, json.dumps({"ok": True, "message": "retrieved station url",
+                                         "stationuuid": rest[len("json/url/"):]}).encode())
+            return
+        if rest != "json/stations/search":
+            self.answer(404, b"not found", "text/plain")
+            return
+        country = parse_qs(parts.query).get("countrycode", [""])[0].upper()
+        rows = [r for r in self.server.stations
+                if not country or r.get("countrycode", "").upper() == country]
+        body = json.dumps(rows, ensure_ascii=False).encode("utf-8")
+        if mode == "ok":
+            self.answer(200, body)
+        elif mode == "empty":
+            self.answer(200, b"[]")
+        elif mode == "500":
+            self.answer(500, b"<html><body><h1>500 Internal Server Error</h1></body></html>",
+                        "text/html")
+        elif mode == "html":
+            self.answer(200, b"<!DOCTYPE html><html><head><title>Bak\xc4\xb1m</title></head>"
+                             b"<body>Sunucu bak\xc4\xb1mda.</body></html>", "text/html")
+        elif mode == "cut":
+            self.answer(200, body[: len(body) // 2], length=len(body))
+        elif mode == "stall":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[:1000])
+            self.wfile.flush()
+            time.sleep(3600)
+        else:
+            self.answer(404, b"not found", "text/plain")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--stations", type=int, default=300)
+    parser.add_argument("--dump")
+    args = parser.parse_args()
+    rows = stations(args.stations)
+    if args.dump:
+        with open(args.dump, "w", encoding="utf-8") as f:
+            json.dump(rows, f, ensure_ascii=False)
+        return 0
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.stations = rows
+    server.requests = []
+    server.lock = threading.Lock()
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
