@@ -99,7 +99,7 @@ WindowFigures WindowRun(const std::string& url) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
     Clock::time_point start = Clock::now();
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
-    while (!Heard(*audio, window.StreamHandle)) {
+    while (!Heard(*audio, window.Player().Stream())) {
       QCoreApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -113,7 +113,7 @@ WindowFigures WindowRun(const std::string& url) {
     window.QRadyolar.first();
     Clock::time_point start = Clock::now();
     window.ListedenCal(window.QRadyolar);
-    while (!Heard(*audio, window.StreamHandle)) {
+    while (!Heard(*audio, window.Player().Stream())) {
       QCoreApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -21,8 +21,7 @@
 #include "lang/language_texts.h"
 #include "playback/audio_library.h"
 #include "playback/flash_control.h"
-#include "playback/playback_window.h"
-#include "playback/status_handling.h"
+#include "playback/radio_player.h"
 #include "visual/listening_clock.h"
 #include "visual/osc_vis.h"
 #include "window/guarded.h"
@@ -49,7 +48,6 @@ class UrlOpener;
 class BrowserControl;
 class TfrmHakkinda;
 class LinkActions;
-class StationPlayer;
 class SpectrumView;
 class CataloguePages;
 
@@ -101,10 +99,7 @@ struct MainWindowSetup {
 
 // The main window: a borderless skinned player bar over the station pages. Its handlers are
 // defined in files named after their subsystem (frmmain_*.cpp).
-class TfrmMain final : public QWidget,
-                       public PlaybackWindow,
-                       public PlaybackLines,
-                       public MprisPlayer {
+class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   Q_OBJECT
 
  public:
@@ -123,14 +118,13 @@ class TfrmMain final : public QWidget,
 
   // -- state read by tests and by the other subsystems
   bool AppClosing() const { return m_appClosing; }
-  const CurrentStation& Station() const { return m_station; }
+  const CurrentStation& Station() const { return m_player->Station(); }
   const std::string& LanguageName() const { return m_languageName; }
   const LanguageTexts& Texts() const { return m_texts; }
   const TrayIconData& TrayData() const { return m_trayIconData; }
   bool StayOnTop() const;
   ListeningClock& Clock() { return m_listeningClock; }
   LinkActions& Links() { return *m_links; }
-  AudioHandle StreamHandle = 0;
   StationTable QRadyolar;
   StationTable QFavorilerim;
 
@@ -215,8 +209,6 @@ class TfrmMain final : public QWidget,
   // -- playback (src/playback/frmmain_playback*.cpp)
   // Plays the current row of a station table.
   void ListedenCal(StationTable& table);
-  // Forgets the opening in progress (OpeningThread), so its worker no longer acts.
-  void ClearOpeningThread();
   void lKbpsClick();
   void sndBarPropertiesChange();
   void btnSesAcikClick();
@@ -224,20 +216,24 @@ class TfrmMain final : public QWidget,
   void TimerKontrolTimer();
   // Sets the volume bar from the library's master volume.
   void SetVolumeBarFromLibrary();
-  StationPlayer& Player() { return *m_player; }
-  const std::string& OpenedAddress() const { return m_openedAddress; }
+  RadioPlayer& Player() { return *m_player; }
+  const std::string& OpenedAddress() const { return m_player->OpenedAddress(); }
   // Shows the stream address box ("Yayın URL"); tests replace the modal box.
   std::function<void(const std::string& address)> ShowAddressBox;
 
-  // -- PlaybackWindow
-  void PlaybackStatusMessage(const StatusReport& report) override;
+  // The window's handling of an opening's status report, which the player carries out.
+  void PlaybackStatusMessage(const StatusReport& report);
+
+  // -- PlayerView
   void SetLevelTick(bool on) override;
-  void SetOpenedAddress(const std::string& address) override;
-  void ShowStationName() override;
+  void SetWatchdog(bool on) override;
   void SaveSettings() override;
-  void SetStreamInfo(const StreamInfo& info) override;
-  void OpenFlash(const std::string& address) override;
-  AudioHandle& CurrentStream() override { return StreamHandle; }
+  void SetInfoLine(const std::string& text) override;
+  void StationChosen() override;
+  void HideSpectrum() override;
+  void StartClockNow() override;
+  void PlaybackEnded() override;
+  void PlayerChanged() override;
 
   // -- PlaybackLines
   void SetStationLine(const std::string& text, bool now) override;
@@ -257,11 +253,9 @@ class TfrmMain final : public QWidget,
   // Playing time since the last slow cycle, in milliseconds.
   std::int32_t SlowTickElapsed = 0;
 
-  // -- Flash playback and the desktop's media interface (src/playback/frmmain_flash.cpp,
-  // src/integrations/frmmain_mpris.cpp)
-  void OpenSWF_RTMP(const std::string& address);
+  // -- Flash playback and the desktop's media interface (frmmain_flash.cpp, frmmain_mpris.cpp)
   // The movie player; null before the window's creation and after it closed.
-  FlashControl* FlashPlayer() const { return m_flashPlayer.get(); }
+  FlashControl* FlashPlayer() const { return m_player->Flash(); }
   MprisState PlayerState() const override;
   void RaisePlayer() override;
   void QuitPlayer() override;
@@ -335,10 +329,8 @@ class TfrmMain final : public QWidget,
 
   MainWindowServices m_services;
   MainWindowSetup m_setup;
-  CurrentStation m_station;
   std::string m_languageName;
   std::string m_commandLineArg;
-  std::string m_nowPlayingText;
   LanguageTexts m_texts;
   OptionIndexes m_optionTags{};
   TrayIconData m_trayIconData;
@@ -357,22 +349,13 @@ class TfrmMain final : public QWidget,
   void ConnectPlayback();
   void ApplyFlashRule();
   void ShowStreamAddressBox(const std::string& address);
-  std::unique_ptr<StationPlayer> m_player;
+  std::unique_ptr<RadioPlayer> m_player;
   std::unique_ptr<StreamOpener> m_workerOpener;
   std::unique_ptr<QObject> m_playbackEvents;
-  ReportedNames m_reported;
-  std::string m_openedAddress;
-  StreamInfo m_streamInfo;
   int m_infoClicks = 0;
   // Flash playback and the desktop's media interface.
   void CreateFlashPlayer();
   void DestroyFlashPlayer();
-  // The opened address was a Flash one: its movie ends before a stream opens.
-  void StopFlashMovie();
-  // Plays the current station as a choice of it does.
-  void ChooseCurrentStation();
-  void PlayerChanged();
-  std::unique_ptr<FlashControl> m_flashPlayer;
   QWidget* m_flashHost = nullptr;
   std::function<void()> m_mprisListener;
   // Declared after the tables and the controls' owner: destroyed before the tables it observes.

@@ -7,10 +7,7 @@
 #include <QMouseEvent>
 #include <QSlider>
 
-#include "lang/text_util.h"
-#include "playback/open_stream_worker.h"
 #include "playback/station_choice.h"
-#include "playback/station_player.h"
 #include "window/frmmain.h"
 #include "window/skin_widgets.h"
 
@@ -20,11 +17,11 @@ namespace {
 // Hands the start-up run's opening of the last station to the window's own worker.
 class WorkerStreamOpener final : public StreamOpener {
  public:
-  explicit WorkerStreamOpener(StationPlayer& player) : m_player(player) {}
+  explicit WorkerStreamOpener(RadioPlayer& player) : m_player(player) {}
   void OpenStream(const std::string& url) override { m_player.Open(url); }
 
  private:
-  StationPlayer& m_player;
+  RadioPlayer& m_player;
 };
 
 // Sees every event of the window (for the Flash rule) and the clicks on the info line.
@@ -53,13 +50,14 @@ QString Qt8(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 void TfrmMain::ConnectPlayback() {
-  m_player = std::make_unique<StationPlayer>(
-      *m_services.audio, *this,
+  m_player = std::make_unique<RadioPlayer>(
+      *m_services.audio, *this, m_texts, m_setup.config.serviceHost,
       [this] {
         QMetaObject::invokeMethod(
             this, [this] { m_player->Bridge().RunPending(); }, Qt::QueuedConnection);
       },
       [this] { return m_appClosing; });
+  m_player->SetTitle(windowTitle().toStdString());
   if (m_services.streamOpener == nullptr) {
     m_workerOpener = std::make_unique<WorkerStreamOpener>(*m_player);
     m_services.streamOpener = m_workerOpener.get();
@@ -82,37 +80,19 @@ void TfrmMain::ConnectPlayback() {
 void TfrmMain::ListedenCal(StationTable& table) {
   const ScrambleKeys keys{m_setup.config.scrambleStartKey, m_setup.config.scrambleMultiplier,
                           m_setup.config.scrambleAddend};
-  bool chosen = TakeStationFromRow(table, keys, m_setup.config.serviceHost, m_station);
+  bool chosen = TakeStationFromRow(table, keys, m_setup.config.serviceHost, m_player->Station());
   lmsgCalanSarki->setText(Qt8(m_texts.DefaultNowPlayingText()));
   if (!chosen) {
     return;
   }
-  m_nowPlayingText = m_texts.DefaultNowPlayingText();
-  MessengerAddress = m_station.StationWeb;
-  SetVolumeBarFromLibrary();
-  m_listeningClock.Reset();
-  lmsgRadyoAdi->setText(Qt8(m_station.StationName));
-  if (!IsFlashAddress(m_station.StationUrl)) {
-    StopFlashMovie();
-  }
-  m_player->Choose(m_station.StationUrl);
+  m_player->Play(m_player->Station());
 }
-
-void TfrmMain::ClearOpeningThread() { m_player->ForgetOpening(); }
 
 void TfrmMain::PlaybackStatusMessage(const StatusReport& report) {
-  if (m_appClosing) {
-    return;
-  }
-  HandleStatusReport(report, ReportInputs{m_station, m_nowPlayingText, m_texts}, m_reported, *this);
-  ApplyFlashRule();
+  m_player->PlaybackStatusMessage(report);
 }
 
-void TfrmMain::ApplyFlashRule() {
-  if (!m_appClosing && IsFlashAddress(m_station.StationUrl)) {
-    lmsgRadyoAdi->setText(Qt8(m_station.StationName));
-  }
-}
+void TfrmMain::ApplyFlashRule() { m_player->ApplyFlashRule(); }
 
 void TfrmMain::SetLevelTick(bool on) {
   if (on) {
@@ -122,18 +102,23 @@ void TfrmMain::SetLevelTick(bool on) {
   }
 }
 
-void TfrmMain::SetOpenedAddress(const std::string& address) { m_openedAddress = address; }
-
-void TfrmMain::ShowStationName() { lmsgRadyoAdi->setText(Qt8(m_station.StationName)); }
+void TfrmMain::SetWatchdog(bool on) {
+  if (on) {
+    TimerKontrol.start();
+  } else {
+    TimerKontrol.stop();
+  }
+}
 
 void TfrmMain::SaveSettings() { iniYaz(); }
 
-void TfrmMain::SetStreamInfo(const StreamInfo& info) {
-  m_streamInfo = info;
-  lKbps->setText(Qt8(info.caption));
-}
+void TfrmMain::SetInfoLine(const std::string& text) { lKbps->setText(Qt8(text)); }
 
-void TfrmMain::OpenFlash(const std::string& address) { OpenSWF_RTMP(address); }
+void TfrmMain::StationChosen() {
+  MessengerAddress = m_player->Station().StationWeb;
+  SetVolumeBarFromLibrary();
+  m_listeningClock.Reset();
+}
 
 void TfrmMain::SetStationLine(const std::string& text, bool now) {
   lmsgRadyoAdi->setText(Qt8(text));

@@ -34,17 +34,18 @@ void TfrmMain::btnSesKapaliClick() {
 
 void TfrmMain::TimerKontrolTimer() {
   // It only marks the line; the level tick puts the name back once the stream plays again.
-  if (m_services.audio->ChannelIsActive(StreamHandle) != BASS_ACTIVE_PLAYING) {
+  // A stream that reconnects says so itself.
+  if (!m_player->IsPlaying() && m_player->State() != PlayerState::kReconnecting) {
     SetStationLine(m_texts.NoServiceText(), true);
   }
 }
 
 void TfrmMain::lKbpsClick() {
-  lKbps->setText(QString::fromStdString(m_streamInfo.sampleRateText +
-                                        m_streamInfo.channelLayoutText));
+  const StreamInfo& info = m_player->Info();
+  lKbps->setText(QString::fromStdString(info.sampleRateText + info.channelLayoutText));
   // Every 21st click shows the stream's address, for the user to read and copy.
   if (++m_infoClicks > 20) {
-    ShowAddressBox(m_openedAddress);
+    ShowAddressBox(m_player->OpenedAddress());
     m_infoClicks = 0;
   }
 }

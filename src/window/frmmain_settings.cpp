@@ -42,7 +42,7 @@ void TfrmMain::Readini() {
   if (!record) {
     return;
   }
-  CopyStation(*record, m_station);
+  CopyStation(*record, m_player->Station());
   if (m_languageName.empty()) {
     m_languageName = record->LanguageName;
   }
@@ -54,7 +54,7 @@ void TfrmMain::Readini() {
   ApplyStayOnTop(m_optionTags[kStayOnTop]);
 
   ReadCommandLinePlaylist(m_setup.arguments.empty() ? std::string() : m_setup.arguments.front(),
-                          m_station.StationName, m_station.StationUrl);
+                          m_player->Station().StationName, m_player->Station().StationUrl);
 }
 
 void TfrmMain::iniYaz() {
@@ -64,7 +64,7 @@ void TfrmMain::iniYaz() {
     selected[i] = lists[i]->currentIndex();
   }
   WriteSettingsFile(m_setup.paths.SettingsFile(),
-                    BuildSettingsRecord(m_station, aDilSecim->currentText().toStdString(),
+                    BuildSettingsRecord(m_player->Station(), aDilSecim->currentText().toStdString(),
                                         m_languageName, selected));
 }
 

@@ -44,7 +44,7 @@ class RealWindow : public ::testing::Test {
 
   bool StreamPlays() {
     TfrmMain& window = m_desktop.Window();
-    return m_engine->ChannelIsActive(window.StreamHandle) == BASS_ACTIVE_PLAYING;
+    return m_engine->ChannelIsActive(window.Player().Stream()) == BASS_ACTIVE_PLAYING;
   }
 
   test::TestServers m_servers;
@@ -86,7 +86,7 @@ TEST_F(RealWindow, CapitalisedRtmpGoesToTheAudioLibraryAndFails) {
   m_desktop.Choose({{"Radyo", "RTMP" + rtmp.substr(4)}}, 0);
   EXPECT_TRUE(m_desktop.WaitFor([&] { return m_desktop.StationLine() == "Servis Yok"; }, 15s));
   EXPECT_FALSE(m_flash->IsPlaying());
-  EXPECT_EQ(m_desktop.Window().StreamHandle, 0u);
+  EXPECT_EQ(m_desktop.Window().Player().Stream(), 0u);
 }
 
 TEST_F(RealWindow, PlaylistFileAsTheFirstArgumentPlaysItsStream) {

@@ -162,7 +162,7 @@ TEST_F(FlashWindow, AddressesTheFlashPlayerDoesNotTakeGoToTheAudioLibrary) {
   ASSERT_TRUE(restored.WaitFor([&] { return asked() && window.Player().RunningWorkers() == 0; },
                                std::chrono::seconds(10)));
   EXPECT_TRUE(m_flash->Calls().empty());
-  EXPECT_EQ(window.StreamHandle, 0u);
+  EXPECT_EQ(window.Player().Stream(), 0u);
   EXPECT_FALSE(window.tLevel.isActive());
   // The station line keeps the name of a station whose address holds "rtmp".
   EXPECT_EQ(restored.StationLine(), "Radyo");

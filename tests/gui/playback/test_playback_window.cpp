@@ -86,7 +86,7 @@ TEST_F(PlaybackWindowTest, AChosenStationPlaysAndIsSaved) {
   EXPECT_EQ(Text(window.lmsgCalanSarki), "Artist - Song");
   EXPECT_EQ(window.windowTitle().toStdString(), "Radyo A-Artist - Song");
   EXPECT_EQ(Text(window.lKbps), "128 kbps - mp3");
-  EXPECT_EQ(window.StreamHandle, 21u);
+  EXPECT_EQ(window.Player().Stream(), 21u);
   EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
   EXPECT_TRUE(window.tLevel.isActive());
   EXPECT_EQ(window.OpenedAddress(), "http://radio.example/live");
