@@ -20,6 +20,7 @@ StationPlayer::~StationPlayer() {
 void StationPlayer::Choose(const std::string& address) {
   if (IsFlashAddress(address)) {
     m_bridge->Begin();
+    m_audio.StreamCancelCreate();
     m_window.OpenFlash(address);
     return;
   }
@@ -35,6 +36,8 @@ void StationPlayer::StopAndFree() {
     m_audio.Stop();
   }
   ForgetOpening();
+  // An older opening still connecting ends now, its connection closed.
+  m_audio.StreamCancelCreate();
   m_audio.StreamFree(current);
   current = 0;
 }
