@@ -54,7 +54,8 @@ void TfrmMain::ConnectPlayback() {
       *m_services.audio, *this, m_texts, m_setup.config.serviceHost,
       [this] {
         QMetaObject::invokeMethod(
-            this, [this] { m_player->Bridge().RunPending(); }, Qt::QueuedConnection);
+            this, [this] { Guarded([this] { m_player->Bridge().RunPending(); }); },
+            Qt::QueuedConnection);
       },
       [this] { return m_appClosing; });
   m_player->SetTitle(windowTitle().toStdString());
