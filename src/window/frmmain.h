@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,8 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   DropDownList* aGorevCubugundaGoster = nullptr;
   QMenu* TrayPopup = nullptr;
   QAction* mmAc = nullptr;
+  // Stops what plays or opens, or plays the current station again ("Durdur" / "Çal").
+  QAction* mmDurdur = nullptr;
   QAction* mmKapat = nullptr;
   QTimer tLevel;
   QTimer TimerKontrol;
@@ -190,6 +194,8 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void btnKapatClick();
   void mmKapatClick();
   void mmAcClick();
+  // The stop key: the spectrum box, Space outside a text field, the tray's "Durdur" / "Çal".
+  void TogglePlayback();
   void btnMinimizeClick();
   void WMTrayIcon(int mouseMessage);
   void lRadyoListesiClick();
@@ -266,12 +272,14 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void SetChangeListener(std::function<void()> listener) override;
 
  signals:
-  // The window asked the window manager to move it with the mouse.
+  // A mouse button went down on a drag surface: the window moves with the pointer (on the
+  // spectrum box once the pointer moves, so that a click there stays the stop key).
   void dragStarted();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -300,6 +308,7 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void PlaceBottomRight();
   void FoldTo(int height);
   void MakeDragSurface(QWidget* surface);
+  void StartDrag();
 
   // Integrations (frmmain_links.cpp).
   void LoadBanner();
@@ -348,6 +357,10 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   // Playback (src/playback/frmmain_playback*.cpp).
   void ConnectPlayback();
   void ApplyFlashRule();
+  // The tray's stop item names what it will do.
+  void ShowStopItem();
+  // Where a press on the spectrum box began; a release there without a drag is a click.
+  std::optional<QPoint> m_spectrumPress;
   void ShowStreamAddressBox(const std::string& address);
   std::unique_ptr<RadioPlayer> m_player;
   std::unique_ptr<StreamOpener> m_workerOpener;

@@ -55,6 +55,7 @@ void TfrmMain::SetChangeListener(std::function<void()> listener) {
 }
 
 void TfrmMain::PlayerChanged() {
+  ShowStopItem();
   if (m_mprisListener) {
     m_mprisListener();
   }

@@ -1,7 +1,10 @@
 // Choosing a station, the opening worker's calls on the window and the window's handling of the
 // status reports, with the rule that keeps a Flash station's name on the station line.
 
+#include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -87,6 +90,27 @@ void TfrmMain::ListedenCal(StationTable& table) {
     return;
   }
   m_player->Play(m_player->Station());
+}
+
+void TfrmMain::TogglePlayback() {
+  Guarded([this] { m_player->TogglePlay(); });
+}
+
+void TfrmMain::ShowStopItem() {
+  mv::PlayerState state = m_player->State();
+  bool stopped = state == mv::PlayerState::kStopped || state == mv::PlayerState::kFailed;
+  mmDurdur->setText(QString::fromStdString(stopped ? m_texts.PlayText() : m_texts.StopText()));
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+  // A text field keeps its spaces; any other control that has no use for Space hands it here.
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
+      !qobject_cast<QLineEdit*>(focusWidget())) {
+    TogglePlayback();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TfrmMain::PlaybackStatusMessage(const StatusReport& report) {

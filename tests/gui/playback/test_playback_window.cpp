@@ -1,6 +1,10 @@
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 #include <optional>
@@ -357,6 +361,75 @@ TEST_F(PlaybackWindowTest, AStopFromTheDesktopClearsTheStationAsTheWindowsOwnDoe
   QCoreApplication::processEvents();
   EXPECT_TRUE(window.PlayerState().playing);
   EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+}
+
+// Runs the window's thread until the openings in progress ended.
+void RunOpenings(TfrmMain& window) {
+  while (window.Player().RunningWorkers() > 0) {
+    QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+}
+
+TEST_F(PlaybackWindowTest, AClickOnTheSpectrumBoxStopsAndPlaysAgainAndADragMovesTheWindow) {
+  TfrmMain& window = Window();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  ASSERT_TRUE(window.PlayerState().playing);
+  QTest::mouseClick(window.PaintFrame, Qt::LeftButton, {}, QPoint(40, 20));
+  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
+  EXPECT_FALSE(m_audio.IsAlive(21));
+  QTest::mouseClick(window.PaintFrame, Qt::LeftButton, {}, QPoint(40, 20));
+  RunOpenings(window);
+  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+
+  int drags = 0;
+  QObject::connect(&window, &TfrmMain::dragStarted, [&] { ++drags; });
+  QTest::mousePress(window.PaintFrame, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseMove(window.PaintFrame, QPoint(40, 30));
+  QTest::mouseRelease(window.PaintFrame, Qt::LeftButton, {}, QPoint(40, 30));
+  EXPECT_EQ(drags, 1);
+  // The window moved instead: nothing stopped.
+  EXPECT_TRUE(window.PlayerState().playing);
+}
+
+TEST_F(PlaybackWindowTest, SpaceStopsAndPlaysUnlessATextFieldHasTheFocus) {
+  TfrmMain& window = Window();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  window.PageControl->setCurrentIndex(0);
+  window.tKriter->setFocus();
+  QTest::keyClick(window.tKriter, Qt::Key_Space);
+  EXPECT_EQ(window.tKriter->text(), " ");
+  EXPECT_TRUE(window.PlayerState().playing);
+
+  QWidget* tabs = window.PageControl->tabBar();
+  tabs->setFocus();
+  QTest::keyClick(tabs, Qt::Key_Space);
+  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
+  QTest::keyClick(tabs, Qt::Key_Space);
+  RunOpenings(window);
+  EXPECT_TRUE(window.PlayerState().playing);
+}
+
+TEST_F(PlaybackWindowTest, TheTrayMenuStopsAndPlays) {
+  TfrmMain& window = Window();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  auto choose = [&] {
+    window.WMTrayIcon(kTrayRightButtonDown);
+    EXPECT_TRUE(window.TrayPopup->isVisible());
+    QTest::mouseClick(window.TrayPopup, Qt::LeftButton, {},
+                      window.TrayPopup->actionGeometry(window.mmDurdur).center());
+  };
+  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Durdur");
+  choose();
+  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
+  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Çal");
+  choose();
+  RunOpenings(window);
+  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Durdur");
 }
 
 }  // namespace
