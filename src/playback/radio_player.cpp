@@ -1,6 +1,7 @@
 #include "playback/radio_player.h"
 
 #include <exception>
+#include <utility>
 
 #include "lang/text_util.h"
 #include "playback/open_stream_worker.h"
@@ -138,8 +139,15 @@ void RadioPlayer::PlaybackStatusMessage(const StatusReport& report) {
   }
 }
 
+void RadioPlayer::SetVolume(float volume) {
+  m_audio.SetVolume(volume);
+  if (m_flash) {
+    m_flash->SetVolume(volume);
+  }
+}
+
 void RadioPlayer::ApplyFlashRule() {
-  if (!(m_closing && m_closing()) && IsFlashAddress(m_station.StationUrl)) {
+  if (!(m_closing && m_closing()) && IsFlashAddress(m_station.StationUrl) && !m_flashFailed) {
     m_view.SetStationLine(m_station.StationName, false);
   }
 }
@@ -169,6 +177,7 @@ void RadioPlayer::OpenFlash(const std::string& address) {
   }
   const std::string lower = AsciiToLower(address);
   m_openedAddress = lower;
+  m_flashFailed = false;
   if (!m_flash) {
     return;
   }
@@ -186,22 +195,52 @@ void RadioPlayer::OpenFlash(const std::string& address) {
     if (flash.IsPlaying()) {
       flash.Stop();
     }
+    m_state = PlayerState::kConnecting;
+    // FFmpeg's handshake runs on the player's own thread; the window learns the end of it
+    // through the bridge, under the opening of this choice.
+    flash.SetStartHandler([this, bridge = m_openings.SharedBridge(),
+                           opening = m_openings.Bridge().Current()](bool playing) {
+      bridge->Call(opening, [&] {
+        if (m_inFlashPlay) {
+          m_flashStartedEarly = playing;
+        } else {
+          FlashStartEnded(playing);
+        }
+      });
+    });
+    m_inFlashPlay = true;
     IgnoringFaults([&] {
       flash.SetFlashVars("file=" + address + "&autostart=true");
       flash.SetMovie(RtmpPlayerAddress(m_serviceHost));
       flash.Play();
     });
-    if (flash.IsPlaying()) {
-      m_state = PlayerState::kPlaying;
-      m_streamInfo = {};
-      m_view.SetInfoLine("");
-      m_view.HideSpectrum();
-      m_view.SaveSettings();
-      m_view.StartClockNow();
-      m_view.SetLevelTick(true);
+    m_inFlashPlay = false;
+    if (auto playing = std::exchange(m_flashStartedEarly, std::nullopt)) {
+      FlashStartEnded(*playing);
     }
     m_view.SetWatchdog(true);
   }
+  Changed();
+}
+
+void RadioPlayer::FlashStartEnded(bool playing) {
+  if (!playing) {
+    // The Flash player never touched the info line, the spectrum or the clock; the station
+    // line says that nothing comes, and the Flash rule leaves it so.
+    m_flashFailed = true;
+    m_state = PlayerState::kFailed;
+    m_failureReason = m_texts.NoServiceText();
+    SetStationLine(m_texts.NoServiceText(), true);
+    Changed();
+    return;
+  }
+  m_state = PlayerState::kPlaying;
+  m_streamInfo = {};
+  m_view.SetInfoLine("");
+  m_view.HideSpectrum();
+  m_view.SaveSettings();
+  m_view.StartClockNow();
+  m_view.SetLevelTick(true);
   Changed();
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue/current_station.h"
@@ -100,6 +101,8 @@ class RadioPlayer final : public PlaybackWindow, private PlaybackLines {
   void SetNowPlayingText(const std::string& text) { m_nowPlayingText = text; }
 
   void SetFlash(std::unique_ptr<FlashControl> flash) { m_flash = std::move(flash); }
+  // The master volume of whatever plays: the audio library's and the Flash player's.
+  void SetVolume(float volume);
   FlashControl* Flash() const { return m_flash.get(); }
   // The opened address was a Flash one: its movie ends before a stream opens.
   void StopFlashMovie();
@@ -131,6 +134,8 @@ class RadioPlayer final : public PlaybackWindow, private PlaybackLines {
   void PublishNowPlaying(const std::string& station, const std::string& song) override;
 
   void Fail(const std::string& stationLine, const std::string& reason);
+  // The Flash player's start of an RTMP station ended.
+  void FlashStartEnded(bool playing);
   void Changed() { m_view.PlayerChanged(); }
 
   AudioLibrary& m_audio;
@@ -149,6 +154,11 @@ class RadioPlayer final : public PlaybackWindow, private PlaybackLines {
   std::string m_songText;
   std::string m_title;
   PlayerState m_state = PlayerState::kStopped;
+  // Set while the Flash player's Play runs: a start it reports at once is handled after it.
+  bool m_inFlashPlay = false;
+  std::optional<bool> m_flashStartedEarly;
+  // The Flash player could not play the station: its "no service" line stays.
+  bool m_flashFailed = false;
   std::string m_failureReason;
 };
 

@@ -42,6 +42,7 @@ class StationPlayer {
   void Close() { m_bridge->Close(); }
 
   WindowBridge& Bridge() { return *m_bridge; }
+  const std::shared_ptr<WindowBridge>& SharedBridge() const { return m_bridge; }
   std::size_t RunningWorkers();
   void SetBufferingPause(std::chrono::milliseconds pause) { m_bufferingPause = pause; }
 

@@ -10,9 +10,7 @@
 
 namespace mv {
 
-void TfrmMain::sndBarPropertiesChange() {
-  m_services.audio->SetVolume(VolumeOfBar(sndBar->value()));
-}
+void TfrmMain::sndBarPropertiesChange() { m_player->SetVolume(VolumeOfBar(sndBar->value())); }
 
 void TfrmMain::SetVolumeBarFromLibrary() {
   // A changed position runs the bar's change handler, which sets the volume again.
@@ -23,13 +21,13 @@ void TfrmMain::btnSesAcikClick() {
   btnSesKapali->move(btnSesAcik->pos());
   btnSesKapali->show();
   btnSesAcik->hide();
-  m_services.audio->SetVolume(0.0f);
+  m_player->SetVolume(0.0f);
 }
 
 void TfrmMain::btnSesKapaliClick() {
   btnSesKapali->hide();
   btnSesAcik->show();
-  m_services.audio->SetVolume(VolumeOfBar(sndBar->value()));
+  m_player->SetVolume(VolumeOfBar(sndBar->value()));
 }
 
 void TfrmMain::TimerKontrolTimer() {

@@ -62,6 +62,8 @@ TEST_F(RealWindow, RtmpStationPlaysThenAStreamStationTakesOver) {
   const std::vector<TestStation> stations{{"Radyo RTMP", rtmp}, {"Radyo MP3", mp3}};
 
   m_desktop.Choose(stations, 0);
+  // The choice returns at once; FFmpeg's handshake ends on the player's own thread.
+  ASSERT_TRUE(m_desktop.WaitFor([&] { return window.tLevel.isActive(); }, 15s));
   EXPECT_EQ(m_flash->FlashVars(), "file=" + rtmp + "&autostart=true");
   EXPECT_EQ(m_flash->Movie(), "http://127.0.0.1:1/rtmpplayer.swf");
   EXPECT_TRUE(m_flash->IsPlaying());
