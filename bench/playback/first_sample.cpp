@@ -16,15 +16,12 @@
 #include <thread>
 
 #include "app/audio_setup.h"
-#include "base/file_io.h"
-#include "catalogue/scrambler.h"
-#include "catalogue/station_file.h"
 #include "e2e/playback/icecast_peer.h"
 #include "gui/window_fixture.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/open_stream_worker.h"
 #include "playback/station_player.h"
-#include "storable_address.h"
+#include "playback_bench.h"
 #include "window/application.h"
 
 namespace {
@@ -73,17 +70,7 @@ struct WindowFigures {
 
 WindowFigures WindowRun(const std::string& url) {
   TempFolder data;
-  StationRows stations(CatalogueShape());
-  StationRecord record;
-  record.setInteger(StationField::kId, 1);
-  record.setText(StationField::kRadyoAdi, "Radyo", 40);
-  record.setText(StationField::kUrl, ScrambleText(StorableAddress(url), ScrambleKeys{}), 62);
-  record.setInteger(StationField::kDinlemeSayisi, 0);
-  stations.append(record);
-  WriteFileAtomically(data.path() + "/melodivanta.lst", BuildStationFile(stations));
-  TSettingsRecord settings;
-  settings.OpenLastStationIndex = 1;
-  WriteSettingsFile(data.path() + "/melodivanta.dta", settings);
+  WriteOneStation(data.path(), "Radyo", url);
 
   std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
   FakeWindowEdges edges;
@@ -120,11 +107,6 @@ WindowFigures WindowRun(const std::string& url) {
     figures.fromChoice = Ms(start);
   }
   return figures;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -16,15 +16,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/settings_record.h"
-#include "base/file_io.h"
-#include "catalogue/scrambler.h"
-#include "catalogue/station_file.h"
 #include "e2e/desktop/test_servers.h"
 #include "fakes/fake_window_edges.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/flash_control_engine.h"
-#include "storable_address.h"
+#include "playback_bench.h"
 #include "unit/temp_folder.h"
 #include "window/application.h"
 #include "window/frmmain.h"
@@ -44,17 +40,7 @@ struct Run {
 
 Run StartOnce(const std::string& rtmp) {
   TempFolder data;
-  StationRows stations(CatalogueShape());
-  StationRecord record;
-  record.setInteger(StationField::kId, 1);
-  record.setText(StationField::kRadyoAdi, "Radyo RTMP", 40);
-  record.setText(StationField::kUrl, ScrambleText(StorableAddress(rtmp), ScrambleKeys{}), 62);
-  record.setInteger(StationField::kDinlemeSayisi, 0);
-  stations.append(record);
-  WriteFileAtomically(data.path() + "/melodivanta.lst", BuildStationFile(stations));
-  TSettingsRecord settings;
-  settings.OpenLastStationIndex = 1;
-  WriteSettingsFile(data.path() + "/melodivanta.dta", settings);
+  WriteOneStation(data.path(), "Radyo RTMP", rtmp);
 
   std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
   FakeWindowEdges edges;
@@ -96,11 +82,6 @@ Run StartOnce(const std::string& rtmp) {
   run.played = window.Player().State() == PlayerState::kPlaying;
   ticks.stop();
   return run;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

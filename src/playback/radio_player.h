@@ -99,6 +99,8 @@ class RadioPlayer final : public PlaybackWindow, private PlaybackLines {
   void SetTitle(const std::string& title) { m_title = title; }
   const std::string& NowPlayingText() const { return m_nowPlayingText; }
   void SetNowPlayingText(const std::string& text) { m_nowPlayingText = text; }
+  // The song line shows `text` (the language's default before any title).
+  void ShowSong(const std::string& text) { SetSongLine(text); }
 
   void SetFlash(std::unique_ptr<FlashControl> flash) { m_flash = std::move(flash); }
   // The master volume of whatever plays: the audio library's and the Flash player's.

@@ -143,7 +143,7 @@ void TfrmMain::RunStartup() {
   CurrentStation& station = m_player->Station();
   m_player->SetNowPlayingText(m_texts.DefaultNowPlayingText());
   lmsgRadyoAdi->setText(QString::fromStdString(station.StationName));
-  lmsgCalanSarki->setText(QString::fromStdString(m_player->NowPlayingText()));
+  m_player->ShowSong(m_player->NowPlayingText());
   if (station.StationWeb.empty()) {
     station.StationWeb = m_setup.config.serviceHost;
   }

@@ -85,7 +85,7 @@ void TfrmMain::ListedenCal(StationTable& table) {
   const ScrambleKeys keys{m_setup.config.scrambleStartKey, m_setup.config.scrambleMultiplier,
                           m_setup.config.scrambleAddend};
   bool chosen = TakeStationFromRow(table, keys, m_setup.config.serviceHost, m_player->Station());
-  lmsgCalanSarki->setText(Qt8(m_texts.DefaultNowPlayingText()));
+  m_player->ShowSong(m_texts.DefaultNowPlayingText());
   if (!chosen) {
     return;
   }

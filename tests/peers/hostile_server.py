@@ -10,11 +10,11 @@ gigabyte).
 """
 import argparse
 import os
-import socket
 import sys
-import threading
 import time
 import zlib
+
+from icy_server import read_request, serve_forever
 
 AUDIO_HEADER = (b"HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-name:Hostile\r\n")
 
@@ -56,12 +56,8 @@ MODES = {"header-trickle": header_trickle, "body-trickle": body_trickle,
 
 def serve(conn, mode):
     with conn:
-        request = b""
-        while b"\r\n\r\n" not in request:
-            data = conn.recv(4096)
-            if not data:
-                return
-            request += data
+        if read_request(conn) is None:
+            return
         try:
             MODES[mode](conn)
         except OSError:
@@ -72,14 +68,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--mode", choices=sorted(MODES), required=True)
     args = parser.parse_args()
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(64)
-    print(listener.getsockname()[1], flush=True)
-    while True:
-        conn, _ = listener.accept()
-        threading.Thread(target=serve, args=(conn, args.mode), daemon=True).start()
+    serve_forever(lambda conn: serve(conn, args.mode))
 
 
 if __name__ == "__main__":

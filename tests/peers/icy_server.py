@@ -75,12 +75,9 @@ class Server:
     def serve(self, conn):
         with conn:
             conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-            request = b""
-            while b"\r\n\r\n" not in request:
-                data = conn.recv(4096)
-                if not data:
-                    return
-                request += data
+            request = read_request(conn)
+            if request is None:
+                return
             if self.is_gone():
                 conn.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Type: text/plain\r\n\r\ngone")
                 return
@@ -145,14 +142,31 @@ class Server:
                     time.sleep(delay)
 
     def run(self):
-        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        listener.bind(("127.0.0.1", 0))
-        listener.listen(16)
-        print(listener.getsockname()[1], flush=True)
-        while True:
-            conn, _ = listener.accept()
-            threading.Thread(target=self.serve, args=(conn,), daemon=True).start()
+        serve_forever(self.serve)
+
+
+def read_request(conn):
+    """The request's bytes up to the end of its header, None when the client hung up first."""
+    request = b""
+    while b"\r\n\r\n" not in request:
+        data = conn.recv(4096)
+        if not data:
+            return None
+        request += data
+    return request
+
+
+def serve_forever(serve):
+    """Listens on a free port of 127.0.0.1, prints it, and hands each connection to serve on a
+    thread of its own."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(64)
+    print(listener.getsockname()[1], flush=True)
+    while True:
+        conn, _ = listener.accept()
+        threading.Thread(target=serve, args=(conn,), daemon=True).start()
 
 
 def main():

@@ -39,30 +39,36 @@ struct ConnectionNews {
 // lost.
 const EngineSetup kProgramNetwork{0, 4000, 20000};
 
+// A stream of `server` that plays, with its connection's news counted.
+struct PlayingStream {
+  explicit PlayingStream(const IcyServer& server) : audio(StartEngine(kProgramNetwork)) {
+    stream = audio->StreamCreateURL(server.Url(), 0, kOpeningFlags, nullptr, nullptr);
+    EXPECT_NE(stream, 0u) << audio->ErrorGetCode();
+    news.Watch(*audio, stream);
+    EXPECT_TRUE(audio->ChannelPlay(stream, false));
+  }
+  ~PlayingStream() { audio->Free(); }
+
+  std::unique_ptr<AudioLibrary> audio;
+  AudioHandle stream = 0;
+  ConnectionNews news;
+};
+
 TEST(Recovery, AMountThatAnswers404ForSixSecondsComesBack) {
   IcyServer server({"--mode", "close", "--after", "40000", "--gone-for", "6", "--metaint", "0"});
-  auto audio = StartEngine(kProgramNetwork);
-  AudioHandle stream = audio->StreamCreateURL(server.Url(), 0, kOpeningFlags, nullptr, nullptr);
-  ASSERT_NE(stream, 0u) << audio->ErrorGetCode();
-  ConnectionNews news;
-  news.Watch(*audio, stream);
-  ASSERT_TRUE(audio->ChannelPlay(stream, false));
+  PlayingStream playing(server);
+  auto& [audio, stream, news] = playing;
   EXPECT_TRUE(WaitFor([&] { return news.reconnecting == 1; }, 15s));
   EXPECT_TRUE(WaitFor([&] { return news.reconnected == 1; }, 20s));
   EXPECT_TRUE(WaitFor([&] { return audio->ChannelIsActive(stream) == BASS_ACTIVE_PLAYING; }, 10s));
   EXPECT_EQ(news.gaveUp, 0);
-  audio->Free();
 }
 
 TEST(Recovery, ARelayThatSendsABurstAndClosesKeepsPlaying) {
   // Each connection brings 4 s of audio and ends, the first one before the decoder opened.
   IcyServer server({"--mode", "burst", "--after", "65536", "--metaint", "0"});
-  auto audio = StartEngine(kProgramNetwork);
-  AudioHandle stream = audio->StreamCreateURL(server.Url(), 0, kOpeningFlags, nullptr, nullptr);
-  ASSERT_NE(stream, 0u) << audio->ErrorGetCode();
-  ConnectionNews news;
-  news.Watch(*audio, stream);
-  ASSERT_TRUE(audio->ChannelPlay(stream, false));
+  PlayingStream playing(server);
+  auto& [audio, stream, news] = playing;
   ASSERT_TRUE(WaitFor([&] { return audio->ChannelIsActive(stream) == BASS_ACTIVE_PLAYING; }, 5s));
   // Three bursts' worth: without reconnecting the stream would end after the first.
   std::this_thread::sleep_for(12s);
@@ -70,7 +76,6 @@ TEST(Recovery, ARelayThatSendsABurstAndClosesKeepsPlaying) {
   // Back at every first attempt: nothing for the window to say.
   EXPECT_EQ(news.reconnecting, 0);
   EXPECT_EQ(news.gaveUp, 0);
-  audio->Free();
 }
 
 TEST(Recovery, ServersThatNeverGiveAudioFailWithinTheOpeningDeadline) {
