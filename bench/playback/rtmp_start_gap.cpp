@@ -110,9 +110,10 @@ int main(int argc, char** argv) {
     }
   }
   for (const Series& s : series) {
-    std::printf("%s: longest gap between window timer ticks, median of %d runs: %.1f ms "
-                "(start over after %.0f ms, played %d of %d)\n",
-                s.name, runs, Median(s.gaps), Median(s.starts), s.played, runs);
+    std::printf(
+        "%s: longest gap between window timer ticks, median of %d runs: %.1f ms "
+        "(start over after %.0f ms, played %d of %d)\n",
+        s.name, runs, Median(s.gaps), Median(s.starts), s.played, runs);
   }
   return 0;
 }

@@ -45,8 +45,7 @@ void EngineFlashControl::Play() {
     return;
   }
   std::string file = FlashVarsFile(m_vars);
-  if (m_movie != m_playerAddress || !FlashVarsAutostart(m_vars) || file.empty() ||
-      !SetUpOutput()) {
+  if (m_movie != m_playerAddress || !FlashVarsAutostart(m_vars) || file.empty() || !SetUpOutput()) {
     Told(false);
     return;
   }

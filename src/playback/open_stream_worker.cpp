@@ -26,7 +26,8 @@ class Opener {
           m_window.SetOpenedAddress(address);
           FreeCurrentStream();
         }) ||
-        !Send({kStatusPreparing, std::uint32_t{0}}) || !m_setup.bridge->IsCurrent(m_setup.opening)) {
+        !Send({kStatusPreparing, std::uint32_t{0}}) ||
+        !m_setup.bridge->IsCurrent(m_setup.opening)) {
       return;
     }
     AudioHandle handle = Create(address);
@@ -80,8 +81,8 @@ class Opener {
     for (const auto& [type, event] : events) {
       m_audio.ChannelSetSync(
           stream.handle, type, 0,
-          [bridge = m_setup.bridge, window = &m_window, opening = m_setup.opening,
-           event](AudioHandle, AudioHandle, std::uint32_t, void*) {
+          [bridge = m_setup.bridge, window = &m_window, opening = m_setup.opening, event](
+              AudioHandle, AudioHandle, std::uint32_t, void*) {
             bridge->Call(opening, [&] { window->StreamConnection(event); });
           },
           nullptr);

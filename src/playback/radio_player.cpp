@@ -31,7 +31,9 @@ RadioPlayer::RadioPlayer(AudioLibrary& audio, PlayerView& view, const LanguageTe
       m_closing(closing),
       m_openings(audio, *this, std::move(wake), std::move(closing)) {}
 
-RadioPlayer::~RadioPlayer() { m_openings.Close(); }
+RadioPlayer::~RadioPlayer() {
+  m_openings.Close();
+}
 
 void RadioPlayer::Play(const CurrentStation& station) {
   if (&station != &m_station) {
@@ -78,7 +80,9 @@ void RadioPlayer::TogglePlay() {
   }
 }
 
-void RadioPlayer::StopAndFree() { m_openings.StopAndFree(); }
+void RadioPlayer::StopAndFree() {
+  m_openings.StopAndFree();
+}
 
 void RadioPlayer::StopFlashMovie() {
   if (m_flash && IsFlashAddress(m_openedAddress)) {
@@ -90,7 +94,9 @@ bool RadioPlayer::StreamPlaying() {
   return m_audio.ChannelIsActive(m_stream) == BASS_ACTIVE_PLAYING;
 }
 
-bool RadioPlayer::IsPlaying() { return StreamPlaying() || (m_flash && m_flash->IsPlaying()); }
+bool RadioPlayer::IsPlaying() {
+  return StreamPlaying() || (m_flash && m_flash->IsPlaying());
+}
 
 PlayerState RadioPlayer::State() {
   if (IsPlaying()) {
@@ -108,7 +114,8 @@ PlayerState RadioPlayer::State() {
       return m_audio.StreamGetFilePosition(m_stream, BASS_FILEPOS_END) >= 0
                  ? PlayerState::kBuffering
                  : PlayerState::kStopped;
-    default: return PlayerState::kStalled;
+    default:
+      return PlayerState::kStalled;
   }
 }
 
@@ -117,16 +124,20 @@ void RadioPlayer::PlaybackStatusMessage(const StatusReport& report) {
     return;
   }
   switch (report.code) {
-    case kStatusPreparing: m_state = PlayerState::kConnecting; break;
-    case kStatusBuffering: m_state = PlayerState::kBuffering; break;
+    case kStatusPreparing:
+      m_state = PlayerState::kConnecting;
+      break;
+    case kStatusBuffering:
+      m_state = PlayerState::kBuffering;
+      break;
     case kStatusFailed:
       m_state = PlayerState::kFailed;
       m_failureReason = m_texts.NoServiceText();
       break;
-    default: break;
+    default:
+      break;
   }
-  HandleStatusReport(report, ReportInputs{m_station, m_nowPlayingText, m_texts}, m_reported,
-                     *this);
+  HandleStatusReport(report, ReportInputs{m_station, m_nowPlayingText, m_texts}, m_reported, *this);
   if (report.code == kStatusFailed) {
     // Nothing of the previous station stays on screen.
     m_streamInfo = {};
@@ -152,7 +163,9 @@ void RadioPlayer::ApplyFlashRule() {
   }
 }
 
-void RadioPlayer::SetLevelTick(bool on) { m_view.SetLevelTick(on); }
+void RadioPlayer::SetLevelTick(bool on) {
+  m_view.SetLevelTick(on);
+}
 
 void RadioPlayer::ShowStationName() {
   SetStationLine(m_station.StationName, false);
@@ -161,7 +174,9 @@ void RadioPlayer::ShowStationName() {
   Changed();
 }
 
-void RadioPlayer::SaveSettings() { m_view.SaveSettings(); }
+void RadioPlayer::SaveSettings() {
+  m_view.SaveSettings();
+}
 
 void RadioPlayer::SetStreamInfo(const StreamInfo& info) {
   m_streamInfo = info;

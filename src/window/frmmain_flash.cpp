@@ -31,7 +31,9 @@ void TfrmMain::DestroyFlashPlayer() {
   m_flashHost = nullptr;
 }
 
-void TfrmMain::HideSpectrum() { PaintFrame->move(kHiddenSpectrumLeft, PaintFrame->y()); }
+void TfrmMain::HideSpectrum() {
+  PaintFrame->move(kHiddenSpectrumLeft, PaintFrame->y());
+}
 
 void TfrmMain::StartClockNow() {
   m_listeningClock.RecordStart();

@@ -185,7 +185,9 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmMain::FormCloseQuery() { m_player->StopAndFree(); }
+void TfrmMain::FormCloseQuery() {
+  m_player->StopAndFree();
+}
 
 void TfrmMain::FormClose() {
   MSMCalanSarki("", "", "", false);

@@ -4,8 +4,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QSlider>
@@ -117,7 +117,9 @@ void TfrmMain::PlaybackStatusMessage(const StatusReport& report) {
   m_player->PlaybackStatusMessage(report);
 }
 
-void TfrmMain::ApplyFlashRule() { m_player->ApplyFlashRule(); }
+void TfrmMain::ApplyFlashRule() {
+  m_player->ApplyFlashRule();
+}
 
 void TfrmMain::SetLevelTick(bool on) {
   if (on) {
@@ -137,7 +139,9 @@ void TfrmMain::SetWatchdog(bool on) {
 
 void TfrmMain::SaveSettings() { iniYaz(); }
 
-void TfrmMain::SetInfoLine(const std::string& text) { lKbps->setText(Qt8(text)); }
+void TfrmMain::SetInfoLine(const std::string& text) {
+  lKbps->setText(Qt8(text));
+}
 
 void TfrmMain::StationChosen() {
   MessengerAddress = m_player->Station().StationWeb;

@@ -10,7 +10,9 @@
 
 namespace mv {
 
-void TfrmMain::sndBarPropertiesChange() { m_player->SetVolume(VolumeOfBar(sndBar->value())); }
+void TfrmMain::sndBarPropertiesChange() {
+  m_player->SetVolume(VolumeOfBar(sndBar->value()));
+}
 
 void TfrmMain::SetVolumeBarFromLibrary() {
   // A changed position runs the bar's change handler, which sets the volume again.

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QWindow>

@@ -38,7 +38,8 @@ class IcyServer : public ScriptServer {
 // tests/peers/hostile_server.py in one of its modes.
 class HostileServer : public ScriptServer {
  public:
-  explicit HostileServer(const std::string& mode) : ScriptServer("hostile_server.py", {"--mode", mode}) {}
+  explicit HostileServer(const std::string& mode)
+      : ScriptServer("hostile_server.py", {"--mode", mode}) {}
 };
 
 // A socket that listens on 127.0.0.1 and never accepts: connections succeed, nothing answers.

@@ -60,7 +60,9 @@ void SourceComesBackAfter(std::chrono::seconds gone) {
     icecast.RestoreSource();
     // The schedule's attempts come 1, 3, 7, 15, 30, 45 s after the break.
     EXPECT_TRUE(WaitUntil(
-        [&] { return player.State() == PlayerState::kPlaying && view.lines.back() == "Radyo Test"; },
+        [&] {
+          return player.State() == PlayerState::kPlaying && view.lines.back() == "Radyo Test";
+        },
         gone + 30s, pump));
     EXPECT_EQ(player.Stream(), stream);
     EXPECT_NE(std::find(view.lines.begin(), view.lines.end(), "Yeniden bağlanıyor.."),
@@ -72,10 +74,14 @@ void SourceComesBackAfter(std::chrono::seconds gone) {
   }
 }
 
-TEST(SourceDrops, ThreeSecondsWithoutASource) { SourceComesBackAfter(3s); }
+TEST(SourceDrops, ThreeSecondsWithoutASource) {
+  SourceComesBackAfter(3s);
+}
 
 // Long (about a minute): the attempts have reached their 15 s pace when the source is back.
-TEST(SourceDrops, LongThirtySecondsWithoutASource) { SourceComesBackAfter(30s); }
+TEST(SourceDrops, LongThirtySecondsWithoutASource) {
+  SourceComesBackAfter(30s);
+}
 
 }  // namespace
 }  // namespace mv::testing
