@@ -16,14 +16,12 @@
 #include <thread>
 
 #include "app/audio_setup.h"
-#include "base/file_io.h"
-#include "catalogue/scrambler.h"
-#include "catalogue/station_file.h"
 #include "e2e/playback/icecast_peer.h"
 #include "gui/window_fixture.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/open_stream_worker.h"
 #include "playback/station_player.h"
+#include "playback_bench.h"
 #include "window/application.h"
 
 namespace {
@@ -72,17 +70,7 @@ struct WindowFigures {
 
 WindowFigures WindowRun(const std::string& url) {
   TempFolder data;
-  StationRows stations(CatalogueShape());
-  StationRecord record;
-  record.setInteger(StationField::kId, 1);
-  record.setText(StationField::kRadyoAdi, "Radyo", 40);
-  record.setText(StationField::kUrl, ScrambleText(url, ScrambleKeys{}), 62);
-  record.setInteger(StationField::kDinlemeSayisi, 0);
-  stations.append(record);
-  WriteFileAtomically(data.path() + "/melodivanta.lst", BuildStationFile(stations));
-  TSettingsRecord settings;
-  settings.OpenLastStationIndex = 1;
-  WriteSettingsFile(data.path() + "/melodivanta.dta", settings);
+  WriteOneStation(data.path(), "Radyo", url);
 
   std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
   FakeWindowEdges edges;
@@ -98,7 +86,7 @@ WindowFigures WindowRun(const std::string& url) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
     Clock::time_point start = Clock::now();
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
-    while (!Heard(*audio, window.StreamHandle)) {
+    while (!Heard(*audio, window.Player().Stream())) {
       QCoreApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -112,18 +100,13 @@ WindowFigures WindowRun(const std::string& url) {
     window.QRadyolar.first();
     Clock::time_point start = Clock::now();
     window.ListedenCal(window.QRadyolar);
-    while (!Heard(*audio, window.StreamHandle)) {
+    while (!Heard(*audio, window.Player().Stream())) {
       QCoreApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     figures.fromChoice = Ms(start);
   }
   return figures;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "catalogue/scrambler.h"
 #include "catalogue/directory_servers.h"
+#include "catalogue/scrambler.h"
 
 namespace mv {
 

@@ -87,7 +87,7 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
   Q_PROPERTY(bool CanGoNext READ No)
   Q_PROPERTY(bool CanGoPrevious READ No)
   Q_PROPERTY(bool CanPlay READ Yes)
-  Q_PROPERTY(bool CanPause READ No)
+  Q_PROPERTY(bool CanPause READ Yes)
   Q_PROPERTY(bool CanSeek READ No)
   Q_PROPERTY(bool CanControl READ Yes)
 
@@ -107,7 +107,8 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
  public slots:
   void Play();
   void PlayPause();
-  void Pause() {}
+  // A live station cannot hold its place: pausing stops it, and Play opens it anew.
+  void Pause() { Stop(); }
   void Stop();
   void Next() {}
   void Previous() {}

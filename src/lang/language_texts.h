@@ -7,11 +7,11 @@
 namespace mv {
 
 // The texts of the current language file under their three-digit keys, with the built-in Turkish
-// defaults for the keys a file does not hold. Keys "001" to "015" and "023" to "048" exist;
-// "016" to "022" are not language texts.
+// defaults for the keys a file does not hold. Keys "001" to "015", "023" to "048" and "060" to
+// "063" exist; "016" to "022" are not language texts.
 class LanguageTexts {
  public:
-  static constexpr std::size_t kCount = 41;
+  static constexpr std::size_t kCount = 45;
 
   // Every text at its built-in default.
   LanguageTexts();
@@ -37,6 +37,13 @@ class LanguageTexts {
   const std::string& BufferingFormat() const { return Text("015"); }
   const std::string& FirstChoiceText() const { return Text("030"); }
   const std::string& SecondChoiceText() const { return Text("031"); }
+  // The station line while a broken stream connects again.
+  const std::string& ReconnectingText() const { return Text("060"); }
+  // Why a stream that played is heard no more, after NoServiceText.
+  const std::string& StreamLostText() const { return Text("061"); }
+  // The tray menu's items that stop and start playback.
+  const std::string& StopText() const { return Text("062"); }
+  const std::string& PlayText() const { return Text("063"); }
   // The about box description, already with its sentences on lines of their own.
   const std::string& AboutDescriptionText() const { return Text("036"); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,6 +20,9 @@ inline constexpr std::uint32_t BASS_CONFIG_NET_BUFFER = 12;
 inline constexpr std::uint32_t BASS_CONFIG_NET_PREBUF = 15;
 inline constexpr std::uint32_t BASS_CONFIG_NET_PLAYLIST = 21;
 inline constexpr std::uint32_t BASS_CONFIG_UPDATETHREADS = 24;
+// This engine's own: how long, in milliseconds, a broken live stream keeps reconnecting (5
+// minutes unless set).
+inline constexpr std::uint32_t MV_CONFIG_NET_RECONNECT = 0x20100;
 
 // Flags of StreamCreateURL.
 inline constexpr std::uint32_t BASS_STREAM_AUTOFREE = 0x40000;
@@ -44,6 +48,16 @@ inline constexpr std::uint32_t BASS_SYNC_META = 4;
 inline constexpr std::uint32_t BASS_SYNC_OGG_CHANGE = 12;
 inline constexpr std::uint32_t BASS_SYNC_WMA_CHANGE = 0x10100;
 inline constexpr std::uint32_t BASS_SYNC_WMA_META = 0x10101;
+// This engine's own events of a live network stream: its connection broke and did not come back
+// at the first attempt, so it keeps trying; audio flows again after that; it stopped trying, and
+// the stream ends once what it holds has played.
+inline constexpr std::uint32_t MV_SYNC_RECONNECTING = 0x20100;
+inline constexpr std::uint32_t MV_SYNC_RECONNECTED = 0x20101;
+inline constexpr std::uint32_t MV_SYNC_GAVE_UP = 0x20102;
+
+// A network stream that has given no audio this long after its creation began fails with
+// BASS_ERROR_TIMEOUT, whatever its server trickles meanwhile.
+inline constexpr std::chrono::seconds kOpeningDeadline{20};
 
 // States of ChannelIsActive.
 inline constexpr std::uint32_t BASS_ACTIVE_STOPPED = 0;
@@ -121,6 +135,9 @@ class AudioLibrary {
   // `proc` (may be empty) gets the status text and the end of the download.
   virtual AudioHandle StreamCreateURL(const std::string& url, std::uint32_t offset,
                                       std::uint32_t flags, DownloadProc proc, void* user) = 0;
+  // Ends every StreamCreateURL in progress at once: each returns 0 (BASS_ERROR_UNKNOWN) and
+  // closes its connection. Creations that begin later are not affected.
+  virtual void StreamCancelCreate() = 0;
   // A byte position (BASS_FILEPOS_*), or a percentage for BASS_FILEPOS_WMA_BUFFER; -1 on failure.
   virtual std::int64_t StreamGetFilePosition(AudioHandle handle, std::uint32_t mode) = 0;
   // A copy of a tag list (BASS_TAG_*), one string per line; TAG_META gives one string, the text.

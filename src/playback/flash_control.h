@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace mv {
@@ -16,8 +17,13 @@ class FlashControl {
   // The movie's variables, key=value pairs joined by "&".
   virtual void SetFlashVars(const std::string& vars) = 0;
   virtual std::string FlashVars() const = 0;
-  // Starts the loaded movie; returns once it plays or has failed.
+  // Starts the loaded movie and returns at once; the start handler learns whether it plays.
   virtual void Play() = 0;
+  // Told once for each Play, on any thread and maybe before Play returns: true once the movie
+  // is heard, false when it cannot play.
+  virtual void SetStartHandler(std::function<void(bool playing)> handler) = 0;
+  // The movie's own volume, 0 to 1, as the program's master volume.
+  virtual void SetVolume(float volume) = 0;
   virtual void Stop() = 0;
   virtual bool IsPlaying() = 0;
 };

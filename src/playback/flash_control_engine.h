@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "playback/audio_library.h"
@@ -11,6 +14,8 @@ namespace mv {
 // The movie player on this platform. Flash movies of their own cannot play here: a movie is
 // only an address. The RTMP player movie, given "file=ADDRESS&autostart=true", plays ADDRESS
 // through an audio library of its own, so holding the main library's output does not hold it.
+// Used on the window's thread; a start (FFmpeg's RTMP handshake) runs on a thread of its own,
+// which nothing waits for.
 class EngineFlashControl final : public FlashControl {
  public:
   // `audio` is used by this control alone and opens output `device` (-1 the default, 0 no
@@ -25,19 +30,34 @@ class EngineFlashControl final : public FlashControl {
   void SetFlashVars(const std::string& vars) override { m_vars = vars; }
   std::string FlashVars() const override { return m_vars; }
   void Play() override;
+  void SetStartHandler(std::function<void(bool playing)> handler) override {
+    m_startHandler = std::move(handler);
+  }
+  void SetVolume(float volume) override;
   void Stop() override;
   bool IsPlaying() override;
 
  private:
-  std::unique_ptr<AudioLibrary> m_audio;
-  bool SetUpOutput();
+  // One start: the thread that opens the stream and the window's thread meet here.
+  struct Start {
+    std::atomic<bool> cancelled{false};
+    // -- All the following fields are protected by mutex.
+    std::mutex mutex;
+    AudioHandle stream = 0;
+  };
 
+  bool SetUpOutput();
+  void Told(bool playing);
+
+  std::shared_ptr<AudioLibrary> m_audio;
   std::string m_playerAddress;
   int m_device;
   bool m_outputReady = false;
+  float m_volume = 1.0f;
   std::string m_movie;
   std::string m_vars;
-  AudioHandle m_stream = 0;
+  std::function<void(bool playing)> m_startHandler;
+  std::shared_ptr<Start> m_start;
 };
 
 // The control with a new instance of the program's audio engine on output `device`. A device

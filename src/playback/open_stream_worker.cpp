@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "base/log.h"
 #include "lang/text_util.h"
 #include "playback/stream_meta.h"
 
@@ -25,7 +26,8 @@ class Opener {
           m_window.SetOpenedAddress(address);
           FreeCurrentStream();
         }) ||
-        !Send({kStatusPreparing, std::uint32_t{0}})) {
+        !Send({kStatusPreparing, std::uint32_t{0}}) ||
+        !m_setup.bridge->IsCurrent(m_setup.opening)) {
       return;
     }
     AudioHandle handle = Create(address);
@@ -44,9 +46,16 @@ class Opener {
     if (!Buffer(*stream) || !ScanTagsAtOpening(stream)) {
       return;
     }
+    WatchConnection(*stream);
     if (!OnWindow([&] {
           m_window.ShowStationName();
-          m_window.SaveSettings();
+          try {
+            m_window.SaveSettings();
+          } catch (...) {
+            // The failure is shown; the station plays on with its clock and spectrum.
+            m_window.SetLevelTick(true);
+            throw;
+          }
           m_window.SetLevelTick(true);
         })) {
       return;
@@ -60,6 +69,24 @@ class Opener {
   }
   bool Send(const StatusReport& report) {
     return OnWindow([&] { m_window.PlaybackStatusMessage(report); });
+  }
+
+  // The stream's reconnections and its end reach the window under this opening.
+  void WatchConnection(const StreamContext& stream) {
+    const std::pair<std::uint32_t, StreamEvent> events[] = {
+        {MV_SYNC_RECONNECTING, StreamEvent::kReconnecting},
+        {MV_SYNC_RECONNECTED, StreamEvent::kReconnected},
+        {MV_SYNC_GAVE_UP, StreamEvent::kGaveUp},
+    };
+    for (const auto& [type, event] : events) {
+      m_audio.ChannelSetSync(
+          stream.handle, type, 0,
+          [bridge = m_setup.bridge, window = &m_window, opening = m_setup.opening, event](
+              AudioHandle, AudioHandle, std::uint32_t, void*) {
+            bridge->Call(opening, [&] { window->StreamConnection(event); });
+          },
+          nullptr);
+    }
   }
 
   // The old stream stops and goes; on the window's thread, where the handle lives.
@@ -89,6 +116,14 @@ class Opener {
   bool Buffer(const StreamContext& stream) {
     std::int64_t last = -1;
     for (;;) {
+      if (std::chrono::steady_clock::now() > m_started + kOpeningDeadline) {
+        // A stream that trickles never fills: it fails as one that gave no audio.
+        LogWarning("playback", "the stream gave too little audio within " +
+                                   std::to_string(kOpeningDeadline.count()) + " s");
+        m_audio.StreamFree(stream.handle);
+        Send({kStatusFailed, std::uint32_t{0}});
+        return false;
+      }
       std::int64_t end = m_audio.StreamGetFilePosition(stream.handle, BASS_FILEPOS_END);
       // A freed stream (-1) or an empty one (0) ends the loop; the rest of the opening runs.
       if (end <= 0) {
@@ -118,6 +153,7 @@ class Opener {
   }
 
   const OpeningSetup& m_setup;
+  const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
   AudioLibrary& m_audio;
   PlaybackWindow& m_window;
 };

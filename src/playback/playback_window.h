@@ -14,6 +14,13 @@ struct StreamInfo {
   std::string channelLayoutText;  // " Stereo " or " Mono "
 };
 
+// What became of an open stream's connection, as the engine reports it.
+enum class StreamEvent {
+  kReconnecting,  // the connection broke; the engine tries again on its schedule
+  kReconnected,   // audio flows again
+  kGaveUp,        // the engine stopped trying: the stream ends
+};
+
 // What an opening and its stream's handlers ask of the window. Every call runs on the window's
 // thread, through the bridge, in the order the opening makes them.
 class PlaybackWindow {
@@ -32,6 +39,9 @@ class PlaybackWindow {
   virtual void SetStreamInfo(const StreamInfo& info) = 0;
   // Hands a Flash movie's address to the Flash player.
   virtual void OpenFlash(const std::string& address) = 0;
+  // The stream's connection broke, came back or was given up. Only a window that shows it
+  // needs to know.
+  virtual void StreamConnection(StreamEvent) {}
   // The one current stream of the audio library.
   virtual AudioHandle& CurrentStream() = 0;
 };

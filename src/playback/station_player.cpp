@@ -20,18 +20,26 @@ StationPlayer::~StationPlayer() {
 void StationPlayer::Choose(const std::string& address) {
   if (IsFlashAddress(address)) {
     m_bridge->Begin();
+    m_audio.StreamCancelCreate();
     m_window.OpenFlash(address);
     return;
   }
+  StopAndFree();
+  Open(address);
+  // The new stream is heard once its worker plays it.
+  m_audio.Start();
+}
+
+void StationPlayer::StopAndFree() {
   AudioHandle& current = m_window.CurrentStream();
   if (m_audio.ChannelIsActive(current) == BASS_ACTIVE_PLAYING) {
     m_audio.Stop();
   }
   ForgetOpening();
+  // An older opening still connecting ends now, its connection closed.
+  m_audio.StreamCancelCreate();
   m_audio.StreamFree(current);
-  Open(address);
-  // The new stream is heard once its worker plays it.
-  m_audio.Start();
+  current = 0;
 }
 
 void StationPlayer::Open(const std::string& address) {

@@ -31,6 +31,9 @@ class StationPlayer {
   // window's Flash player; any other holds the output, frees the current stream, opens the
   // address on a new worker and lets the output run again. Either way older openings stop.
   void Choose(const std::string& address);
+  // Holds the output if the current stream plays, forgets the opening in progress and frees
+  // the stream.
+  void StopAndFree();
   // A new opening of `address` on a worker of its own; every older opening is superseded.
   void Open(const std::string& address);
   // Forgets the opening in progress, so its worker and its stream's handlers no longer act.
@@ -39,6 +42,7 @@ class StationPlayer {
   void Close() { m_bridge->Close(); }
 
   WindowBridge& Bridge() { return *m_bridge; }
+  const std::shared_ptr<WindowBridge>& SharedBridge() const { return m_bridge; }
   std::size_t RunningWorkers();
   void SetBufferingPause(std::chrono::milliseconds pause) { m_bufferingPause = pause; }
 

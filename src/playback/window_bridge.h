@@ -43,6 +43,7 @@ class WindowBridge {
   void WaitAndRunPending(std::chrono::milliseconds atMost);
 
   // -- any thread
+  Opening Current() const { return m_current; }
   bool IsCurrent(Opening opening) const { return !m_closed && m_current == opening; }
   // Runs `call` on the window's thread while `opening` is current and waits for it; directly
   // when called there. False when the call was dropped.

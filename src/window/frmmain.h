@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,7 @@
 #include "lang/language_texts.h"
 #include "playback/audio_library.h"
 #include "playback/flash_control.h"
-#include "playback/playback_window.h"
-#include "playback/status_handling.h"
+#include "playback/radio_player.h"
 #include "visual/listening_clock.h"
 #include "visual/osc_vis.h"
 #include "window/guarded.h"
@@ -49,7 +50,6 @@ class UrlOpener;
 class BrowserControl;
 class TfrmHakkinda;
 class LinkActions;
-class StationPlayer;
 class SpectrumView;
 class CataloguePages;
 class ClickReporter;
@@ -102,10 +102,7 @@ struct MainWindowSetup {
 
 // The main window: a borderless skinned player bar over the station pages. Its handlers are
 // defined in files named after their subsystem (frmmain_*.cpp).
-class TfrmMain final : public QWidget,
-                       public PlaybackWindow,
-                       public PlaybackLines,
-                       public MprisPlayer {
+class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   Q_OBJECT
 
  public:
@@ -124,14 +121,13 @@ class TfrmMain final : public QWidget,
 
   // -- state read by tests and by the other subsystems
   bool AppClosing() const { return m_appClosing; }
-  const CurrentStation& Station() const { return m_station; }
+  const CurrentStation& Station() const { return m_player->Station(); }
   const std::string& LanguageName() const { return m_languageName; }
   const LanguageTexts& Texts() const { return m_texts; }
   const TrayIconData& TrayData() const { return m_trayIconData; }
   bool StayOnTop() const;
   ListeningClock& Clock() { return m_listeningClock; }
   LinkActions& Links() { return *m_links; }
-  AudioHandle StreamHandle = 0;
   StationTable QRadyolar;
   StationTable QFavorilerim;
 
@@ -189,6 +185,8 @@ class TfrmMain final : public QWidget,
   DropDownList* aGorevCubugundaGoster = nullptr;
   QMenu* TrayPopup = nullptr;
   QAction* mmAc = nullptr;
+  // Stops what plays or opens, or plays the current station again ("Durdur" / "Çal").
+  QAction* mmDurdur = nullptr;
   QAction* mmKapat = nullptr;
   QTimer tLevel;
   QTimer TimerKontrol;
@@ -197,6 +195,8 @@ class TfrmMain final : public QWidget,
   void btnKapatClick();
   void mmKapatClick();
   void mmAcClick();
+  // The stop key: the spectrum box, Space outside a text field, the tray's "Durdur" / "Çal".
+  void TogglePlayback();
   void btnMinimizeClick();
   void WMTrayIcon(int mouseMessage);
   void lRadyoListesiClick();
@@ -216,8 +216,6 @@ class TfrmMain final : public QWidget,
   // -- playback (src/playback/frmmain_playback*.cpp)
   // Plays the current row of a station table.
   void ListedenCal(StationTable& table);
-  // Forgets the opening in progress (OpeningThread), so its worker no longer acts.
-  void ClearOpeningThread();
   void lKbpsClick();
   void sndBarPropertiesChange();
   void btnSesAcikClick();
@@ -225,20 +223,24 @@ class TfrmMain final : public QWidget,
   void TimerKontrolTimer();
   // Sets the volume bar from the library's master volume.
   void SetVolumeBarFromLibrary();
-  StationPlayer& Player() { return *m_player; }
-  const std::string& OpenedAddress() const { return m_openedAddress; }
+  RadioPlayer& Player() { return *m_player; }
+  const std::string& OpenedAddress() const { return m_player->OpenedAddress(); }
   // Shows the stream address box ("Yayın URL"); tests replace the modal box.
   std::function<void(const std::string& address)> ShowAddressBox;
 
-  // -- PlaybackWindow
-  void PlaybackStatusMessage(const StatusReport& report) override;
+  // The window's handling of an opening's status report, which the player carries out.
+  void PlaybackStatusMessage(const StatusReport& report);
+
+  // -- PlayerView
   void SetLevelTick(bool on) override;
-  void SetOpenedAddress(const std::string& address) override;
-  void ShowStationName() override;
+  void SetWatchdog(bool on) override;
   void SaveSettings() override;
-  void SetStreamInfo(const StreamInfo& info) override;
-  void OpenFlash(const std::string& address) override;
-  AudioHandle& CurrentStream() override { return StreamHandle; }
+  void SetInfoLine(const std::string& text) override;
+  void StationChosen() override;
+  void HideSpectrum() override;
+  void StartClockNow() override;
+  void PlaybackEnded() override;
+  void PlayerChanged() override;
 
   // -- PlaybackLines
   void SetStationLine(const std::string& text, bool now) override;
@@ -258,11 +260,9 @@ class TfrmMain final : public QWidget,
   // Playing time since the last slow cycle, in milliseconds.
   std::int32_t SlowTickElapsed = 0;
 
-  // -- Flash playback and the desktop's media interface (src/playback/frmmain_flash.cpp,
-  // src/integrations/frmmain_mpris.cpp)
-  void OpenSWF_RTMP(const std::string& address);
+  // -- Flash playback and the desktop's media interface (frmmain_flash.cpp, frmmain_mpris.cpp)
   // The movie player; null before the window's creation and after it closed.
-  FlashControl* FlashPlayer() const { return m_flashPlayer.get(); }
+  FlashControl* FlashPlayer() const { return m_player->Flash(); }
   MprisState PlayerState() const override;
   void RaisePlayer() override;
   void QuitPlayer() override;
@@ -273,12 +273,14 @@ class TfrmMain final : public QWidget,
   void SetChangeListener(std::function<void()> listener) override;
 
  signals:
-  // The window asked the window manager to move it with the mouse.
+  // A mouse button went down on a drag surface: the window moves with the pointer (on the
+  // spectrum box once the pointer moves, so that a click there stays the stop key).
   void dragStarted();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -307,6 +309,7 @@ class TfrmMain final : public QWidget,
   void PlaceBottomRight();
   void FoldTo(int height);
   void MakeDragSurface(QWidget* surface);
+  void StartDrag();
 
   // Integrations (frmmain_links.cpp).
   void LoadBanner();
@@ -336,10 +339,8 @@ class TfrmMain final : public QWidget,
 
   MainWindowServices m_services;
   MainWindowSetup m_setup;
-  CurrentStation m_station;
   std::string m_languageName;
   std::string m_commandLineArg;
-  std::string m_nowPlayingText;
   LanguageTexts m_texts;
   OptionIndexes m_optionTags{};
   TrayIconData m_trayIconData;
@@ -357,25 +358,20 @@ class TfrmMain final : public QWidget,
   // Playback (src/playback/frmmain_playback*.cpp).
   void ConnectPlayback();
   void ApplyFlashRule();
+  // The tray's stop item names what it will do.
+  void ShowStopItem();
+  // Where a press on the spectrum box began; a release there without a drag is a click.
+  std::optional<QPoint> m_spectrumPress;
   void ShowStreamAddressBox(const std::string& address);
-  std::unique_ptr<StationPlayer> m_player;
+  std::unique_ptr<RadioPlayer> m_player;
   std::unique_ptr<StreamOpener> m_workerOpener;
   std::unique_ptr<QObject> m_playbackEvents;
-  ReportedNames m_reported;
-  std::string m_openedAddress;
   // The volume bar is being set from the library's volume, not by the user.
   bool m_volumeFromLibrary = false;
-  StreamInfo m_streamInfo;
   int m_infoClicks = 0;
   // Flash playback and the desktop's media interface.
   void CreateFlashPlayer();
   void DestroyFlashPlayer();
-  // The opened address was a Flash one: its movie ends before a stream opens.
-  void StopFlashMovie();
-  // Plays the current station as a choice of it does.
-  void ChooseCurrentStation();
-  void PlayerChanged();
-  std::unique_ptr<FlashControl> m_flashPlayer;
   QWidget* m_flashHost = nullptr;
   std::function<void()> m_mprisListener;
   // Declared after the tables and the controls' owner: destroyed before the tables it observes.

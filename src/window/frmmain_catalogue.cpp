@@ -23,8 +23,8 @@ void TfrmMain::CreateCataloguePages() {
       &tLevel};
   CatalogueServices services;
   services.audio = m_services.audio;
-  services.streamHandle = &StreamHandle;
-  services.clearOpeningThread = [this] { ClearOpeningThread(); };
+  services.streamHandle = &m_player->CurrentStream();
+  services.clearOpeningThread = [this] { m_player->ForgetOpening(); };
   services.listedenCal = [this](StationTable& table) { ListedenCal(table); };
   services.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
   const Config& config = m_setup.config;

@@ -7,7 +7,7 @@
 namespace mv {
 
 void TfrmMain::DinlemeSuresiniGoster() {
-  bool playing = m_services.audio->ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING;
+  bool playing = m_player->StreamPlaying();
   // The caption changes once a second; the tick comes every 60 ms, and a label repainted with the
   // same text costs the window's thread for nothing.
   const std::string caption = m_listeningClock.Update(playing);

@@ -36,6 +36,7 @@ void TfrmMain::ConnectHandlers() {
   closeUp(aGorevCubugundaGoster, &TfrmMain::aGorevCubugundaGosterPropertiesCloseUp);
 
   connect(mmAc, &QAction::triggered, this, [this] { Guarded([this] { mmAcClick(); }); });
+  connect(mmDurdur, &QAction::triggered, this, [this] { TogglePlayback(); });
   connect(mmKapat, &QAction::triggered, this, [this] { Guarded([this] { mmKapatClick(); }); });
   connect(&tLevel, &QTimer::timeout, this, [this] { Guarded([this] { tLevelTimer(); }); });
 

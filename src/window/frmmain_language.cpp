@@ -71,6 +71,7 @@ void TfrmMain::ApplyLanguageTexts() {
   }
   SetIfGiven(t, "011", [&](const QString& s) { mmAc->setText(s); });
   SetIfGiven(t, "012", [&](const QString& s) { mmKapat->setText(s); });
+  ShowStopItem();
   SetIfGiven(t, "023", [&](const QString& s) { PageControl->setTabText(0, s); });
   SetIfGiven(t, "041", [&](const QString& s) { PageControl->setTabText(1, s); });
   SetIfGiven(t, "024", [&](const QString& s) { PageControl->setTabText(2, s); });

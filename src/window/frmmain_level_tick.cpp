@@ -27,8 +27,7 @@ void TfrmMain::tLevelTimer() {
     return;
   }
   DinlemeSuresiniGoster();
-  AudioLibrary& audio = *m_services.audio;
-  if (audio.ChannelIsActive(StreamHandle) != BASS_ACTIVE_PLAYING) {
+  if (!m_player->StreamPlaying()) {
     return;
   }
   // Flash playback moves the box out of sight; playing through the audio library brings it back.
@@ -36,14 +35,14 @@ void TfrmMain::tLevelTimer() {
 
   // A frame the library cannot give stays silent.
   FftFrame frame{};
-  audio.ChannelGetData(StreamHandle, frame, BASS_DATA_FFT1024);
+  m_services.audio->ChannelGetData(m_player->Stream(), frame, BASS_DATA_FFT1024);
   // Silence with fully fallen bars draws the same picture again: no repaint for it.
   if (m_spectrum->Draw(m_spectrumView->Target(), frame, kSpectrumOffset, kSpectrumOffset)) {
     m_spectrumView->Show();
   }
 
   if (QAnyStringView::equal(lmsgRadyoAdi->text(), QUtf8StringView(m_texts.NoServiceText()))) {
-    lmsgRadyoAdi->setText(QString::fromStdString(m_station.StationName));
+    lmsgRadyoAdi->setText(QString::fromStdString(m_player->Station().StationName));
   }
   // The configured interval, not the time measured: the slow cycle comes every 251st tick.
   SlowTickElapsed += tLevel.interval();
@@ -52,22 +51,37 @@ void TfrmMain::tLevelTimer() {
   }
 }
 
+void TfrmMain::PlaybackEnded() {
+  // Bars of a station no longer heard do not stay frozen in the box, nor its listening time.
+  m_spectrum->PeakLevels.fill(0);
+  m_spectrum->BarLevels.fill(0);
+  if (!m_spectrum) {
+    return;
+  }
+  PixelBuffer& target = m_spectrumView->Target();
+  target.FillRect(0, 0, target.Width(), target.Height(), 0);
+  m_spectrumView->Show();
+  m_listeningClock.Reset();
+  lDinlemeSuresi->setText(QStringLiteral("00:00:00"));
+}
+
 void TfrmMain::LevelTickSlowCycle() {
-  m_trayIconData.SetTip(windowTitle().toStdString());
+  m_trayIconData.SetTip(m_player->Title());
   SlowTickElapsed = 0;
-  const std::string song = lmsgCalanSarki->text().toStdString();
+  const CurrentStation& station = m_player->Station();
+  const std::string song = m_player->SongText();
   // The address beside the song alternates between the service's and the station's own.
   std::string address;
   if (MessengerAddressToggle) {
     address = m_setup.config.serviceHost;
     MessengerAddressToggle = false;
-    MessengerAddress = m_station.StationWeb;
+    MessengerAddress = station.StationWeb;
   } else {
-    address = m_station.StationWeb;
+    address = station.StationWeb;
     MessengerAddressToggle = true;
     MessengerAddress = m_setup.config.serviceHost;
   }
-  MSMCalanSarki(m_station.StationName, song, address, true);
+  MSMCalanSarki(station.StationName, song, address, true);
 }
 
 }  // namespace mv

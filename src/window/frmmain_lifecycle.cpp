@@ -16,7 +16,6 @@
 #include "integrations/links.h"
 #include "lang/text_util.h"
 #include "playback/station_choice.h"
-#include "playback/station_player.h"
 #include "window/catalogue_pages.h"
 #include "window/frmmain.h"
 #include "window/message_boxes.h"
@@ -136,7 +135,7 @@ void TfrmMain::FormShow() {
   }
   RunStartup();
   SetVolumeBarFromLibrary();
-  MessengerAddress = m_station.StationWeb;
+  MessengerAddress = m_player->Station().StationWeb;
   MessengerAddressToggle = true;
   PageControl->setCurrentIndex(0);
   raise();
@@ -145,22 +144,19 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::RunStartup() {
   Readini();
-  m_nowPlayingText = m_texts.DefaultNowPlayingText();
-  lmsgRadyoAdi->setText(QString::fromStdString(m_station.StationName));
-  lmsgCalanSarki->setText(QString::fromStdString(m_nowPlayingText));
-  if (m_station.StationWeb.empty()) {
-    m_station.StationWeb = m_setup.config.serviceHost;
+  CurrentStation& station = m_player->Station();
+  m_player->SetNowPlayingText(m_texts.DefaultNowPlayingText());
+  lmsgRadyoAdi->setText(QString::fromStdString(station.StationName));
+  m_player->ShowSong(m_player->NowPlayingText());
+  if (station.StationWeb.empty()) {
+    station.StationWeb = m_setup.config.serviceHost;
   }
   if (aAcilistaSonCalanRadyoyuAc->currentIndex() != kYes) {
     TimerKontrol.stop();
   } else {
-    AudioLibrary& audio = *m_services.audio;
-    if (audio.ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING) {
-      audio.Stop();
-    }
-    audio.StreamFree(StreamHandle);
-    m_services.streamOpener->OpenStream(m_station.StationUrl);
-    audio.Start();
+    m_player->StopAndFree();
+    m_services.streamOpener->OpenStream(station.StationUrl);
+    m_services.audio->Start();
   }
   SetVolumeBarFromLibrary();
   LoadBanner();
@@ -168,9 +164,8 @@ void TfrmMain::RunStartup() {
 
 void TfrmMain::btnKapatClick() {
   m_appClosing = true;
-  AudioLibrary& audio = *m_services.audio;
-  if (audio.ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING) {
-    audio.Stop();
+  if (m_player->StreamPlaying()) {
+    m_services.audio->Stop();
     QThread::msleep(200);
   }
   QCoreApplication::processEvents();
@@ -195,11 +190,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormCloseQuery() {
-  AudioLibrary& audio = *m_services.audio;
-  if (audio.ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING) {
-    audio.Stop();
-  }
-  audio.StreamFree(StreamHandle);
+  m_player->StopAndFree();
 }
 
 void TfrmMain::FormClose() {

@@ -12,11 +12,11 @@ void TfrmMain::MSMCalanSarki(const std::string& station, const std::string& song
   NowPlayingContext context;
   context.stationLine = lmsgRadyoAdi->text().toStdString();
   context.defaultSong = m_texts.DefaultNowPlayingText();
-  context.frequency = m_station.StationFrequency;
-  context.city = m_station.StationCity;
-  context.area = m_station.StationArea;
+  context.frequency = m_player->Station().StationFrequency;
+  context.city = m_player->Station().StationCity;
+  context.area = m_player->Station().StationArea;
   context.optionOff = aMSNSecim->currentIndex() == 1;
-  context.streamPlaying = m_services.audio->ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING;
+  context.streamPlaying = m_player->StreamPlaying();
   m_messengerLine.Publish({station, song, address, publish}, context);
 }
 

@@ -1,23 +1,20 @@
 // The main window as the desktop's media interface sees it: what plays, and the commands that
 // media widgets and media keys send.
 
-#include <QLabel>
 #include <QSlider>
 #include <cmath>
 
-#include "playback/open_stream_worker.h"
-#include "playback/station_player.h"
 #include "window/frmmain.h"
 
 namespace mv {
 
 MprisState TfrmMain::PlayerState() const {
+  RadioPlayer& player = *m_player;
   MprisState state;
-  state.playing = m_services.audio->ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING ||
-                  (m_flashPlayer && m_flashPlayer->IsPlaying());
-  state.title = lmsgCalanSarki->text().toStdString();
-  state.artist = m_station.StationName;
-  state.url = m_openedAddress;
+  state.playing = player.State() == mv::PlayerState::kPlaying;
+  state.title = player.SongText();
+  state.artist = player.Station().StationName;
+  state.url = player.OpenedAddress();
   state.volume = sndBar->value() / 100.0;
   return state;
 }
@@ -33,30 +30,11 @@ void TfrmMain::QuitPlayer() {
 }
 
 void TfrmMain::PlayCurrent() {
-  Guarded([this] { ChooseCurrentStation(); });
-}
-
-void TfrmMain::ChooseCurrentStation() {
-  m_nowPlayingText = m_texts.DefaultNowPlayingText();
-  lmsgCalanSarki->setText(QString::fromStdString(m_nowPlayingText));
-  m_listeningClock.Reset();
-  lmsgRadyoAdi->setText(QString::fromStdString(m_station.StationName));
-  if (!IsFlashAddress(m_station.StationUrl)) {
-    StopFlashMovie();
-  }
-  m_player->Choose(m_station.StationUrl);
-  PlayerChanged();
+  Guarded([this] { m_player->Play(m_player->Station()); });
 }
 
 void TfrmMain::StopPlayback() {
-  Guarded([this] {
-    StopFlashMovie();
-    AudioLibrary& audio = *m_services.audio;
-    if (audio.ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING) {
-      audio.Stop();
-    }
-  });
-  PlayerChanged();
+  Guarded([this] { m_player->Stop(); });
 }
 
 void TfrmMain::SetPlayerVolume(double volume) {
@@ -65,12 +43,11 @@ void TfrmMain::SetPlayerVolume(double volume) {
 }
 
 void TfrmMain::OpenAddress(const std::string& uri) {
-  m_station = CurrentStation{};
-  m_station.StationName = uri;
-  m_station.StationUrl = uri;
-  m_station.StationWeb = m_setup.config.serviceHost;
-  MessengerAddress = m_station.StationWeb;
-  PlayCurrent();
+  CurrentStation station;
+  station.StationName = uri;
+  station.StationUrl = uri;
+  station.StationWeb = m_setup.config.serviceHost;
+  Guarded([&] { m_player->Play(station); });
 }
 
 void TfrmMain::SetChangeListener(std::function<void()> listener) {
@@ -78,6 +55,7 @@ void TfrmMain::SetChangeListener(std::function<void()> listener) {
 }
 
 void TfrmMain::PlayerChanged() {
+  ShowStopItem();
   if (m_mprisListener) {
     m_mprisListener();
   }

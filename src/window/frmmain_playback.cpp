@@ -1,8 +1,11 @@
 // Choosing a station, the opening worker's calls on the window and the window's handling of the
 // status reports, with the rule that keeps a Flash station's name on the station line.
 
+#include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QSlider>
@@ -11,7 +14,6 @@
 #include "lang/text_util.h"
 #include "playback/open_stream_worker.h"
 #include "playback/station_choice.h"
-#include "playback/station_player.h"
 #include "window/frmmain.h"
 #include "window/skin_widgets.h"
 
@@ -21,11 +23,11 @@ namespace {
 // Hands the start-up run's opening of the last station to the window's own worker.
 class WorkerStreamOpener final : public StreamOpener {
  public:
-  explicit WorkerStreamOpener(StationPlayer& player) : m_player(player) {}
+  explicit WorkerStreamOpener(RadioPlayer& player) : m_player(player) {}
   void OpenStream(const std::string& url) override { m_player.Open(url); }
 
  private:
-  StationPlayer& m_player;
+  RadioPlayer& m_player;
 };
 
 // Sees every event of the window (for the Flash rule) and the clicks on the info line.
@@ -54,13 +56,15 @@ QString Qt8(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 void TfrmMain::ConnectPlayback() {
-  m_player = std::make_unique<StationPlayer>(
-      *m_services.audio, *this,
+  m_player = std::make_unique<RadioPlayer>(
+      *m_services.audio, *this, m_texts, m_setup.config.serviceHost,
       [this] {
         QMetaObject::invokeMethod(
-            this, [this] { m_player->Bridge().RunPending(); }, Qt::QueuedConnection);
+            this, [this] { Guarded([this] { m_player->Bridge().RunPending(); }); },
+            Qt::QueuedConnection);
       },
       [this] { return m_appClosing; });
+  m_player->SetTitle(windowTitle().toStdString());
   if (m_services.streamOpener == nullptr) {
     m_workerOpener = std::make_unique<WorkerStreamOpener>(*m_player);
     m_services.streamOpener = m_workerOpener.get();
@@ -85,36 +89,41 @@ void TfrmMain::ConnectPlayback() {
 
 void TfrmMain::ListedenCal(StationTable& table) {
   bool chosen = TakeStationFromRow(table, m_setup.config.scrambleKeys(), m_setup.config.serviceHost,
-                                   m_station);
-  lmsgCalanSarki->setText(Qt8(m_texts.DefaultNowPlayingText()));
+                                   m_player->Station());
+  m_player->ShowSong(m_texts.DefaultNowPlayingText());
   if (!chosen) {
     return;
   }
-  m_nowPlayingText = m_texts.DefaultNowPlayingText();
-  MessengerAddress = m_station.StationWeb;
-  SetVolumeBarFromLibrary();
-  m_listeningClock.Reset();
-  lmsgRadyoAdi->setText(Qt8(m_station.StationName));
-  if (!IsFlashAddress(m_station.StationUrl)) {
-    StopFlashMovie();
-  }
-  m_player->Choose(m_station.StationUrl);
+  m_player->Play(m_player->Station());
 }
 
-void TfrmMain::ClearOpeningThread() { m_player->ForgetOpening(); }
+void TfrmMain::TogglePlayback() {
+  Guarded([this] { m_player->TogglePlay(); });
+}
 
-void TfrmMain::PlaybackStatusMessage(const StatusReport& report) {
-  if (m_appClosing) {
+void TfrmMain::ShowStopItem() {
+  mv::PlayerState state = m_player->State();
+  bool stopped = state == mv::PlayerState::kStopped || state == mv::PlayerState::kFailed;
+  mmDurdur->setText(QString::fromStdString(stopped ? m_texts.PlayText() : m_texts.StopText()));
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+  // A text field keeps its spaces; any other control that has no use for Space hands it here.
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
+      !qobject_cast<QLineEdit*>(focusWidget())) {
+    TogglePlayback();
+    event->accept();
     return;
   }
-  HandleStatusReport(report, ReportInputs{m_station, m_nowPlayingText, m_texts}, m_reported, *this);
-  ApplyFlashRule();
+  QWidget::keyPressEvent(event);
+}
+
+void TfrmMain::PlaybackStatusMessage(const StatusReport& report) {
+  m_player->PlaybackStatusMessage(report);
 }
 
 void TfrmMain::ApplyFlashRule() {
-  if (!m_appClosing && IsFlashAddress(m_station.StationUrl)) {
-    lmsgRadyoAdi->setText(Qt8(m_station.StationName));
-  }
+  m_player->ApplyFlashRule();
 }
 
 void TfrmMain::SetLevelTick(bool on) {
@@ -125,22 +134,29 @@ void TfrmMain::SetLevelTick(bool on) {
   }
 }
 
-void TfrmMain::SetOpenedAddress(const std::string& address) { m_openedAddress = address; }
-
-void TfrmMain::ShowStationName() { lmsgRadyoAdi->setText(Qt8(m_station.StationName)); }
+void TfrmMain::SetWatchdog(bool on) {
+  if (on) {
+    TimerKontrol.start();
+  } else {
+    TimerKontrol.stop();
+  }
+}
 
 // Called once an opening plays: the moment a directory station earns its listening count.
 void TfrmMain::SaveSettings() {
+  m_clicks->StationStarted(m_player->Station().StationCode);
   iniYaz();
-  m_clicks->StationStarted(m_station.StationCode);
 }
 
-void TfrmMain::SetStreamInfo(const StreamInfo& info) {
-  m_streamInfo = info;
-  lKbps->setText(Qt8(info.caption));
+void TfrmMain::SetInfoLine(const std::string& text) {
+  lKbps->setText(Qt8(text));
 }
 
-void TfrmMain::OpenFlash(const std::string& address) { OpenSWF_RTMP(address); }
+void TfrmMain::StationChosen() {
+  MessengerAddress = m_player->Station().StationWeb;
+  SetVolumeBarFromLibrary();
+  m_listeningClock.Reset();
+}
 
 void TfrmMain::SetStationLine(const std::string& text, bool now) {
   lmsgRadyoAdi->setText(Qt8(text));

@@ -11,7 +11,7 @@
 namespace mv {
 
 void TfrmMain::sndBarPropertiesChange() {
-  m_services.audio->SetVolume(VolumeOfBar(sndBar->value()));
+  m_player->SetVolume(VolumeOfBar(sndBar->value()));
   // While the bar is dragged, its release keeps the volume once.
   if (!m_volumeFromLibrary && !sndBar->isSliderDown()) {
     StoreVolume(m_setup.paths.ConfigFile(), sndBar->value());
@@ -30,28 +30,29 @@ void TfrmMain::btnSesAcikClick() {
   btnSesKapali->move(btnSesAcik->pos());
   btnSesKapali->show();
   btnSesAcik->hide();
-  m_services.audio->SetVolume(0.0f);
+  m_player->SetVolume(0.0f);
 }
 
 void TfrmMain::btnSesKapaliClick() {
   btnSesKapali->hide();
   btnSesAcik->show();
-  m_services.audio->SetVolume(VolumeOfBar(sndBar->value()));
+  m_player->SetVolume(VolumeOfBar(sndBar->value()));
 }
 
 void TfrmMain::TimerKontrolTimer() {
   // It only marks the line; the level tick puts the name back once the stream plays again.
-  if (m_services.audio->ChannelIsActive(StreamHandle) != BASS_ACTIVE_PLAYING) {
+  // A stream that reconnects says so itself.
+  if (!m_player->IsPlaying() && m_player->State() != mv::PlayerState::kReconnecting) {
     SetStationLine(m_texts.NoServiceText(), true);
   }
 }
 
 void TfrmMain::lKbpsClick() {
-  lKbps->setText(QString::fromStdString(m_streamInfo.sampleRateText +
-                                        m_streamInfo.channelLayoutText));
+  const StreamInfo& info = m_player->Info();
+  lKbps->setText(QString::fromStdString(info.sampleRateText + info.channelLayoutText));
   // Every 21st click shows the stream's address, for the user to read and copy.
   if (++m_infoClicks > 20) {
-    ShowAddressBox(m_openedAddress);
+    ShowAddressBox(m_player->OpenedAddress());
     m_infoClicks = 0;
   }
 }

@@ -32,6 +32,7 @@ void TfrmMain::Readini() {
   LoadStationTables();
 
   const std::string settingsFile = m_setup.paths.SettingsFile();
+  CurrentStation& station = m_player->Station();
   if (ClassifySettingsFile(GetFileSizeByName(settingsFile)) == SettingsFileUse::kDefaults) {
     ReadLanguageFile(m_languageName.empty() ? SystemLanguageName() : m_languageName);
   } else {
@@ -39,8 +40,8 @@ void TfrmMain::Readini() {
     if (!record) {
       return;
     }
-    CopyStation(*record, m_station);
-    RestoreWholeAddresses(m_station, QFavorilerim, QRadyolar, m_setup.config.scrambleKeys());
+    CopyStation(*record, station);
+    RestoreWholeAddresses(station, QFavorilerim, QRadyolar, m_setup.config.scrambleKeys());
     if (m_languageName.empty()) {
       m_languageName = record->LanguageName;
     }
@@ -54,7 +55,7 @@ void TfrmMain::Readini() {
   ApplyStayOnTop(m_optionTags[kStayOnTop]);
   // A playlist opened from the file manager plays on the first start too.
   ReadCommandLinePlaylist(m_setup.arguments.empty() ? std::string() : m_setup.arguments.front(),
-                          m_station.StationName, m_station.StationUrl);
+                          station.StationName, station.StationUrl);
 }
 
 void TfrmMain::iniYaz() {
@@ -64,7 +65,7 @@ void TfrmMain::iniYaz() {
     selected[i] = lists[i]->currentIndex();
   }
   WriteSettingsFile(m_setup.paths.SettingsFile(),
-                    BuildSettingsRecord(m_station, aDilSecim->currentText().toStdString(),
+                    BuildSettingsRecord(m_player->Station(), aDilSecim->currentText().toStdString(),
                                         m_languageName, selected));
 }
 

@@ -1,9 +1,11 @@
 // The skin: the shape cut from the background picture, the translucency, dragging by the
 // window's surfaces, and folding the station list away.
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QWindow>
@@ -57,15 +59,43 @@ void TfrmMain::MakeDragSurface(QWidget* surface) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PaintFrame) {
+    // A click on the spectrum box is the stop key; pressing it and moving drags the window.
+    // The window manager takes the pointer (and the release with it) only once it moves.
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+      m_spectrumPress = mouse->position().toPoint();
+      emit dragStarted();
+      return true;
+    }
+    if (event->type() == QEvent::MouseMove && m_spectrumPress &&
+        (mouse->position().toPoint() - *m_spectrumPress).manhattanLength() >=
+            QApplication::startDragDistance()) {
+      m_spectrumPress.reset();
+      if (QWindow* window = windowHandle()) {
+        window->startSystemMove();
+      }
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && m_spectrumPress) {
+      m_spectrumPress.reset();
+      TogglePlayback();
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
     // Any mouse button moves the window, as a caption bar would.
-    emit dragStarted();
-    if (QWindow* window = windowHandle()) {
-      window->startSystemMove();
-    }
+    StartDrag();
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TfrmMain::StartDrag() {
+  emit dragStarted();
+  if (QWindow* window = windowHandle()) {
+    window->startSystemMove();
+  }
 }
 
 }  // namespace mv

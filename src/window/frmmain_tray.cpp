@@ -15,6 +15,8 @@ void TfrmMain::CreateTrayMenu() {
   TrayPopup->setObjectName(QStringLiteral("TrayPopup"));
   mmAc = TrayPopup->addAction(QStringLiteral("Aç"));
   mmAc->setObjectName(QStringLiteral("mmAc"));
+  mmDurdur = TrayPopup->addAction(QString::fromStdString(m_texts.StopText()));
+  mmDurdur->setObjectName(QStringLiteral("mmDurdur"));
   mmKapat = TrayPopup->addAction(QStringLiteral("Kapat"));
   mmKapat->setObjectName(QStringLiteral("mmKapat"));
   m_services.tray->SetMouseHandler(

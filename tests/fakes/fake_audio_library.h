@@ -62,6 +62,8 @@ class FakeAudioLibrary final : public AudioLibrary {
   bool SetConfig(std::uint32_t option, std::uint32_t value) override;
   AudioHandle StreamCreateURL(const std::string& url, std::uint32_t offset, std::uint32_t flags,
                               DownloadProc proc, void* user) override;
+  // A fake creation returns at once: there is never one to cancel.
+  void StreamCancelCreate() override {}
   std::int64_t StreamGetFilePosition(AudioHandle handle, std::uint32_t mode) override;
   std::optional<std::vector<std::string>> ChannelGetTags(AudioHandle handle,
                                                          std::uint32_t tags) override;

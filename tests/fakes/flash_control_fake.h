@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace mv {
 class FakeFlashControl final : public FlashControl {
  public:
   void SetPlays(bool plays) { m_plays = plays; }
+  float Volume() const { return m_volume; }
   const std::vector<std::string>& Calls() const { return m_calls; }
 
   void SetMovie(const std::string& address) override {
@@ -25,10 +27,18 @@ class FakeFlashControl final : public FlashControl {
     m_vars = vars;
   }
   std::string FlashVars() const override { return m_vars; }
+  // Tells at once whether it plays, as a start that is over before Play returns.
   void Play() override {
     m_calls.push_back("Play");
     m_playing = m_plays;
+    if (m_startHandler) {
+      m_startHandler(m_playing);
+    }
   }
+  void SetStartHandler(std::function<void(bool playing)> handler) override {
+    m_startHandler = std::move(handler);
+  }
+  void SetVolume(float volume) override { m_volume = volume; }
   void Stop() override {
     m_calls.push_back("Stop");
     m_playing = false;
@@ -41,6 +51,8 @@ class FakeFlashControl final : public FlashControl {
   std::string m_vars;
   bool m_plays = false;
   bool m_playing = false;
+  float m_volume = 1.0f;
+  std::function<void(bool playing)> m_startHandler;
 };
 
 }  // namespace mv

@@ -66,8 +66,8 @@ TEST_F(IntegrationsTest, LevelTickRunsTheListeningClock) {
   FakeStreamScript script;
   script.handle = 7;
   m_audio.ScriptStream("http://127.0.0.1:1/a", script);
-  window.StreamHandle = m_audio.StreamCreateURL("http://127.0.0.1:1/a", 0, 0, {}, nullptr);
-  m_audio.SetActive(window.StreamHandle, BASS_ACTIVE_PLAYING);
+  window.Player().TakeStream(m_audio.StreamCreateURL("http://127.0.0.1:1/a", 0, 0, {}, nullptr));
+  m_audio.SetActive(window.Player().Stream(), BASS_ACTIVE_PLAYING);
   window.tLevelTimer();  // the first playing tick records the start, just before the wrap
   m_edges.ticks.Advance(5994);
   window.tLevelTimer();

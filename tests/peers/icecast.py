@@ -120,6 +120,23 @@ class Icecast(Peer):
             if process.name.endswith(f" {mount}"):
                 os.killpg(process.pid, signal.SIGSTOP if held else signal.SIGCONT)
 
+    def drop_source(self, mount):
+        """Ends the mount's source as a crashed encoder would: Icecast drops its listeners and
+        answers 404 until restore_source."""
+        gone = [p for p in self.processes if p.name.endswith(f" {mount}")]
+        stop_all(gone)
+        self.processes = [p for p in self.processes if p not in gone]
+        def gone():
+            listed = self.listed_mounts()
+            return listed is not None and MOUNTS[mount].path not in listed
+        wait_until("the mount to go", gone, self.processes)
+
+    def restore_source(self, mount):
+        """A new source logs in on the mount."""
+        self._start_source(mount)
+        wait_until("the mount to come back", lambda: MOUNTS[mount].path in
+                   (self.listed_mounts() or set()), self.processes)
+
     def listed_mounts(self):
         """Mount paths Icecast lists with a source on its status page, None before it answers.
 

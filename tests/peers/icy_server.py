@@ -7,7 +7,9 @@ once by the ffmpeg command and cached in the temp folder): a burst, then real ti
 Prints the port it listens on, then serves until killed.
 
 Modes: normal; stall (stop sending after --after bytes for --pause seconds, then go on);
-close (close after --after bytes; later requests get 404, as when a source has left);
+close (close after --after bytes; later requests get 404, as when a source has left, for good
+or for --gone-for seconds, after which the stream goes on without closing again);
+burst (every connection gets --after bytes at once and is closed, as some relays do);
 badmeta (after --after bytes a metadata length byte that points past the end, then close).
 """
 import argparse
@@ -47,11 +49,22 @@ class Server:
         self.args = args
         self.audio = tone_file(args.frequency)
         self.gone = False
+        self.gone_at = 0.0
+        self.came_back = False
         self.lock = threading.Lock()
 
     def leave(self):
         with self.lock:
             self.gone = True
+            self.gone_at = time.monotonic()
+
+    def is_gone(self):
+        with self.lock:
+            if self.gone and self.args.gone_for > 0 and \
+                    time.monotonic() - self.gone_at >= self.args.gone_for:
+                self.gone = False
+                self.came_back = True
+            return self.gone
 
     def title(self, started):
         titles = self.args.titles.split("|")
@@ -62,15 +75,10 @@ class Server:
     def serve(self, conn):
         with conn:
             conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-            request = b""
-            while b"\r\n\r\n" not in request:
-                data = conn.recv(4096)
-                if not data:
-                    return
-                request += data
-            with self.lock:
-                gone = self.gone
-            if gone:
+            request = read_request(conn)
+            if request is None:
+                return
+            if self.is_gone():
                 conn.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Type: text/plain\r\n\r\ngone")
                 return
             wants_meta = b"icy-metadata: 1" in request.lower()
@@ -89,14 +97,17 @@ class Server:
         last_title = None
         paused = False
         pending = b""
+        burst = args.after if args.mode == "burst" else args.burst
         while True:
-            if args.mode in ("close", "stall") and sent_audio >= args.after:
-                if args.mode == "close":
-                    self.leave()
-                    return
-                if not paused:
-                    paused = True
-                    time.sleep(args.pause)
+            if args.mode == "burst" and sent_audio >= args.after:
+                conn.sendall(pending)
+                return
+            if args.mode == "close" and sent_audio >= args.after and not self.came_back:
+                self.leave()
+                return
+            if args.mode == "stall" and sent_audio >= args.after and not paused:
+                paused = True
+                time.sleep(args.pause)
             n = min(args.chunk, len(self.audio) - position)
             if with_meta:
                 n = min(n, until_meta)
@@ -124,21 +135,38 @@ class Server:
                 except OSError:
                     return
                 pending = b""
-            if sent_audio > args.burst:
-                due = started + (sent_audio - args.burst) / args.rate
+            if sent_audio > burst:
+                due = started + (sent_audio - burst) / args.rate
                 delay = due - time.monotonic()
                 if delay > 0:
                     time.sleep(delay)
 
     def run(self):
-        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        listener.bind(("127.0.0.1", 0))
-        listener.listen(16)
-        print(listener.getsockname()[1], flush=True)
-        while True:
-            conn, _ = listener.accept()
-            threading.Thread(target=self.serve, args=(conn,), daemon=True).start()
+        serve_forever(self.serve)
+
+
+def read_request(conn):
+    """The request's bytes up to the end of its header, None when the client hung up first."""
+    request = b""
+    while b"\r\n\r\n" not in request:
+        data = conn.recv(4096)
+        if not data:
+            return None
+        request += data
+    return request
+
+
+def serve_forever(serve):
+    """Listens on a free port of 127.0.0.1, prints it, and hands each connection to serve on a
+    thread of its own."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(64)
+    print(listener.getsockname()[1], flush=True)
+    while True:
+        conn, _ = listener.accept()
+        threading.Thread(target=serve, args=(conn,), daemon=True).start()
 
 
 def main():
@@ -154,11 +182,13 @@ def main():
     parser.add_argument("--rate", type=int, default=16000, help="bytes per second afterwards")
     parser.add_argument("--chunk", type=int, default=4096, help="bytes per send")
     parser.add_argument("--frequency", type=int, default=440)
-    parser.add_argument("--mode", choices=["normal", "stall", "close", "badmeta"],
+    parser.add_argument("--mode", choices=["normal", "stall", "close", "burst", "badmeta"],
                         default="normal")
     parser.add_argument("--after", type=int, default=131072,
                         help="audio bytes before the mode's event")
     parser.add_argument("--pause", type=float, default=3.0, help="stall length, seconds")
+    parser.add_argument("--gone-for", type=float, default=0,
+                        help="close mode: seconds of 404 before the stream comes back (0: never)")
     args = parser.parse_args()
     if args.header is None:
         args.header = ["icy-name:Test Radio", "icy-br: 128", "Icy-Br:128",

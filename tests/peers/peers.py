@@ -9,6 +9,8 @@
   peers.py title --dir D --mount mp3 --text 'Artist - Song'
   peers.py hold --dir D --mount mp3      (the mount's source pauses: listeners stall)
   peers.py release --dir D --mount mp3   (it goes on)
+  peers.py drop --dir D --mount mp3      (the mount's source ends: listeners get 404)
+  peers.py restore --dir D --mount mp3   (a new source logs in)
   peers.py stop --dir D [KIND]
 
 start prints one JSON object (ports, urls, pids) and leaves the server running; its state is kept
@@ -97,6 +99,20 @@ def hold(args):
     running_icecast(args.dir).hold_source(args.mount, args.command == "hold")
 
 
+def source(args):
+    folder = os.path.abspath(args.dir)
+    icecast = running_icecast(folder)
+    # A new source outlives this command, as the first ones do.
+    icecast.detach = True
+    if args.command == "drop":
+        icecast.drop_source(args.mount)
+    else:
+        icecast.restore_source(args.mount)
+    state = load_state(folder)
+    state["icecast"] = icecast.state()
+    save_state(folder, state)
+
+
 def main():
     parser = argparse.ArgumentParser(description="Test servers on 127.0.0.1.")
     commands = parser.add_subparsers(dest="command", required=True)
@@ -128,6 +144,12 @@ def main():
         p.add_argument("--dir", required=True)
         p.add_argument("--mount", required=True)
         p.set_defaults(run=hold)
+
+    for command in ("drop", "restore"):
+        p = commands.add_parser(command)
+        p.add_argument("--dir", required=True)
+        p.add_argument("--mount", required=True)
+        p.set_defaults(run=source)
 
     args = parser.parse_args()
     args.run(args)

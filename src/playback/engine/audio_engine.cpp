@@ -103,6 +103,7 @@ class AudioEngine final : public AudioLibrary {
       case BASS_CONFIG_NET_PREBUF: m_config.prebufPercent = std::clamp(v, 0, 100); break;
       case BASS_CONFIG_NET_TIMEOUT: m_config.timeoutMs = std::max(v, 100); break;
       case BASS_CONFIG_NET_PLAYLIST: m_config.playlists = value != 0; break;
+      case MV_CONFIG_NET_RECONNECT: m_config.reconnectMs = v; break;
       case BASS_CONFIG_UPDATETHREADS: break;  // decoding runs on each stream's own thread
       default: return Fail(BASS_ERROR_ILLTYPE);
     }
@@ -152,6 +153,14 @@ class AudioEngine final : public AudioLibrary {
     m_table->streams[handle] = stream;
     m_table->mixer->Add(stream->GetVoice());
     return Ok(handle);
+  }
+
+  void StreamCancelCreate() override {
+    std::lock_guard lock(m_table->mutex);
+    for (const auto& stream : m_table->creating) {
+      stream->Stop();
+    }
+    Ok(0);
   }
 
   std::int64_t StreamGetFilePosition(AudioHandle handle, std::uint32_t mode) override {
@@ -230,7 +239,10 @@ class AudioEngine final : public AudioLibrary {
       case BASS_SYNC_META:
       case BASS_SYNC_OGG_CHANGE:
       case BASS_SYNC_WMA_CHANGE:
-      case BASS_SYNC_WMA_META: break;
+      case BASS_SYNC_WMA_META:
+      case MV_SYNC_RECONNECTING:
+      case MV_SYNC_RECONNECTED:
+      case MV_SYNC_GAVE_UP: break;
       default: Fail(BASS_ERROR_ILLTYPE); return 0;
     }
     AudioHandle sync = stream->Syncs().Add(type, std::move(proc), user);

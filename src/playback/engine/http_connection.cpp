@@ -12,6 +12,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Far below the 1 kB/s of an 8 kbit/s stream, which the download keeps up with even while the
+// buffer is full (the writer then waits at the pace of playback).
+constexpr long kLowSpeedBytesPerSecond = 256;
+
 struct ListFree {
   void operator()(curl_slist* p) const { curl_slist_free_all(p); }
 };
@@ -129,6 +133,10 @@ HttpResult HttpConnection::Run(const std::string& url, Events events) {
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpConnection::OnWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 16384L);
+  // A server that trickles (a byte every few seconds) never trips the silence time-out: a
+  // transfer slower than any stream's bit rate for as long as an opening may take ends.
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kOpeningDeadline.count()));
 
   curl_multi_add_handle(m_multi, e);
   HttpResult result{HttpEnd::Closed};

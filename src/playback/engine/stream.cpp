@@ -44,6 +44,11 @@ Stream::~Stream() { Stop(); }
 int Stream::Create() {
   auto decoder = std::make_unique<Decoder>(m_config.outFreq, m_config.outChannels);
   int error = 0;
+  m_threads->Started();
+  std::thread([self = shared_from_this()] {
+    self->WatchDeadline();
+    self->m_threads->Ended();
+  }).detach();
   if (m_isHttp) {
     m_threads->Started();
     std::thread([self = shared_from_this()] {
@@ -58,7 +63,7 @@ int Stream::Create() {
       error = m_error;
     }
     if (m_stop.load()) {
-      return BASS_ERROR_UNKNOWN;
+      return m_timedOut.load() ? BASS_ERROR_TIMEOUT : BASS_ERROR_UNKNOWN;
     }
     if (phase == Phase::Failed) {
       return error ? error : BASS_ERROR_FILEOPEN;
@@ -81,6 +86,9 @@ int Stream::Create() {
                                std::to_string(error));
     }
   }
+  if (m_timedOut.load()) {
+    error = BASS_ERROR_TIMEOUT;
+  }
   if (error != 0 || m_stop.load()) {
     Stop();
     return error ? error : BASS_ERROR_UNKNOWN;
@@ -91,13 +99,31 @@ int Stream::Create() {
   if (bitRate > 0 && !Direct()) {
     m_buffer.SetLimit(static_cast<std::size_t>(m_config.netBufferMs * bitRate / 8000));
   }
-  m_established.store(true);
+  {
+    std::lock_guard lock(m_mutex);
+    m_established.store(true);
+    m_phaseChanged.notify_all();
+  }
   m_threads->Started();
   std::thread([self = shared_from_this(), d = std::move(decoder)]() mutable {
     self->RunDecoder(std::move(d));
     self->m_threads->Ended();
   }).detach();
   return 0;
+}
+
+void Stream::WatchDeadline() {
+  {
+    std::unique_lock lock(m_mutex);
+    if (m_phaseChanged.wait_until(lock, std::chrono::steady_clock::now() + kOpeningDeadline,
+                                  [&] { return m_established.load() || m_stop.load(); })) {
+      return;
+    }
+    m_timedOut.store(true);
+  }
+  LogWarning("engine", AddressForLog(m_url) + " gave no audio within " +
+                           std::to_string(kOpeningDeadline.count()) + " s");
+  Stop();
 }
 
 void Stream::Stop() {

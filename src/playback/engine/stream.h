@@ -27,6 +27,7 @@ struct StreamConfig {
   int prebufPercent = 75;
   int timeoutMs = 5000;
   bool playlists = false;
+  int reconnectMs = 300000;
   int outFreq = 44100;
   int outChannels = 2;
 };
@@ -43,6 +44,8 @@ class Stream : public std::enable_shared_from_this<Stream> {
 
   // Connects and opens the decoder; 0 once the format is known, else the error code. Blocks.
   int Create();
+  // Stops a creation that has found no audio by kOpeningDeadline; on a thread of its own.
+  void WatchDeadline();
   // Cancels every wait and callback; returns at once.
   void Stop();
   // Called on the decoder thread once the stream has ended by itself.
@@ -97,6 +100,10 @@ class Stream : public std::enable_shared_from_this<Stream> {
   const bool m_isHttp;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_established{false};
+  // Set by the opening's deadline when it stopped the stream.
+  std::atomic<bool> m_timedOut{false};
+  // Set while the window was told that the stream reconnects.
+  std::atomic<bool> m_reconnecting{false};
   ByteBuffer m_buffer;
   HttpConnection m_connection;
   std::shared_ptr<Voice> m_voice;

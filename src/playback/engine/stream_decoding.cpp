@@ -131,7 +131,7 @@ std::unique_ptr<Decoder> Stream::Reopen() {
     return nullptr;
   }
   using Clock = ReconnectSchedule::Clock;
-  ReconnectSchedule schedule(Clock::now());
+  ReconnectSchedule schedule(Clock::now(), std::chrono::milliseconds(m_config.reconnectMs));
   for (auto at = schedule.Next(Clock::now()); at; at = schedule.Next(Clock::now())) {
     {
       std::unique_lock lock(m_mutex);
@@ -187,6 +187,8 @@ void Stream::FinishPlaying() {
     onEnded = m_onEnded;
   }
   if (onEnded && !m_stop.load()) {
+    // Freeing the stream cancels its syncs: the news that it gave up must be on its way first.
+    m_syncs.WaitUntilStarted(std::chrono::seconds(1));
     onEnded();
   }
 }

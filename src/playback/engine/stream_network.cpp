@@ -54,8 +54,9 @@ void Stream::RunNetwork() {
     m_buffer.Finish();
     return;
   }
-  // A file of a known length that arrived whole has ended; a live stream that broke has not.
-  if (!m_stop.load() && m_established.load() && result.end != HttpEnd::Complete) {
+  // A file of a known length that arrived whole has ended; a live stream that broke has not,
+  // even when it broke before the decoder opened (a relay that sends its burst and closes).
+  if (!m_stop.load() && result.end != HttpEnd::Complete) {
     KeepReconnecting();
   }
   m_buffer.Finish();
@@ -74,7 +75,7 @@ void Stream::KeepReconnecting() {
       url = m_streamUrl;
     }
     LogInfo("engine", "the connection to " + AddressForLog(url) + " broke; reconnecting");
-    ReconnectSchedule schedule(Clock::now());
+    ReconnectSchedule schedule(Clock::now(), std::chrono::milliseconds(m_config.reconnectMs));
     bool resumed = false;
     for (auto at = schedule.Next(Clock::now()); at; at = schedule.Next(Clock::now())) {
       {
@@ -85,14 +86,23 @@ void Stream::KeepReconnecting() {
         return;
       }
       std::string next;
-      HttpResult result = Connect(url, resumed, next);
-      // A client error says the stream is gone (Icecast's 404 once its source left).
-      if (resumed || m_stop.load() || (result.code >= 400 && result.code < 500)) {
+      // Whatever the server answers meanwhile (Icecast's 404 while the source is gone, a 503, a
+      // refused connection), the next attempt comes on the schedule.
+      Connect(url, resumed, next);
+      if (resumed || m_stop.load()) {
         break;
+      }
+      // A relay that closes after each burst is back at the first attempt: only a longer
+      // break is news.
+      if (!m_reconnecting.exchange(true)) {
+        m_syncs.Raise(MV_SYNC_RECONNECTING);
       }
     }
     if (!resumed) {
-      if (!m_stop.load()) LogWarning("engine", AddressForLog(url) + " did not come back; given up");
+      if (!m_stop.load()) {
+        LogWarning("engine", AddressForLog(url) + " did not come back; given up");
+        m_syncs.Raise(MV_SYNC_GAVE_UP);
+      }
       return;
     }
   }
@@ -151,6 +161,9 @@ HttpResult Stream::Connect(const std::string& url, bool& streamed, std::string& 
         [&](std::string text) { OnMeta(std::move(text)); });
     streamed = true;
     Report(Phase::Ready);
+    if (m_reconnecting.exchange(false)) {
+      m_syncs.Raise(MV_SYNC_RECONNECTED);
+    }
   };
 
   HttpConnection::Events events;

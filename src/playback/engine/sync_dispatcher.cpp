@@ -39,12 +39,20 @@ void SyncDispatcher::Raise(std::uint32_t type) {
   }
 }
 
+void SyncDispatcher::WaitUntilStarted(std::chrono::milliseconds atMost) {
+  std::unique_lock lock(m_shared->mutex);
+  m_shared->taken.wait_for(lock, atMost, [&] {
+    return m_shared->cancelled || (m_shared->events.empty() && !m_shared->dispatching);
+  });
+}
+
 void SyncDispatcher::Cancel() {
   std::lock_guard lock(m_shared->mutex);
   m_shared->cancelled = true;
   m_shared->events.clear();
   m_shared->entries.clear();
   m_shared->wake.notify_one();
+  m_shared->taken.notify_all();
 }
 
 void SyncDispatcher::Run(std::shared_ptr<Shared> shared, AudioHandle channel) {
@@ -56,6 +64,7 @@ void SyncDispatcher::Run(std::shared_ptr<Shared> shared, AudioHandle channel) {
     }
     std::uint32_t type = shared->events.front();
     shared->events.pop_front();
+    shared->dispatching = true;
     std::vector<Entry> due;
     for (const Entry& entry : shared->entries) {
       if (entry.type == type) {
@@ -67,9 +76,16 @@ void SyncDispatcher::Run(std::shared_ptr<Shared> shared, AudioHandle channel) {
         return;
       }
       lock.unlock();
+      if (&entry == &due.back()) {
+        std::lock_guard started(shared->mutex);
+        shared->dispatching = false;
+        shared->taken.notify_all();
+      }
       entry.proc(entry.id, channel, 0, entry.user);
       lock.lock();
     }
+    shared->dispatching = false;
+    shared->taken.notify_all();
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,6 +25,9 @@ class SyncDispatcher {
   AudioHandle Add(std::uint32_t type, SyncProc proc, void* user);
   // Queues every callback registered for `type`.
   void Raise(std::uint32_t type);
+  // Waits, at most `atMost`, until the callback of every event raised so far has started (a
+  // callback may wait for the window, so it is never waited for itself).
+  void WaitUntilStarted(std::chrono::milliseconds atMost);
   // No callback starts after this returns.
   void Cancel();
 
@@ -38,6 +42,8 @@ class SyncDispatcher {
     // -- All the following fields are protected by mutex.
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable taken;
+    bool dispatching = false;
     std::vector<Entry> entries;
     std::deque<std::uint32_t> events;
     bool cancelled = false;

@@ -44,7 +44,7 @@ class RealWindow : public ::testing::Test {
 
   bool StreamPlays() {
     TfrmMain& window = m_desktop.Window();
-    return m_engine->ChannelIsActive(window.StreamHandle) == BASS_ACTIVE_PLAYING;
+    return m_engine->ChannelIsActive(window.Player().Stream()) == BASS_ACTIVE_PLAYING;
   }
 
   test::TestServers m_servers;
@@ -62,6 +62,8 @@ TEST_F(RealWindow, RtmpStationPlaysThenAStreamStationTakesOver) {
   const std::vector<TestStation> stations{{"Radyo RTMP", rtmp}, {"Radyo MP3", mp3}};
 
   m_desktop.Choose(stations, 0);
+  // The choice returns at once; FFmpeg's handshake ends on the player's own thread.
+  ASSERT_TRUE(m_desktop.WaitFor([&] { return window.tLevel.isActive(); }, 15s));
   EXPECT_EQ(m_flash->FlashVars(), "file=" + rtmp + "&autostart=true");
   EXPECT_EQ(m_flash->Movie(), "http://127.0.0.1:1/rtmpplayer.swf");
   EXPECT_TRUE(m_flash->IsPlaying());
@@ -86,7 +88,7 @@ TEST_F(RealWindow, CapitalisedRtmpGoesToTheAudioLibraryAndFails) {
   m_desktop.Choose({{"Radyo", "RTMP" + rtmp.substr(4)}}, 0);
   EXPECT_TRUE(m_desktop.WaitFor([&] { return m_desktop.StationLine() == "Servis Yok"; }, 15s));
   EXPECT_FALSE(m_flash->IsPlaying());
-  EXPECT_EQ(m_desktop.Window().StreamHandle, 0u);
+  EXPECT_EQ(m_desktop.Window().Player().Stream(), 0u);
 }
 
 TEST_F(RealWindow, PlaylistFileAsTheFirstArgumentPlaysItsStream) {

@@ -56,7 +56,7 @@ TEST_F(DirectoryWindowTest, AFirstStartShowsTheDirectorysStationsAndAPlaySendsIt
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, first.center());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !directory.Paths("/ok/json/url/").empty(); }, 10000));
   QTest::qWait(300);
-  EXPECT_EQ(window.StreamHandle, 21u);
+  EXPECT_EQ(window.Player().CurrentStream(), 21u);
   EXPECT_EQ(directory.Paths("/ok/json/url/"), std::vector<std::string>{"/ok/json/url/" + *uuid});
 }
 

@@ -35,13 +35,13 @@ int BoundSocket(int& port) {
 
 }  // namespace
 
-IcyServer::IcyServer(std::vector<std::string> options) {
+ScriptServer::ScriptServer(const std::string& script, std::vector<std::string> options) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) {
     throw std::runtime_error("pipe");
   }
   std::vector<std::string> words = {"python3",
-                                    std::string(MV_SOURCE_DIR) + "/tests/peers/icy_server.py"};
+                                    std::string(MV_SOURCE_DIR) + "/tests/peers/" + script};
   words.insert(words.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& word : words) {
@@ -57,7 +57,7 @@ IcyServer::IcyServer(std::vector<std::string> options) {
   close(pipeFds[1]);
   if (spawned != 0) {
     close(pipeFds[0]);
-    throw std::runtime_error("cannot start the ICY server");
+    throw std::runtime_error("cannot start " + script);
   }
   // The server prints its port once it listens (after making its MP3 on a first run).
   FILE* out = fdopen(pipeFds[0], "r");
@@ -65,12 +65,12 @@ IcyServer::IcyServer(std::vector<std::string> options) {
     if (out) {
       std::fclose(out);
     }
-    throw std::runtime_error("the ICY server did not start");
+    throw std::runtime_error(script + " did not start");
   }
   std::fclose(out);
 }
 
-IcyServer::~IcyServer() {
+ScriptServer::~ScriptServer() {
   if (m_pid > 0) {
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);

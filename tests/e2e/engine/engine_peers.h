@@ -12,19 +12,34 @@
 
 namespace mv::test {
 
-// tests/peers/icy_server.py on a free port of 127.0.0.1, stopped by its PID.
-class IcyServer {
+// A server of tests/peers/ (a Python script that prints its port) on a free port of 127.0.0.1,
+// stopped by its PID.
+class ScriptServer {
  public:
-  explicit IcyServer(std::vector<std::string> options = {});
-  ~IcyServer();
-  IcyServer(const IcyServer&) = delete;
-  IcyServer& operator=(const IcyServer&) = delete;
+  ScriptServer(const std::string& script, std::vector<std::string> options);
+  ~ScriptServer();
+  ScriptServer(const ScriptServer&) = delete;
+  ScriptServer& operator=(const ScriptServer&) = delete;
 
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/stream"; }
 
  private:
   pid_t m_pid = -1;
   int m_port = 0;
+};
+
+// tests/peers/icy_server.py.
+class IcyServer : public ScriptServer {
+ public:
+  explicit IcyServer(std::vector<std::string> options = {})
+      : ScriptServer("icy_server.py", std::move(options)) {}
+};
+
+// tests/peers/hostile_server.py in one of its modes.
+class HostileServer : public ScriptServer {
+ public:
+  explicit HostileServer(const std::string& mode)
+      : ScriptServer("hostile_server.py", {"--mode", mode}) {}
 };
 
 // A socket that listens on 127.0.0.1 and never accepts: connections succeed, nothing answers.

@@ -146,6 +146,9 @@ TEST(IcyStream, AServerThatClosesEndsTheStreamWhichFreesItself) {
     SCOPED_TRACE(c.mode);
     IcyServer server({"--mode", c.mode, "--after", "30000"});
     auto audio = StartEngine();
+    // The server answers 404 for good once it closed: the stream gives up after its first
+    // attempt here instead of 5 minutes of them.
+    audio->SetConfig(MV_CONFIG_NET_RECONNECT, 2500);
     std::atomic<int> ends{0};
     AudioHandle stream = audio->StreamCreateURL(
         server.Url(), 0, kOpeningFlags,

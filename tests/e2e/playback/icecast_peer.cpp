@@ -20,6 +20,14 @@ void IcecastPeer::SetTitle(const std::string& title) {
 
 void IcecastPeer::HoldSource(bool hold) { Run(std::string(hold ? "hold" : "release") + " --mount full"); }
 
+void IcecastPeer::DropSource() {
+  Run("drop --mount full");
+}
+
+void IcecastPeer::RestoreSource() {
+  Run("restore --mount full");
+}
+
 std::string IcecastPeer::Run(const std::string& arguments) {
   std::string command = "python3 " + std::string(MV_SOURCE_DIR) + "/tests/peers/peers.py " +
                         arguments + " --dir " + m_folder.path();

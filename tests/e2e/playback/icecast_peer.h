@@ -22,6 +22,9 @@ class IcecastPeer {
   void SetTitle(const std::string& title);
   // The source pauses (listeners stall) or goes on.
   void HoldSource(bool hold);
+  // The source ends (listeners get 404 until it comes back), or a new one logs in.
+  void DropSource();
+  void RestoreSource();
 
  private:
   std::string Run(const std::string& arguments);

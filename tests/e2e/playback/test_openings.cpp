@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
 #include "app/audio_setup.h"
+#include "e2e/engine/engine_peers.h"
 #include "icecast_peer.h"
 #include "playback/engine/audio_engine.h"
 #include "unit/playback/recording_window.h"
@@ -75,6 +77,68 @@ TEST(Openings, TwentyQuickChoicesEndWithTheLastPlayingAndNothingElse) {
     for (AudioHandle h = 0x10001; h < window.stream; ++h) {
       EXPECT_EQ(audio->StreamGetFilePosition(h, BASS_FILEPOS_END), -1) << h;
     }
+    player.Close();
+    audio->Free();
+  }
+}
+
+// What the process holds open: its threads and its sockets.
+struct Holdings {
+  int threads = 0;
+  int sockets = 0;
+  bool operator==(const Holdings&) const = default;
+};
+
+Holdings Now() {
+  Holdings now;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)task;
+    ++now.threads;
+  }
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(fd.path(), error).string().starts_with("socket:")) {
+      ++now.sockets;
+    }
+  }
+  return now;
+}
+
+TEST(Openings, TwoHundredQuickChoicesLeaveNoWorkerThreadOrSocketBehind) {
+  IcecastPeer icecast;
+  // Servers an opening waits on until it is cancelled: without that each would hold its
+  // worker, threads and socket for the opening's whole deadline.
+  test::HostileServer headers("header-trickle");
+  test::HostileServer body("body-trickle");
+  std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
+  ASSERT_EQ(SetUpAudioLibrary(*audio, 0, nullptr), AudioSetupResult::kReady);
+  const ClosedAddress closed;
+  const Holdings before = Now();
+  RecordingWindow window;
+  {
+    StationPlayer player(*audio, window, {}, {});
+    const std::string addresses[] = {icecast.MountUrl(), closed.Url(), headers.Url(), body.Url(),
+                                     "rtmp://127.0.0.1:1/live/x"};
+    std::mt19937 random(200);
+    for (int i = 0; i < 200; ++i) {
+      player.Choose(i == 199 ? icecast.MountUrl() : addresses[random() % 5]);
+      auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % 100);
+      while (std::chrono::steady_clock::now() < until) {
+        player.Bridge().WaitAndRunPending(1ms);
+      }
+    }
+    // Every superseded opening ended when the next choice came, so only the last one's few
+    // seconds are waited for.
+    ASSERT_TRUE(WaitUntil([&] { return player.RunningWorkers() == 0; }, 5s,
+                          [&] { player.Bridge().WaitAndRunPending(5ms); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return audio->ChannelIsActive(window.stream) == BASS_ACTIVE_PLAYING; }, 5s,
+                  [&] { player.Bridge().WaitAndRunPending(5ms); }));
+    // With the last one freed, the process holds what it held before the first choice.
+    player.StopAndFree();
+    EXPECT_TRUE(WaitUntil([&] { return Now() == before; }, 1s, [] {}))
+        << "threads " << Now().threads << " (before " << before.threads << "), sockets "
+        << Now().sockets << " (before " << before.sockets << ")";
     player.Close();
     audio->Free();
   }

@@ -71,7 +71,7 @@ class WindowPlaybackTest : public ::testing::Test {
   }
 
   bool Playing() const {
-    return m_audio->ChannelIsActive(m_window->StreamHandle) == BASS_ACTIVE_PLAYING;
+    return m_audio->ChannelIsActive(m_window->Player().Stream()) == BASS_ACTIVE_PLAYING;
   }
 
   static std::string Text(const QLabel* label) { return label->text().toStdString(); }
@@ -81,7 +81,7 @@ class WindowPlaybackTest : public ::testing::Test {
     std::string seen = "station lines:";
     for (const std::string& line : m_stationLines) seen += " [" + line + "]";
     return seen + "; channel state " +
-           std::to_string(m_audio->ChannelIsActive(m_window->StreamHandle)) + ", workers " +
+           std::to_string(m_audio->ChannelIsActive(m_window->Player().Stream())) + ", workers " +
            std::to_string(m_window->Player().RunningWorkers());
   }
 

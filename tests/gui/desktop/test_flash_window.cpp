@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QSlider>
+#include <QTest>
 #include <memory>
 
 #include "desktop_window.h"
 #include "fakes/fake_audio_library.h"
 #include "fakes/flash_control_fake.h"
 #include "playback/station_player.h"
+#include "window/click_label.h"
 
 namespace mv::testing {
 namespace {
@@ -162,7 +167,7 @@ TEST_F(FlashWindow, AddressesTheFlashPlayerDoesNotTakeGoToTheAudioLibrary) {
   ASSERT_TRUE(restored.WaitFor([&] { return asked() && window.Player().RunningWorkers() == 0; },
                                std::chrono::seconds(10)));
   EXPECT_TRUE(m_flash->Calls().empty());
-  EXPECT_EQ(window.StreamHandle, 0u);
+  EXPECT_EQ(window.Player().Stream(), 0u);
   EXPECT_FALSE(window.tLevel.isActive());
   // The station line keeps the name of a station whose address holds "rtmp".
   EXPECT_EQ(restored.StationLine(), "Radyo");
@@ -188,6 +193,30 @@ TEST_F(FlashWindow, StationLineKeepsTheFlashStationsName) {
   window.update();
   m_desktop.WaitFor([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_EQ(m_desktop.StationLine(), "Radyo RTMP");
+}
+
+TEST_F(FlashWindow, AnRtmpStationWithoutSoundSaysSoAndTheFlashRuleLeavesIt) {
+  TfrmMain& window = Start();
+  m_flash->SetPlays(false);
+  m_desktop.Choose({{"Radyo RTMP", "rtmp://down/app/s"}}, 0);
+  EXPECT_EQ(m_desktop.StationLine(), kNoService);
+  QEvent event(QEvent::User);
+  QCoreApplication::sendEvent(&window, &event);
+  EXPECT_EQ(m_desktop.StationLine(), kNoService);
+  EXPECT_EQ(window.Player().State(), PlayerState::kFailed);
+  EXPECT_FALSE(window.PlayerState().playing);
+}
+
+TEST_F(FlashWindow, TheVolumeBarAndMuteActOnAnRtmpStation) {
+  TfrmMain& window = Start();
+  m_flash->SetPlays(true);
+  m_desktop.Choose({{"Radyo RTMP", "rtmp://server/app/s"}}, 0);
+  window.sndBar->setValue(30);
+  EXPECT_FLOAT_EQ(m_flash->Volume(), 0.30f);
+  QTest::mouseClick(window.btnSesAcik, Qt::LeftButton);
+  EXPECT_EQ(m_flash->Volume(), 0.0f);
+  QTest::mouseClick(window.btnSesKapali, Qt::LeftButton);
+  EXPECT_FLOAT_EQ(m_flash->Volume(), 0.30f);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(WindowPlayer, StateFollowsTheLinesTheBarAndWhatPlays) {
   m_desktop.Choose({{"Radyo A", "http://127.0.0.1:1/s"}}, 0);
   ASSERT_TRUE(
       m_desktop.WaitFor([&] { return window.PlayerState().playing; }, std::chrono::seconds(10)));
-  window.lmsgCalanSarki->setText("Artist - Song");
+  window.PlaybackStatusMessage({kStatusTitle, std::string("Artist - Song")});
   window.sndBar->setValue(40);
   MprisState state = window.PlayerState();
   EXPECT_EQ(state.title, "Artist - Song");

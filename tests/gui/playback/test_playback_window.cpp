@@ -1,9 +1,14 @@
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -89,7 +94,7 @@ TEST_F(PlaybackWindowTest, AChosenStationPlaysAndIsSaved) {
   EXPECT_EQ(Text(window.lmsgCalanSarki), "Artist - Song");
   EXPECT_EQ(window.windowTitle().toStdString(), "Radyo A-Artist - Song");
   EXPECT_EQ(Text(window.lKbps), "128 kbps - mp3");
-  EXPECT_EQ(window.StreamHandle, 21u);
+  EXPECT_EQ(window.Player().Stream(), 21u);
   EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
   EXPECT_TRUE(window.tLevel.isActive());
   EXPECT_EQ(window.OpenedAddress(), "http://radio.example/live");
@@ -301,6 +306,185 @@ TEST_F(PlaybackWindowTest, WatchdogAndFlashRule) {
   QEvent event(QEvent::User);
   QCoreApplication::sendEvent(&window, &event);
   EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo F");
+}
+
+// What the box shows: true when every pixel is black.
+bool SpectrumBlank(TfrmMain& window) {
+  QImage image = window.PaintFrame->grab().toImage();
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) != 0) return false;
+    }
+  }
+  return true;
+}
+
+// A station that plays with bars in the box and a running clock.
+void ShowBarsAndClock(TfrmMain& window, FakeAudioLibrary& audio, FakeTickClock& ticks) {
+  audio.SetFft(21, std::vector<float>(512, 0.08f));
+  window.tLevelTimer();
+  ticks.Advance(5994);
+  window.tLevelTimer();
+}
+
+TEST_F(PlaybackWindowTest, ABrokenStreamSaysItReconnectsAndWhenTheEngineGivesUp) {
+  TfrmMain& window = Window();
+  window.tLevel.stop();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  ShowBarsAndClock(window, m_audio, m_edges.ticks);
+  ASSERT_FALSE(SpectrumBlank(window));
+  ASSERT_EQ(Text(window.lDinlemeSuresi), "00:00:06");
+
+  m_audio.SetActive(21, BASS_ACTIVE_STALLED);
+  m_audio.FireSync(21, MV_SYNC_RECONNECTING);
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Yeniden bağlanıyor..");
+  EXPECT_EQ(window.Player().State(), PlayerState::kReconnecting);
+  EXPECT_FALSE(window.PlayerState().playing);
+  // The watchdog does not overwrite what is true.
+  window.TimerKontrolTimer();
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Yeniden bağlanıyor..");
+
+  m_audio.SetActive(21, BASS_ACTIVE_PLAYING);
+  m_audio.FireSync(21, MV_SYNC_RECONNECTED);
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+  EXPECT_EQ(window.Player().State(), PlayerState::kPlaying);
+  EXPECT_TRUE(window.PlayerState().playing);
+
+  // The watchdog is off (start-up option "Hayır"); the window says so all the same.
+  window.TimerKontrol.stop();
+  m_audio.SetActive(21, BASS_ACTIVE_STALLED);
+  m_audio.FireSync(21, MV_SYNC_RECONNECTING);
+  m_audio.FireSync(21, MV_SYNC_GAVE_UP);
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Servis Yok - yayın kesildi");
+  EXPECT_EQ(window.Player().State(), PlayerState::kFailed);
+  EXPECT_EQ(window.Player().FailureReason(), "yayın kesildi");
+  EXPECT_EQ(Text(window.lKbps), "");
+  EXPECT_FALSE(window.tLevel.isActive());
+  EXPECT_EQ(Text(window.lDinlemeSuresi), "00:00:00");
+  EXPECT_TRUE(SpectrumBlank(window));
+  EXPECT_FALSE(window.PlayerState().playing);
+}
+
+TEST_F(PlaybackWindowTest, AFailedOpeningClearsWhatThePreviousStationShowed) {
+  TfrmMain& window = Window();
+  window.tLevel.stop();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  ShowBarsAndClock(window, m_audio, m_edges.ticks);
+  ASSERT_EQ(Text(window.lKbps), "128 kbps - mp3");
+  Play(window, {"Radyo B", "http://nowhere.example/", ""});
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Servis Yok");
+  EXPECT_EQ(Text(window.lKbps), "");
+  EXPECT_EQ(Text(window.lDinlemeSuresi), "00:00:00");
+  EXPECT_TRUE(SpectrumBlank(window));
+  EXPECT_EQ(window.Player().State(), PlayerState::kFailed);
+}
+
+TEST_F(PlaybackWindowTest, AFailedSettingsSaveIsShownAndTheStationPlaysOn) {
+  TfrmMain& window = Window();
+  window.tLevel.stop();
+  std::remove(DataFile("melodivanta.dta").c_str());
+  // A folder where the settings file belongs: it cannot be written.
+  m_data.Write("melodivanta.dta/blocker", "");
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  ASSERT_EQ(m_edges.messages.shown.size(), 1u);
+  EXPECT_NE(m_edges.messages.shown[0].text.find("melodivanta.dta"), std::string::npos);
+  EXPECT_TRUE(window.tLevel.isActive());
+  EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+}
+
+TEST_F(PlaybackWindowTest, AStopFromTheDesktopClearsTheStationAsTheWindowsOwnDoes) {
+  TfrmMain& window = Window();
+  window.tLevel.stop();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  ShowBarsAndClock(window, m_audio, m_edges.ticks);
+  window.StopPlayback();
+  EXPECT_FALSE(m_audio.IsAlive(21));
+  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
+  EXPECT_FALSE(window.PlayerState().playing);
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+  EXPECT_EQ(Text(window.lKbps), "");
+  EXPECT_FALSE(window.tLevel.isActive());
+  EXPECT_EQ(Text(window.lDinlemeSuresi), "00:00:00");
+  EXPECT_TRUE(SpectrumBlank(window));
+
+  // Play again from the desktop: the same station opens anew.
+  window.PlayCurrent();
+  while (window.Player().RunningWorkers() > 0) {
+    QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+}
+
+// Runs the window's thread until the openings in progress ended.
+void RunOpenings(TfrmMain& window) {
+  while (window.Player().RunningWorkers() > 0) {
+    QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+}
+
+TEST_F(PlaybackWindowTest, AClickOnTheSpectrumBoxStopsAndPlaysAgainAndADragMovesTheWindow) {
+  TfrmMain& window = Window();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  ASSERT_TRUE(window.PlayerState().playing);
+  QTest::mouseClick(window.PaintFrame, Qt::LeftButton, {}, QPoint(40, 20));
+  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
+  EXPECT_FALSE(m_audio.IsAlive(21));
+  QTest::mouseClick(window.PaintFrame, Qt::LeftButton, {}, QPoint(40, 20));
+  RunOpenings(window);
+  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+
+  int drags = 0;
+  QObject::connect(&window, &TfrmMain::dragStarted, [&] { ++drags; });
+  QTest::mousePress(window.PaintFrame, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseMove(window.PaintFrame, QPoint(40, 30));
+  QTest::mouseRelease(window.PaintFrame, Qt::LeftButton, {}, QPoint(40, 30));
+  EXPECT_EQ(drags, 1);
+  // The window moved instead: nothing stopped.
+  EXPECT_TRUE(window.PlayerState().playing);
+}
+
+TEST_F(PlaybackWindowTest, SpaceStopsAndPlaysUnlessATextFieldHasTheFocus) {
+  TfrmMain& window = Window();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  window.PageControl->setCurrentIndex(0);
+  window.tKriter->setFocus();
+  QTest::keyClick(window.tKriter, Qt::Key_Space);
+  EXPECT_EQ(window.tKriter->text(), " ");
+  EXPECT_TRUE(window.PlayerState().playing);
+
+  QWidget* tabs = window.PageControl->tabBar();
+  tabs->setFocus();
+  QTest::keyClick(tabs, Qt::Key_Space);
+  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
+  QTest::keyClick(tabs, Qt::Key_Space);
+  RunOpenings(window);
+  EXPECT_TRUE(window.PlayerState().playing);
+}
+
+TEST_F(PlaybackWindowTest, TheTrayMenuStopsAndPlays) {
+  TfrmMain& window = Window();
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  auto choose = [&] {
+    window.WMTrayIcon(kTrayRightButtonDown);
+    EXPECT_TRUE(window.TrayPopup->isVisible());
+    QTest::mouseClick(window.TrayPopup, Qt::LeftButton, {},
+                      window.TrayPopup->actionGeometry(window.mmDurdur).center());
+  };
+  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Durdur");
+  choose();
+  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
+  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Çal");
+  choose();
+  RunOpenings(window);
+  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Durdur");
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ TEST_F(LevelTickTest, EveryTwoHundredFiftyFirstPlayingTickRefreshesTheTipAndTheM
   TfrmMain& window = ShowStation();
   Play();
   const QString title = QStringLiteral("Radyo Deneme - ") + QString(150, QChar(u'ş'));
-  window.setWindowTitle(title);
-  window.lmsgCalanSarki->setText(QStringLiteral("Sanatçı - Şarkı"));
+  window.PlaybackStatusMessage({kStatusTitle, std::string("Sanatçı - Şarkı")});
+  window.Player().SetTitle(title.toStdString());
+  m_messenger.sent.clear();
   const std::string tipBefore = window.TrayData().tip;
   for (int i = 0; i < 250; ++i) window.tLevelTimer();
   EXPECT_EQ(window.SlowTickElapsed, 15000);

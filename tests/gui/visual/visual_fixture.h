@@ -28,7 +28,8 @@ class VisualTest : public WindowTest {
     FakeStreamScript script;
     script.handle = kStream;
     m_audio.ScriptStream("http://127.0.0.1:1/stream", script);
-    window.StreamHandle = m_audio.StreamCreateURL("http://127.0.0.1:1/stream", 0, 0, {}, nullptr);
+    window.Player().TakeStream(
+        m_audio.StreamCreateURL("http://127.0.0.1:1/stream", 0, 0, {}, nullptr));
     m_messenger.sent.clear();
     return window;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 
 #include "fakes/fake_audio_library.h"
@@ -43,10 +44,19 @@ class EngineFlash : public ::testing::Test {
     m_flash = std::make_unique<EngineFlashControl>(std::move(audio), kPlayer, 0);
   }
 
+  // Loads and plays a movie and waits until the start is over.
   void Load(const std::string& movie, const std::string& vars) {
     m_flash->SetFlashVars(vars);
     m_flash->SetMovie(movie);
+    Play();
+  }
+
+  void Play() {
+    std::promise<bool> told;
+    m_flash->SetStartHandler([&](bool playing) { told.set_value(playing); });
     m_flash->Play();
+    told.get_future().wait();
+    m_flash->SetStartHandler(nullptr);
   }
 
   FakeAudioLibrary* m_audio = nullptr;
@@ -91,7 +101,7 @@ TEST_F(EngineFlash, StopMovieOrStopEndsThePlayback) {
 
 TEST_F(EngineFlash, PlayingAgainKeepsTheOneStream) {
   Load(kPlayer, std::string("file=") + kStream + "&autostart=true");
-  m_flash->Play();
+  Play();
   m_flash->SetMovie(kStopMovie);
   Load(kPlayer, std::string("file=") + kStream + "&autostart=true");
   int creations = 0;
