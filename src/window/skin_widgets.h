@@ -7,7 +7,8 @@
 namespace mv {
 
 // A fixed drop-down list that reports each closing of its open list, whether or not the choice
-// changed. Hiding the list's window hides a closed list too; that is no close-up.
+// changed, once the list shows the choice just made. Hiding the list's window hides a closed
+// list too; that is no close-up.
 class DropDownList final : public QComboBox {
   Q_OBJECT
 
@@ -20,7 +21,10 @@ class DropDownList final : public QComboBox {
   void closedUp();
 
  private:
+  void ReportCloseUp();
+
   bool m_open = false;
+  bool m_closeUpPending = false;
 };
 
 }  // namespace mv

@@ -101,7 +101,7 @@ TEST_F(LanguageTest, ListOfLanguageFiles) {
   EXPECT_EQ(items, (QStringList{"Deutsch", "Deutsch.Lng", "English"}));
 
   // Deutsch.Lng looks for Deutsch.Lng.lng and falls back to English.
-  CloseUp(window.aDilSecim, QStringLiteral("Deutsch.Lng"));
+  PickWithMouse(window.aDilSecim, QStringLiteral("Deutsch.Lng"));
   EXPECT_EQ(window.LanguageName(), "English");
   EXPECT_EQ(window.aDilSecim->currentText(), QStringLiteral("English"));
   EXPECT_EQ(window.lBilgi->text(), QStringLiteral("About"));
@@ -114,7 +114,7 @@ TEST_F(LanguageTest, ClosingTheListWithoutAChoiceKeepsTheLanguageInUse) {
   TfrmMain& window = Show({"lang=Yok"});
   const QString shown = window.lBilgi->text();
   ASSERT_EQ(window.aDilSecim->currentIndex(), -1);
-  CloseUp(window.aDilSecim);
+  LeaveWithEscape(window.aDilSecim);
   EXPECT_EQ(window.lBilgi->text(), shown);
   EXPECT_EQ(window.aDilSecim->placeholderText(), QStringLiteral("English"));
   EXPECT_EQ(StoredSettings().LanguageName, "English");
@@ -131,7 +131,7 @@ TEST_F(LanguageTest, SwitchKeepsTheOptionChoices) {
   WriteLanguage("English.lng", "[LangOptions]\n030=Yes\n031=No\n");
   WriteLanguage("Türkçe.lng", "[LangOptions]\n030=Evet\n031=Hayır\n");
   TfrmMain& window = Show();
-  CloseUp(window.aDilSecim, QStringLiteral("Türkçe"));
+  PickWithMouse(window.aDilSecim, QStringLiteral("Türkçe"));
   EXPECT_EQ(window.aAcilistaSonCalanRadyoyuAc->currentText(), QStringLiteral("Hayır"));
   EXPECT_EQ(window.aMSNSecim->currentText(), QStringLiteral("Evet"));
   EXPECT_EQ(window.aUstteGoster->currentIndex(), 1);

@@ -200,7 +200,7 @@ TEST_F(StartupTest, AFailingHandlerIsShownAndTheProgramGoesOn) {
   TfrmMain& window = Show();
   // The settings file cannot be written where a folder stands.
   m_data.Write("melodivanta.dta/blocker", "");
-  CloseUp(window.aGorevCubugundaGoster, 1);
+  PickWithMouse(window.aGorevCubugundaGoster, 1);
   ASSERT_EQ(m_edges.messages.shown.size(), 1u);
   EXPECT_NE(m_edges.messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
       << m_edges.messages.shown[0].text;
