@@ -165,7 +165,18 @@ class PagesTest : public ::testing::Test {
     return view.selectionModel()->currentIndex().row();
   }
 
-  void Type(const QString& text) { tKriter->setText(text); }
+  // The user replaces the search text by typing, key by key.
+  void Type(const QString& text) {
+    tKriter->setFocus();
+    if (!tKriter->text().isEmpty()) {
+      QTest::keyClick(tKriter, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(tKriter, Qt::Key_Backspace);
+    }
+    for (QChar c : text) {
+      // A key event carries any letter; QTest's key table holds only ASCII ones.
+      QTest::sendKeyEvent(QTest::Click, tKriter, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
 
   // The application exists before any widget below.
   QApplication& app = App();
