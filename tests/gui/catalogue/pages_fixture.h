@@ -38,6 +38,7 @@ struct Station {
   std::optional<std::string> url{};
   std::optional<int> id = 1;
   std::optional<int> listens = 5;
+  std::optional<std::string> frequency{};
 };
 
 inline StationRecord RecordOf(const Station& s, const StationShape& shape) {
@@ -49,6 +50,7 @@ inline StationRecord RecordOf(const Station& s, const StationShape& shape) {
   text(StationField::kSehir, s.city);
   text(StationField::kYayinTarzi, s.genre);
   text(StationField::kRadyoKodu, s.code);
+  text(StationField::kFrekans, s.frequency);
   if (s.url) {
     record.setText(StationField::kUrl, ScrambleText(*s.url, ScrambleKeys{}),
                    shape.width(StationField::kUrl));

@@ -77,6 +77,32 @@ TEST_F(GridTest, HeaderClickSortsTheViewOnlyAndCurrentRowsFollowEachOther) {
   EXPECT_EQ(cities, (std::vector<std::string>{"3", "2", "5", "1", "4"}));
 }
 
+// A click on a header: names in Turkish alphabetical and natural order, frequencies by number.
+TEST_F(GridTest, HeaderClicksSortNamesInTurkishNaturalOrderAndFrequenciesByNumber) {
+  auto station = [](const char* name, const char* frequency) {
+    Station s{name};
+    s.frequency = frequency;
+    return s;
+  };
+  LoadCatalogue({station("Radyo 10", "100.0"), station("radyo 2", "88.0"),
+                 station("Işık FM", "101,2"), station("İnci", ""), station("ılık", "99.5"),
+                 station("Radyo 1", "7"), station("Çağ", "95.6"), station("Cem", "88.00")});
+  QHeaderView* header = Grid->horizontalHeader();
+  auto clickHeader = [&](int column) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+  };
+  clickHeader(0);
+  EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Cem", "Çağ", "ılık", "Işık FM", "İnci",
+                                                    "Radyo 1", "radyo 2", "Radyo 10"}));
+  clickHeader(1);
+  EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Radyo 1", "radyo 2", "Cem", "Çağ", "ılık",
+                                                    "Radyo 10", "Işık FM", "İnci"}));
+  clickHeader(1);
+  EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"İnci", "Işık FM", "Radyo 10", "ılık", "Çağ",
+                                                    "radyo 2", "Cem", "Radyo 1"}));
+}
+
 TEST_F(GridTest, SortedFavouritesViewFollowsAddsAndRemovals) {
   favourites->open();
   GridFavorilerim->sortByColumn(0, Qt::DescendingOrder);
