@@ -120,6 +120,9 @@ class TfrmMain final : public QWidget,
   void ReadLanguageFile(const std::string& name);
   void DinlemeSuresiniGoster();
   int CatalogueRowCount() const;
+  // A later start handed over its first argument: play the playlist file it names, if any,
+  // and come to the front.
+  void TakeLaterStart(const std::string& argument);
 
   // -- state read by tests and by the other subsystems
   bool AppClosing() const { return m_appClosing; }

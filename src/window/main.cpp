@@ -17,6 +17,7 @@
 #include "window/frmmain.h"
 #include "window/hakkinda.h"
 #include "window/message_boxes.h"
+#include "window/single_instance.h"
 #include "window/text_browser_control.h"
 #include "window/tray_icon.h"
 
@@ -27,12 +28,18 @@ int main(int argc, char** argv) {
 
   mv::MainWindowSetup setup;
   setup.paths = mv::CurrentProgramPaths();
-  // Before the window: its placement depends on the catalogue file.
-  mv::PlaceStarterCatalogue(setup.paths);
-  setup.config = mv::LoadConfig(setup.paths.ConfigFile());
   for (int i = 1; i < argc; ++i) {
     setup.arguments.emplace_back(argv[i]);
   }
+  // A player already runs on this data folder: it takes the argument, and no second sound starts.
+  const QString instanceName = mv::InstanceServerName(setup.paths.dataDir);
+  if (mv::HandToRunningPlayer(instanceName,
+                              setup.arguments.empty() ? std::string() : setup.arguments.front())) {
+    return 0;
+  }
+  // Before the window: its placement depends on the catalogue file.
+  mv::PlaceStarterCatalogue(setup.paths);
+  setup.config = mv::LoadConfig(setup.paths.ConfigFile());
 
   std::unique_ptr<mv::AudioLibrary> audio = mv::CreateAudioEngine();
   mv::TrayIcon tray(QIcon(QStringLiteral(":/skin/icon_256.png")));
@@ -60,6 +67,8 @@ int main(int argc, char** argv) {
   window.SetAboutBox(&about);
   // Without a session bus the player simply goes on.
   mv::MprisService mpris(window);
+  mv::InstanceServer laterStarts(
+      instanceName, [&window](const std::string& argument) { window.TakeLaterStart(argument); });
   window.show();
   return app.exec();
 }
