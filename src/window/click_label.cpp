@@ -1,12 +1,56 @@
 #include "window/click_label.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace mv {
+namespace {
+
+class ClickLabelAccessible final : public QAccessibleWidget {
+ public:
+  explicit ClickLabelAccessible(ClickLabel* label)
+      : QAccessibleWidget(label, QAccessible::Button) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return Label()->AccessibleName();
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) emit Label()->clicked();
+  }
+
+ private:
+  ClickLabel* Label() const { return static_cast<ClickLabel*>(widget()); }
+};
+
+QAccessibleInterface* MakeAccessible(const QString& key, QObject* object) {
+  if (key == QLatin1String(ClickLabel::staticMetaObject.className())) {
+    return new ClickLabelAccessible(static_cast<ClickLabel*>(object));
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
+  [[maybe_unused]] static const bool factoryInstalled = [] {
+    QAccessible::installFactory(MakeAccessible);
+    return true;
+  }();
   setCursor(Qt::PointingHandCursor);
   setTextFormat(Qt::PlainText);
+  // Reached with Tab; a click does not move the focus away from the list or the search box.
+  setFocusPolicy(Qt::TabFocus);
+}
+
+QString ClickLabel::AccessibleName() const {
+  if (!accessibleName().isEmpty()) return accessibleName();
+  const QString hint = toolTip().trimmed();
+  return hint.isEmpty() ? text().simplified() : hint;
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
@@ -14,6 +58,34 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     emit clicked();
   }
   QLabel::mouseReleaseEvent(event);
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        emit clicked();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  // Black dashes over white: seen on the dark player bar, the blue panel and the white pages.
+  QPainter painter(this);
+  const QRect frame = rect().adjusted(0, 0, -1, -1);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(frame);
+  painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+  painter.drawRect(frame);
 }
 
 }  // namespace mv

@@ -292,6 +292,7 @@ class TfrmMain final : public QWidget,
   void CreateSettingsTab();
   void CreateTrayMenu();
   void ConnectHandlers();
+  void ConnectKeyboard();
 
   // Life cycle (frmmain_lifecycle.cpp).
   void FormCreate();

@@ -44,6 +44,7 @@ void TfrmMain::ConnectHandlers() {
                            PaintFrame, static_cast<QWidget*>(lDinlemeSuresi)}) {
     MakeDragSurface(surface);
   }
+  ConnectKeyboard();
 }
 
 }  // namespace mv

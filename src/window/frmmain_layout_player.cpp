@@ -67,7 +67,9 @@ void TfrmMain::CreatePlayerBar() {
 
   btnMinimize =
       Picture(this, QRect(368, 9, 21, 23), "btnMinimize", QStringLiteral(":/skin/minimize.png"));
+  btnMinimize->setToolTip(QStringLiteral("Simge Durumuna Küçült"));
   btnKapat = Picture(this, QRect(391, 9, 21, 23), "btnKapat", QStringLiteral(":/skin/close.png"));
+  btnKapat->setToolTip(QStringLiteral("Kapat"));
 
   lBilgi = LinkButton(this, QRect(367, 34, 46, 21), "lBilgi", QStringLiteral("Bilgi"));
   lBilgi->setFont(TahomaFont(11, true));
