@@ -9,7 +9,7 @@ std::string UpdateButtonCaption(const std::string& updateText) {
 }
 
 std::string StationCountCaption(const std::string& countText, int rowCount) {
-  return countText + std::to_string(std::max(rowCount - 1, 0)) + " ";
+  return countText + std::to_string(std::max(rowCount, 0)) + " ";
 }
 
 }  // namespace mv

@@ -35,11 +35,11 @@ void TfrmMain::CreatePlayerBar() {
   lKbps->setAlignment(Qt::AlignCenter);
   lKbps->setFont(TahomaFont(10));
 
-  lmsgRadyoAdi = PlainLabel(this, QRect(117, 10, 240, 21), "lmsgRadyoAdi");
+  lmsgRadyoAdi = ElidingLabel(this, QRect(117, 10, 240, 21), "lmsgRadyoAdi");
   lmsgRadyoAdi->setAlignment(Qt::AlignCenter);
   lmsgRadyoAdi->setFont(TahomaFont(12, true));
 
-  lmsgCalanSarki = PlainLabel(this, QRect(120, 29, 237, 39), "lmsgCalanSarki");
+  lmsgCalanSarki = ElidingLabel(this, QRect(120, 29, 237, 39), "lmsgCalanSarki");
   lmsgCalanSarki->setAlignment(Qt::AlignCenter);
   lmsgCalanSarki->setWordWrap(true);
   lmsgCalanSarki->setFont(TahomaFont(11, true));

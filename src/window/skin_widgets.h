@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 
 #include "window/click_label.h"
 
@@ -25,6 +26,30 @@ class DropDownList final : public QComboBox {
 
   bool m_open = false;
   bool m_closeUpPending = false;
+};
+
+// A plain-text label that ends a text too long for it with "…" instead of clipping it, on its
+// last line when it wraps words; hovering it then shows the whole text. text() is the whole text.
+class ElidedLabel final : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit ElidedLabel(QWidget* parent);
+
+  // What the label shows, lines joined by line breaks.
+  QString ShownText() const;
+  bool IsElided() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  struct Fitted {
+    QString text;
+    bool elided = false;
+  };
+  Fitted Fit() const;
 };
 
 }  // namespace mv

@@ -81,7 +81,7 @@ TEST_F(StartupTest, EmptyCatalogueStartsTheDownloadAndStationsAreCounted) {
   TfrmMain& window = Show();
   EXPECT_EQ(m_edges.updater.runs, 1);
   EXPECT_EQ(window.QRadyolar.visibleCount(), 1200);
-  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1199 "));
+  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1200 "));
 }
 
 TEST_F(StartupTest, StoredStationAndOptions) {

@@ -1,4 +1,6 @@
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "catalogue/station_file.h"
 #include "pages_fixture.h"
@@ -101,6 +103,20 @@ TEST_F(GridTest, HeaderClicksSortNamesInTurkishNaturalOrderAndFrequenciesByNumbe
   clickHeader(1);
   EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"İnci", "Işık FM", "Radyo 10", "ılık", "Çağ",
                                                     "radyo 2", "Cem", "Radyo 1"}));
+}
+
+TEST_F(GridTest, AHoveredCellTooNarrowForItsTextShowsTheWholeText) {
+  const std::string longName = "Radyo Şanlıurfa Türk Halk Müziği";
+  LoadCatalogue({{"Kısa", "Van"}, {longName, "Rize"}});
+  auto hover = [&](int row) {
+    const QPoint middle = Grid->visualRect(Grid->model()->index(row, 0)).center();
+    QHelpEvent event(QEvent::ToolTip, middle, Grid->viewport()->mapToGlobal(middle));
+    QCoreApplication::sendEvent(Grid->viewport(), &event);
+    return QToolTip::text().toStdString();
+  };
+  EXPECT_EQ(hover(0), "");
+  EXPECT_EQ(hover(1), longName);
+  QToolTip::hideText();
 }
 
 TEST_F(GridTest, SortedFavouritesViewFollowsAddsAndRemovals) {

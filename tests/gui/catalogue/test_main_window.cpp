@@ -32,7 +32,7 @@ TEST_F(CataloguePagesWindowTest, TheWindowsGridShowsAndSearchesTheCatalogue) {
             QStringLiteral("Ad"));
   window.tKriter->setText("1");
   EXPECT_EQ(Shown(*window.Grid), std::vector<std::string>{"Station 1"});
-  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :2 "));
+  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :3 "));
 }
 
 TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {

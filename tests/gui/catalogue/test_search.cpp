@@ -62,11 +62,11 @@ TEST_F(SearchTest, OneKeystrokeResetsTheViewOnce) {
   EXPECT_EQ(resets, 1);
 }
 
-TEST_F(SearchTest, CountLabelShowsTheRowsLessOne) {
-  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :6 "));
+TEST_F(SearchTest, CountLabelShowsTheNumberOfStations) {
+  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :7 "));
   LoadCatalogue({{"Tek"}});
   pages->SetStationCount();
-  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :0 "));
+  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
 }
 
 using ClosedCatalogueTest = PagesTest;

@@ -28,7 +28,7 @@ TEST_F(UpdateTest, ClearsTheSearchAndShowsItsCaptionWhileDownloading) {
                                             catalogueFile, "       Güncelleniyor", ""}));
   EXPECT_EQ(events, std::vector<std::string>{"wait 1000"});
   EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Yeni 1", "Yeni 2", "Yeni 3"}));
-  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :2 "));
+  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :3 "));
   EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
 }
 

@@ -68,8 +68,8 @@ TEST(SettingsRules, RecordTakesTheLanguageBoxTextFirst) {
 
 TEST(CaptionRules, UpdateButtonAndStationCount) {
   EXPECT_EQ(UpdateButtonCaption("Güncelle"), "       Güncelle");
-  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 1200), "Radyo Sayısı :1199 ");
-  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 1), "Radyo Sayısı :0 ");
+  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 1200), "Radyo Sayısı :1200 ");
+  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 1), "Radyo Sayısı :1 ");
   EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 0), "Radyo Sayısı :0 ");
 }
 
