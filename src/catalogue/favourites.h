@@ -21,21 +21,27 @@ bool CopyCatalogueRowToFavourites(const StationTable& catalogue, StationTable& f
 // in memory and reaches the file with the next successful save.
 bool RemoveCurrentFavourite(StationTable& favourites, const std::string& path);
 
-// An address the favourites cannot hold whole: its scrambled form is wider than the field, or
-// holds a zero byte, which would end the stored text early. Stored cut, it could never play.
+// An address the favourites do not take: not a stream address the player opens (its kind or its
+// host is missing), or one they cannot hold whole (its scrambled form is wider than the field,
+// or holds a zero byte, which would end the stored text early; stored cut, it could never play).
 class UnstorableAddress : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
+inline constexpr char kAddressKindText[] =
+    "Bu yayın adresi kaydedilemez: adres http://, https://, rtmp:// ya da mms:// ile başlamalı.";
+inline constexpr char kAddressHostText[] =
+    "Bu yayın adresi kaydedilemez: adreste sunucu adı yok.";
 inline constexpr char kAddressTooLongText[] =
     "Bu yayın adresi kaydedilemez: adres en çok 60 karakter olabilir.";
 inline constexpr char kAddressNotStorableText[] =
     "Bu yayın adresi kaydedilemez: istasyon listesi bu adresi eksiksiz saklayamıyor.";
 
 // A station the user typed: only its name and its scrambled address, every other field missing.
-// False, and nothing changes, when the name or the address is empty (blanks count as text).
-// Throws UnstorableAddress, and nothing changes, when the address would be stored cut.
+// The address is taken without the blanks around it. False, and nothing changes, when the name
+// or the address is empty (blanks count as a name). Throws UnstorableAddress, and nothing
+// changes, when the address is not one a station plays from or would be stored cut.
 // Otherwise appends it, makes it current and saves to `path` (throws FileError).
 bool AddOwnStation(StationTable& favourites, std::string_view nameUtf8,
                    std::string_view addressUtf8, const ScrambleKeys& keys, const std::string& path);

@@ -21,6 +21,7 @@
 #include "catalogue/station_rows.h"
 #include "catalogue/station_table.h"
 #include "fakes/fake_audio_library.h"
+#include "gui/typing.h"
 #include "lang/cp1254.h"
 #include "temp_folder.h"
 #include "tool_run.h"
@@ -174,10 +175,7 @@ class PagesTest : public ::testing::Test {
       QTest::keyClick(tKriter, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(tKriter, Qt::Key_Backspace);
     }
-    for (QChar c : text) {
-      // A key event carries any letter; QTest's key table holds only ASCII ones.
-      QTest::sendKeyEvent(QTest::Click, tKriter, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    TypeText(tKriter, text);
   }
 
   // The application exists before any widget below.

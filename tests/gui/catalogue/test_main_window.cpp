@@ -1,12 +1,17 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
 #include "base/file_io.h"
+#include "catalogue/favourites.h"
 #include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
+#include "gui/typing.h"
 #include "gui/window_fixture.h"
 
 namespace mv::testing {
@@ -75,6 +80,37 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
   window.ListedenCal(window.QFavorilerim);
   expected = {"", "", "", "http://kral.example/stream", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
+}
+
+// The user types an own station and clicks "Kaydet": an address that is no stream address is
+// refused with its reason and the box stays open; the blanks around a good one are dropped.
+TEST_F(CataloguePagesWindowTest, AnOwnStationsAddressIsCheckedAsTyped) {
+  TfrmMain& window = Show();
+  window.PageControl->setCurrentWidget(window.tabFavorilerim);
+  QTest::mouseClick(window.lRadyoEkle, Qt::LeftButton);
+  ASSERT_TRUE(window.grpRadyoEkle->isVisible());
+  TypeText(window.txtYeniRadyoAdi, QStringLiteral("Benim Radyom"));
+  struct Case {
+    const char* typed;
+    const char* error;
+  } refused[] = {{"radyo.example/canli", kAddressKindText}, {"http:///canli", kAddressHostText}};
+  for (const Case& c : refused) {
+    window.txtYeniYayinUrl->clear();
+    TypeText(window.txtYeniYayinUrl, QString::fromUtf8(c.typed));
+    m_edges.messages.shown.clear();
+    QTest::mouseClick(window.btnYeniRadyoKaydet, Qt::LeftButton);
+    ASSERT_EQ(m_edges.messages.shown.size(), 1u) << c.typed;
+    EXPECT_EQ(m_edges.messages.shown[0].text, c.error);
+    EXPECT_TRUE(window.grpRadyoEkle->isVisible());
+    EXPECT_EQ(window.QFavorilerim.visibleCount(), 0);
+  }
+  window.txtYeniYayinUrl->clear();
+  TypeText(window.txtYeniYayinUrl, QStringLiteral("  HTTPS://radyo.example:8000/canli "));
+  QTest::mouseClick(window.btnYeniRadyoKaydet, Qt::LeftButton);
+  EXPECT_FALSE(window.grpRadyoEkle->isVisible());
+  ASSERT_EQ(window.QFavorilerim.visibleCount(), 1);
+  EXPECT_EQ(UnscrambleText(window.QFavorilerim.text("URL"), ScrambleKeys{}),
+            "HTTPS://radyo.example:8000/canli");
 }
 
 }  // namespace
