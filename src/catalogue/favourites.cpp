@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "catalogue/station_file.h"
+#include "base/log.h"
 #include "base/text_trim.h"
 #include "catalogue/station_record.h"
 #include "lang/cp1254.h"
@@ -94,13 +95,18 @@ bool AddOwnStation(StationTable& favourites, std::string_view nameUtf8,
                    const std::string& path) {
   const std::string_view addressUtf8 = Trim(typedAddressUtf8);
   if (nameUtf8.empty() || addressUtf8.empty()) return false;
-  CheckStreamAddress(addressUtf8);
   const std::string scrambled = ScrambleText(Utf8ToCp1254(addressUtf8), keys);
-  const int width = favourites.shape().width(StationField::kUrl);
-  if (CutText(scrambled, width).size() < scrambled.size()) {
-    throw UnstorableAddress(scrambled.size() > static_cast<std::size_t>(width)
-                                ? kAddressTooLongText
-                                : kAddressNotStorableText);
+  try {
+    CheckStreamAddress(addressUtf8);
+    const int width = favourites.shape().width(StationField::kUrl);
+    if (CutText(scrambled, width).size() < scrambled.size()) {
+      throw UnstorableAddress(scrambled.size() > static_cast<std::size_t>(width)
+                                  ? kAddressTooLongText
+                                  : kAddressNotStorableText);
+    }
+  } catch (const UnstorableAddress& refused) {
+    LogWarning("favourites", std::string("a typed station was refused: ") + refused.what());
+    throw;
   }
   favourites.append();
   favourites.setTextUtf8("RADYOADI", nameUtf8);
