@@ -352,6 +352,9 @@ class TfrmMain final : public QWidget,
   TfrmHakkinda* m_about = nullptr;
   bool m_appClosing = false;
   bool m_shown = false;
+  // A button went down on a drag surface here; the move starts once the pointer left it.
+  bool m_dragPending = false;
+  QPoint m_dragFrom;
   // Spectrum and messenger line (src/visual, src/integrations).
   std::unique_ptr<TSpectrum> m_spectrum;
   SpectrumView* m_spectrumView = nullptr;

@@ -1,9 +1,11 @@
 // The skin: the shape cut from the background picture, the translucency, dragging by the
 // window's surfaces, and folding the station list away.
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QWindow>
@@ -57,15 +59,32 @@ void TfrmMain::MakeDragSurface(QWidget* surface) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
-    // Any mouse button moves the window, as a caption bar would.
-    emit dragStarted();
-    if (QWindow* window = windowHandle()) {
-      window->startSystemMove();
+  if (!watched->isWidgetType()) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      // Any mouse button moves the window, as a caption bar would, but only once the pointer
+      // moved: a click or a touchpad tap alone must not leave the window stuck to the pointer.
+      m_dragFrom = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      m_dragPending = true;
+      return true;
+    case QEvent::MouseMove: {
+      auto* move = static_cast<QMouseEvent*>(event);
+      if (m_dragPending && move->buttons() != Qt::NoButton &&
+          (move->globalPosition().toPoint() - m_dragFrom).manhattanLength() >=
+              QApplication::startDragDistance()) {
+        m_dragPending = false;
+        emit dragStarted();
+        if (QWindow* window = windowHandle()) window->startSystemMove();
+      }
+      return m_dragPending;
     }
-    return true;
+    case QEvent::MouseButtonRelease:
+      m_dragPending = false;
+      return false;
+    default:
+      return QWidget::eventFilter(watched, event);
   }
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace mv

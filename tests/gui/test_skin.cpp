@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -67,21 +68,38 @@ TEST(SkinRegionQt, SameShapeAsSubtractingEveryRun) {
   EXPECT_FALSE(ToQRegion(region).isEmpty());
 }
 
-TEST_F(SkinTest, AnyButtonDragsFromTheSixSurfaces) {
+// The window moves once the pointer moved a few pixels with a button down; a click alone, or a
+// tremble of a pixel, does not start a move.
+TEST_F(SkinTest, AnyButtonDragsFromTheSixSurfacesOnceThePointerMoves) {
   TfrmMain& window = Show();
   QSignalSpy drags(&window, &TfrmMain::dragStarted);
   QWidget* surfaces[] = {window.Image1,     window.lmsgRadyoAdi, window.lmsgCalanSarki,
                          window.pnlToolbar, window.PaintFrame,   window.lDinlemeSuresi};
+  const QPoint start(3, 3);
+  const QPoint far = start + QPoint(QApplication::startDragDistance(), 0);
   for (QWidget* surface : surfaces) {
+    SCOPED_TRACE(surface->objectName().toStdString());
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
       int before = static_cast<int>(drags.count());
-      QTest::mousePress(surface, button, Qt::NoModifier, QPoint(3, 3));
-      EXPECT_EQ(drags.count(), before + 1) << surface->objectName().toStdString();
-      QTest::mouseRelease(surface, button, Qt::NoModifier, QPoint(3, 3));
+      QTest::mouseClick(surface, button, Qt::NoModifier, start);
+      EXPECT_EQ(drags.count(), before);
+      QTest::mousePress(surface, button, Qt::NoModifier, start);
+      QTest::mouseMove(surface, start + QPoint(1, 0));
+      EXPECT_EQ(drags.count(), before);
+      QTest::mouseMove(surface, far);
+      EXPECT_EQ(drags.count(), before + 1);
+      QTest::mouseMove(surface, far + QPoint(5, 5));
+      QTest::mouseRelease(surface, button, Qt::NoModifier, far);
+      EXPECT_EQ(drags.count(), before + 1);
+      // Moving without a button pressed is no drag.
+      QTest::mouseMove(surface, start);
+      QTest::mouseMove(surface, far);
+      EXPECT_EQ(drags.count(), before + 1);
     }
   }
   QTest::mousePress(window.lKbps, Qt::LeftButton);
-  QTest::mousePress(window.sLink, Qt::LeftButton);
+  QTest::mouseMove(window.lKbps, QPoint(40, 10));
+  QTest::mouseRelease(window.lKbps, Qt::LeftButton);
   EXPECT_EQ(drags.count(), 12);
 }
 
