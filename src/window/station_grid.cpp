@@ -17,8 +17,6 @@
 namespace mv {
 namespace {
 
-constexpr std::array<int, 4> kColumnWidths{155, 50, 78, 97};
-
 QFont StationFont() {
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSize(8);
@@ -92,8 +90,8 @@ void SetUpStationGrid(QTableView& view, StationModel& model) {
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setHighlightSections(false);
   header->setStretchLastSection(false);
-  for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column) {
-    header->resizeSection(column, kColumnWidths[static_cast<std::size_t>(column)]);
+  for (int column = 0; column < static_cast<int>(kStationColumns.size()); ++column) {
+    header->resizeSection(column, kStationColumns[static_cast<std::size_t>(column)].width);
   }
   // Start unsorted, in storage order; a header click sorts the view.
   header->setSortIndicator(-1, Qt::AscendingOrder);

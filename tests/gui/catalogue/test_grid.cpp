@@ -24,7 +24,7 @@ TEST_F(GridTest, ShowsFourReadOnlyColumnsSelectedByRow) {
   QAbstractItemModel* model = Grid->model();
   ASSERT_EQ(model->columnCount(), 4);
   const char* captions[] = {"Radyo Adı", "Frekans", "Bölgesi", "Yayın Türü"};
-  const int widths[] = {155, 50, 78, 97};
+  const int widths[] = {145, 60, 78, 97};
   for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(),
               QString::fromUtf8(captions[column]));

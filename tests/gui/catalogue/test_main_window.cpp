@@ -3,6 +3,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -80,6 +82,38 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
   window.ListedenCal(window.QFavorilerim);
   expected = {"", "", "", "http://kral.example/stream", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
+}
+
+// Sorted by a column, its header shows the arrow beside the whole caption, never over it.
+TEST_F(CataloguePagesWindowTest, TheSortArrowLeavesTheCaptionWhole) {
+  WriteCatalogue(3);
+  TfrmMain& window = Show();
+  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  QHeaderView* header = window.Grid->horizontalHeader();
+  for (int column = 0; column < header->count(); ++column) {
+    for (int clicks = 0; clicks < 2; ++clicks) {
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+      QStyleOptionHeader option;
+      option.initFrom(header);
+      option.rect = QRect(0, 0, header->sectionSize(column), header->height());
+      option.section = column;
+      option.text = header->model()->headerData(column, Qt::Horizontal).toString();
+      option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder
+                                 ? QStyleOptionHeader::SortDown
+                                 : QStyleOptionHeader::SortUp;
+      const QRect arrow = header->style()->subElementRect(QStyle::SE_HeaderArrow, &option, header);
+      const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+      const int textWidth = QFontMetrics(header->font()).horizontalAdvance(option.text);
+      const std::string caption = option.text.toStdString();
+      EXPECT_FALSE(arrow.isEmpty()) << caption;
+      EXPECT_LE(textWidth, label.width()) << caption;
+      EXPECT_FALSE(arrow.intersects(label)) << caption << " arrow " << arrow.x() << "," << arrow.y()
+                                            << " " << arrow.width() << "x" << arrow.height()
+                                            << " label " << label.x() << "," << label.y() << " "
+                                            << label.width() << "x" << label.height();
+    }
+  }
 }
 
 // The user types an own station and clicks "Kaydet": an address that is no stream address is
