@@ -149,7 +149,8 @@ void TfrmMain::RunStartup() {
   }
   if (aAcilistaSonCalanRadyoyuAc->currentIndex() != kYes) {
     TimerKontrol.stop();
-  } else {
+  } else if (!m_station.StationUrl.empty()) {
+    // Without a stored station (the first start) nothing is opened: the lines keep the slogan.
     AudioLibrary& audio = *m_services.audio;
     if (audio.ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING) {
       audio.Stop();

@@ -34,7 +34,9 @@ void TfrmMain::btnSesKapaliClick() {
 
 void TfrmMain::TimerKontrolTimer() {
   // It only marks the line; the level tick puts the name back once the stream plays again.
-  if (m_services.audio->ChannelIsActive(StreamHandle) != BASS_ACTIVE_PLAYING) {
+  // Before any station was chosen there is no service to miss.
+  if (!m_station.StationUrl.empty() &&
+      m_services.audio->ChannelIsActive(StreamHandle) != BASS_ACTIVE_PLAYING) {
     SetStationLine(m_texts.NoServiceText(), true);
   }
 }
