@@ -165,6 +165,8 @@ void TfrmMain::RunStartup() {
 
 void TfrmMain::btnKapatClick() {
   m_appClosing = true;
+  // The window goes at once; the rest of the ending happens out of sight.
+  hide();
   AudioLibrary& audio = *m_services.audio;
   if (audio.ChannelIsActive(StreamHandle) == BASS_ACTIVE_PLAYING) {
     audio.Stop();
@@ -177,6 +179,7 @@ void TfrmMain::btnKapatClick() {
 
 void TfrmMain::mmKapatClick() {
   m_appClosing = true;
+  hide();
   m_services.tray->Delete(m_trayIconData);
   QThread::msleep(100);
   QCoreApplication::processEvents();
