@@ -2,19 +2,26 @@
 // the banner strip, each at its place on the background picture.
 
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
 #include <QSlider>
 
 #include "app/window_geometry.h"
 #include "window/frmmain.h"
 #include "window/frmmain_controls.h"
 #include "window/skin_fonts.h"
+#include "window/skin_region_qt.h"
 #include "window/skin_widgets.h"
 
 namespace mv {
 
 void TfrmMain::CreatePlayerBar() {
   Image1 = PlainLabel(this, QRect(0, 0, kWindowWidth, kDesignHeight), "Image1");
-  Image1->setPixmap(QPixmap(QStringLiteral(":/skin/background.png")));
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    Image1->setPixmap(QPixmap::fromImage(ClearedOutsideShape(SkinBackground())));
+  } else {
+    Image1->setPixmap(QPixmap::fromImage(SkinBackground()));
+  }
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   lDinlemeSuresi = PlainLabel(this, QRect(12, 8, 99, 18), "lDinlemeSuresi");

@@ -18,7 +18,7 @@ namespace mv {
 
 void TfrmMain::ApplyRegion() {
   // Always the whole picture, whatever the height: the window's own edges clip the rest.
-  setMask(ToQRegion(RegionOfPicture(Image1->pixmap().toImage())));
+  setMask(ToQRegion(RegionOfPicture(SkinBackground())));
 }
 
 void TfrmMain::SetWindowAlpha(std::uint8_t percentage) {

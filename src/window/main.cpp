@@ -1,12 +1,14 @@
 // The process entry: the application, the main window, the hidden about box, the message loop.
 
 #include <QTextBrowser>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/config.h"
 #include "app/program_paths.h"
 #include "app/starter_catalogue.h"
+#include "base/log.h"
 #include "desktop/mpris_service.h"
 #include "integrations/about_texts.h"
 #include "playback/engine/audio_engine.h"
@@ -14,6 +16,7 @@
 #include "visual/tick_clock.h"
 #include "window/application.h"
 #include "window/desktop_url_opener.h"
+#include "window/display_session.h"
 #include "window/frmmain.h"
 #include "window/hakkinda.h"
 #include "window/message_boxes.h"
@@ -22,7 +25,13 @@
 #include "window/tray_icon.h"
 
 int main(int argc, char** argv) {
+  // Without a desktop Qt would abort; one line says what is missing instead.
+  if (!mv::PrepareDisplay()) {
+    std::fprintf(stderr, "%s\n", mv::kNoDesktopText);
+    return 1;
+  }
   mv::Application app(argc, argv);
+  mv::LogDebug("window", "display platform " + QGuiApplication::platformName().toStdString());
   mv::QtMessageBoxes messages;
   app.SetErrorDisplay(&messages);
 

@@ -68,6 +68,26 @@ TEST(SkinRegionQt, SameShapeAsSubtractingEveryRun) {
   EXPECT_FALSE(ToQRegion(region).isEmpty());
 }
 
+// For Wayland, where no shape is cut: the key colour becomes see-through, the rest stays.
+TEST(SkinPicture, WithoutAShapeTheKeyColourIsClearedAndTheRestKept) {
+  QImage picture(6, 3, QImage::Format_RGB32);
+  picture.fill(QColor(255, 0, 255));
+  picture.setPixelColor(2, 1, QColor(0, 0, 0));
+  picture.setPixelColor(3, 1, QColor(10, 80, 200));
+  const QImage cleared = ClearedOutsideShape(picture);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const bool inside = y == 1 && (x == 2 || x == 3);
+      EXPECT_EQ(cleared.pixelColor(x, y).alpha(), inside ? 255 : 0) << x << "," << y;
+      if (inside) {
+        EXPECT_EQ(cleared.pixelColor(x, y).rgb(), picture.pixelColor(x, y).rgb());
+      }
+    }
+  }
+  EXPECT_EQ(ClearedOutsideShape(SkinBackground()).pixelColor(0, 0).alpha(), 0);
+  EXPECT_EQ(ClearedOutsideShape(SkinBackground()).pixelColor(200, 200).alpha(), 255);
+}
+
 // The window moves once the pointer moved a few pixels with a button down; a click alone, or a
 // tremble of a pixel, does not start a move.
 TEST_F(SkinTest, AnyButtonDragsFromTheSixSurfacesOnceThePointerMoves) {

@@ -1,0 +1,73 @@
+"""Which display the player takes: an X server when one answers (also beside a Wayland
+compositor, as under XWayland), and a one-line message, not an abort, with no desktop at all."""
+
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+import unittest
+
+from test_one_instance import Player
+
+NO_DESKTOP = ("Melodivanta Player bir masaüstü oturumu ister (X11 ya da Wayland); "
+              "ekran bulunamadı.")
+
+
+def without_display(env):
+    return {k: v for k, v in env.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+
+
+class Displays(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="mv-displays-")
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.home = os.path.join(self.folder, "home")
+        os.makedirs(self.home)
+
+    def test_without_any_display_one_line_says_a_desktop_is_needed(self):
+        # A socket file that no compositor listens on, as one that ended leaves behind.
+        stale = socket.socket(socket.AF_UNIX)
+        stale.bind(os.path.join(self.folder, "wayland-stale"))
+        self.addCleanup(stale.close)
+        for display in ({}, {"DISPLAY": ":%d" % (200 + os.getpid() % 500)},
+                        {"WAYLAND_DISPLAY": "wayland-none"},
+                        {"WAYLAND_DISPLAY": os.path.join(self.folder, "wayland-stale")}):
+            with self.subTest(display=display):
+                env = {**without_display(os.environ), **display, "MELODIVANTA_HOME": self.home}
+                run = subprocess.run([os.environ["MV_PLAYER"]], env=env, capture_output=True,
+                                     text=True, timeout=30)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertEqual(run.stderr, NO_DESKTOP + "\n")
+
+    @unittest.skipUnless(shutil.which("Xvfb"), "no Xvfb")
+    def test_an_answering_x_server_is_used_beside_a_wayland_socket(self):
+        number = 300 + os.getpid() % 500
+        xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(xvfb.wait)
+        self.addCleanup(xvfb.terminate)
+        deadline = time.monotonic() + 10
+        while not os.path.exists("/tmp/.X11-unix/X%d" % number):
+            self.assertLess(time.monotonic(), deadline, "Xvfb did not start")
+            time.sleep(0.05)
+        runtime = os.path.join(self.folder, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        compositor = socket.socket(socket.AF_UNIX)
+        compositor.bind(os.path.join(runtime, "wayland-test"))
+        self.addCleanup(compositor.close)
+        saved = dict(os.environ)
+        self.addCleanup(os.environ.update, saved)
+        for key in ("QT_QPA_PLATFORM",):
+            os.environ.pop(key, None)
+        os.environ.update({"DISPLAY": ":%d" % number, "WAYLAND_DISPLAY": "wayland-test",
+                           "XDG_RUNTIME_DIR": runtime})
+        player = Player(self.home)
+        self.addCleanup(player.end)
+        self.assertTrue(player.wait_for_line("display platform xcb"), player.lines)
+
+
+if __name__ == "__main__":
+    unittest.main()
