@@ -27,6 +27,17 @@ class Displays(unittest.TestCase):
         self.home = os.path.join(self.folder, "home")
         os.makedirs(self.home)
 
+    def use_environment(self, display):
+        """The player started next sees only these display settings; put back at the end."""
+        saved = dict(os.environ)
+
+        def restore():
+            os.environ.clear()
+            os.environ.update(saved)
+        self.addCleanup(restore)
+        os.environ.clear()
+        os.environ.update({**without_display(saved), **display})
+
     def test_without_any_display_one_line_says_a_desktop_is_needed(self):
         # A socket file that no compositor listens on, as one that ended leaves behind.
         stale = socket.socket(socket.AF_UNIX)
@@ -58,15 +69,33 @@ class Displays(unittest.TestCase):
         compositor = socket.socket(socket.AF_UNIX)
         compositor.bind(os.path.join(runtime, "wayland-test"))
         self.addCleanup(compositor.close)
-        saved = dict(os.environ)
-        self.addCleanup(os.environ.update, saved)
-        for key in ("QT_QPA_PLATFORM",):
-            os.environ.pop(key, None)
-        os.environ.update({"DISPLAY": ":%d" % number, "WAYLAND_DISPLAY": "wayland-test",
-                           "XDG_RUNTIME_DIR": runtime})
+        self.use_environment({"DISPLAY": ":%d" % number, "WAYLAND_DISPLAY": "wayland-test",
+                              "XDG_RUNTIME_DIR": runtime})
         player = Player(self.home)
         self.addCleanup(player.end)
         self.assertTrue(player.wait_for_line("display platform xcb"), player.lines)
+
+    @unittest.skipUnless(shutil.which("weston"), "no weston")
+    def test_without_x_the_player_runs_on_a_wayland_compositor(self):
+        runtime = os.path.join(self.folder, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--socket=wayland-mv", "--idle-time=0"],
+            env={**without_display(os.environ), "XDG_RUNTIME_DIR": runtime},
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(weston.wait)
+        self.addCleanup(weston.terminate)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(os.path.join(runtime, "wayland-mv")):
+            self.assertLess(time.monotonic(), deadline, "weston did not start")
+            time.sleep(0.05)
+        self.use_environment({"WAYLAND_DISPLAY": "wayland-mv", "XDG_RUNTIME_DIR": runtime})
+        player = Player(self.home)
+        self.addCleanup(player.end)
+        self.assertTrue(player.wait_for_line("display platform wayland"), player.lines)
+        self.assertTrue(player.wait_for_line("answering later starts"), player.lines)
+        time.sleep(1)
+        self.assertIsNone(player.process.poll(), player.lines)
 
 
 if __name__ == "__main__":
