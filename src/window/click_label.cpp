@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,9 +77,16 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
   QLabel::keyPressEvent(event);
 }
 
+void ClickLabel::focusInEvent(QFocusEvent* event) {
+  m_keyboardFocus = event->reason() == Qt::TabFocusReason ||
+                    event->reason() == Qt::BacktabFocusReason ||
+                    event->reason() == Qt::ShortcutFocusReason;
+  QLabel::focusInEvent(event);
+}
+
 void ClickLabel::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
-  if (!hasFocus()) return;
+  if (!hasFocus() || !m_keyboardFocus) return;
   // Black dashes over white: seen on the dark player bar, the blue panel and the white pages.
   QPainter painter(this);
   const QRect frame = rect().adjusted(0, 0, -1, -1);

@@ -24,6 +24,11 @@ class ClickLabel final : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  // The frame shows for focus that the keyboard moved here, not for the window's first focus.
+  bool m_keyboardFocus = false;
 };
 
 }  // namespace mv

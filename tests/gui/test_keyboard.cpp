@@ -83,11 +83,15 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
   EXPECT_EQ(window.height(), 410);
 }
 
-TEST_F(KeyboardTest, TheFocusFrameShowsOnTheSkin) {
+TEST_F(KeyboardTest, TheFocusFrameShowsOnTheSkinWhenTheKeyboardMovedTheFocus) {
   TfrmMain& window = ShowActive();
   for (ClickLabel* button : {window.btnKapat, window.lBilgi}) {
     window.Grid->setFocus();
     const QImage unfocused = button->grab().toImage();
+    // The window's first focus is no keyboard move: no frame yet.
+    button->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(button->grab().toImage(), unfocused) << button->objectName().toStdString();
+    window.Grid->setFocus();
     button->setFocus(Qt::TabFocusReason);
     EXPECT_NE(button->grab().toImage(), unfocused) << button->objectName().toStdString();
   }
