@@ -1,11 +1,13 @@
 // The window from the keyboard: the order Tab walks the controls in, and the shortcuts.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
+#include <utility>
 
 #include "app/window_geometry.h"
 #include "window/frmmain.h"
@@ -29,6 +31,19 @@ void TfrmMain::ConnectKeyboard() {
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   // It lies over btYukari and does the same.
   iListeyiKapat->setFocusPolicy(Qt::NoFocus);
+  // Assistive technology names a box by the label beside it.
+  const std::pair<QLabel*, QWidget*> named[] = {
+      {lArama, tKriter},
+      {laDilSecim, aDilSecim},
+      {laAcilistaSonCalanRadyoyuAc, aAcilistaSonCalanRadyoyuAc},
+      {laMSNSecim, aMSNSecim},
+      {laUstteGoster, aUstteGoster},
+      {laGorevCubugundaGoster, aGorevCubugundaGoster},
+      {lYeniRadyoAdi, txtYeniRadyoAdi},
+      {lYeniRadyoUrl, txtYeniYayinUrl},
+  };
+  for (const auto& [label, box] : named) label->setBuddy(box);
+  sndBar->setAccessibleName(QStringLiteral("Ses"));
 
   auto shortcut = [this](QKeySequence keys, auto action) {
     connect(new QShortcut(keys, this), &QShortcut::activated, this,

@@ -71,6 +71,14 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
   }
   EXPECT_EQ(QAccessible::queryAccessibleInterface(window.btnKapat)->text(QAccessible::Name),
             QStringLiteral("Kapat"));
+  // The boxes are named by their labels.
+  for (QWidget* box : std::initializer_list<QWidget*>{window.tKriter, window.aDilSecim,
+                                                      window.aUstteGoster, window.sndBar}) {
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name).isEmpty())
+        << box->objectName().toStdString();
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.aUstteGoster)->text(QAccessible::Name),
+            window.laUstteGoster->text());
 
   // Pressed by assistive technology, with Enter and with the space bar, as by a click.
   QAccessibleInterface* fold = QAccessible::queryAccessibleInterface(window.lRadyoListesi);
