@@ -61,18 +61,29 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
 }
 
+namespace {
+
+bool IsPressKey(const QKeyEvent& key) {
+  const bool plain = key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier;
+  return plain && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
+                   key.key() == Qt::Key_Space);
+}
+
+}  // namespace
+
+bool ClickLabel::event(QEvent* event) {
+  // A focused button takes its keys before any shortcut of the window does.
+  if (event->type() == QEvent::ShortcutOverride && IsPressKey(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QLabel::event(event);
+}
+
 void ClickLabel::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-      if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        emit clicked();
-        return;
-      }
-      break;
-    default:
-      break;
+  if (IsPressKey(*event)) {
+    emit clicked();
+    return;
   }
   QLabel::keyPressEvent(event);
 }

@@ -25,6 +25,7 @@ class ClickLabel final : public QLabel {
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // The frame shows for focus that the keyboard moved here, not for the window's first focus.

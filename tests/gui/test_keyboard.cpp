@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -87,8 +88,13 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
   window.lRadyoListesi->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Return);
   EXPECT_EQ(window.height(), 122);
+  // The focused button takes the space bar before a shortcut of the window would.
+  int shortcutRuns = 0;
+  QShortcut space(QKeySequence(Qt::Key_Space), &window);
+  QObject::connect(&space, &QShortcut::activated, [&] { ++shortcutRuns; });
   Press(Qt::Key_Space);
   EXPECT_EQ(window.height(), 410);
+  EXPECT_EQ(shortcutRuns, 0);
 }
 
 TEST_F(KeyboardTest, TheFocusFrameShowsOnTheSkinWhenTheKeyboardMovedTheFocus) {
