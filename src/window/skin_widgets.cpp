@@ -13,7 +13,10 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   // A pick with the mouse or the keyboard hides the list first and sets the new index after;
   // the close-up is reported once the index is set.
-  connect(this, &QComboBox::activated, this, [this] { ReportCloseUp(); });
+  connect(this, &QComboBox::activated, this, [this] {
+    m_closeUpPending = true;
+    ReportCloseUp();
+  });
 }
 
 void DropDownList::showPopup() {

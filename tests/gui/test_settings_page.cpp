@@ -1,3 +1,5 @@
+#include <QTest>
+
 #include "app/settings_record.h"
 #include "gui/window_fixture.h"
 #include "window/skin_widgets.h"
@@ -41,6 +43,14 @@ TEST_F(SettingsPageTest, EachOptionListStoresThePickJustMade) {
     std::remove(DataFile("melodivanta.dta").c_str());
     LeaveWithEscape(c.list);
     EXPECT_EQ(c.list->currentIndex(), 0) << name;
+    EXPECT_EQ(StoredSettings().*c.field, 0) << name;
+
+    // The arrow keys on the closed list choose too.
+    c.list->setFocus();
+    QTest::keyClick(c.list, Qt::Key_Down);
+    EXPECT_EQ(c.list->currentIndex(), 1) << name;
+    EXPECT_EQ(StoredSettings().*c.field, 1) << name;
+    QTest::keyClick(c.list, Qt::Key_Up);
     EXPECT_EQ(StoredSettings().*c.field, 0) << name;
   }
 }
