@@ -38,12 +38,12 @@ bool HandToRunningPlayer(const QString& name, const std::string& argument) {
   // The running player has a working folder of its own.
   if (!handed.isEmpty() && QFileInfo(handed).isFile()) handed = QFileInfo(handed).absoluteFilePath();
   socket.write(handed.toUtf8() + '\n');
-  // The player closes the connection once it took the argument.
-  bool taken = socket.waitForBytesWritten(kWaitMs) &&
-               (socket.state() == QLocalSocket::UnconnectedState ||
-                socket.waitForDisconnected(kWaitMs));
-  if (taken) LogInfo(kTag, "handed the start over to the running player");
-  return taken;
+  socket.waitForBytesWritten(kWaitMs);
+  // A player answers: it reads the argument once its thread is free, also after this process
+  // ended, so a busy player never gets a second one beside it.
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kWaitMs);
+  LogInfo(kTag, "handed the start over to the running player");
+  return true;
 }
 
 InstanceServer::InstanceServer(const QString& name,

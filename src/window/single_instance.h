@@ -16,7 +16,7 @@ namespace mv {
 QString InstanceServerName(const std::string& dataDir);
 
 // Hands `argument` (a playlist file is made absolute first) to the player answering at `name`;
-// false when none answers.
+// false when none listens there.
 bool HandToRunningPlayer(const QString& name, const std::string& argument);
 
 // Answers later starts at `name` while it lives; each handed argument reaches `received` on the
