@@ -15,6 +15,15 @@ NO_DESKTOP = ("Melodivanta Player bir masaüstü oturumu ister (X11 ya da Waylan
               "ekran bulunamadı.")
 
 
+def unused_x_display():
+    """A display number no X server on this machine holds."""
+    for number in range(400, 1000):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and \
+                not os.path.exists("/tmp/.X%d-lock" % number):
+            return ":%d" % number
+    raise RuntimeError("no unused X display number")
+
+
 def without_display(env):
     return {k: v for k, v in env.items()
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
@@ -43,7 +52,7 @@ class Displays(unittest.TestCase):
         stale = socket.socket(socket.AF_UNIX)
         stale.bind(os.path.join(self.folder, "wayland-stale"))
         self.addCleanup(stale.close)
-        for display in ({}, {"DISPLAY": ":%d" % (200 + os.getpid() % 500)},
+        for display in ({}, {"DISPLAY": unused_x_display()},
                         {"WAYLAND_DISPLAY": "wayland-none"},
                         {"WAYLAND_DISPLAY": os.path.join(self.folder, "wayland-stale")}):
             with self.subTest(display=display):
@@ -55,15 +64,16 @@ class Displays(unittest.TestCase):
 
     @unittest.skipUnless(shutil.which("Xvfb"), "no Xvfb")
     def test_an_answering_x_server_is_used_beside_a_wayland_socket(self):
-        number = 300 + os.getpid() % 500
-        xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Xvfb picks a free display number and writes it once it accepts connections.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp"],
+                                pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        os.close(write_end)
         self.addCleanup(xvfb.wait)
         self.addCleanup(xvfb.terminate)
-        deadline = time.monotonic() + 10
-        while not os.path.exists("/tmp/.X11-unix/X%d" % number):
-            self.assertLess(time.monotonic(), deadline, "Xvfb did not start")
-            time.sleep(0.05)
+        with os.fdopen(read_end) as announced:
+            number = int(announced.readline())
         runtime = os.path.join(self.folder, "runtime")
         os.makedirs(runtime, mode=0o700)
         compositor = socket.socket(socket.AF_UNIX)
