@@ -91,6 +91,10 @@ BENCHMARK_CAPTURE(BM_Search, one_letter, "a")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, two_letters, "fm")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, five_letters, "radyo")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, five_turkish_letters, "İstan")->Unit(benchmark::kMillisecond);
+// Typed without Turkish letters, matching names written with them.
+BENCHMARK_CAPTURE(BM_Search, plain_for_turkish, "istanbul")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, plain_for_turkish_long, "sanliurfa")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, turkish_prefix, "şanlı")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mv::bench

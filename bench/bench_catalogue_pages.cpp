@@ -129,6 +129,22 @@ BENCHMARK(BM_KeystrokeToRepaintSortedByName)
     ->Iterations(220)
     ->Repetitions(5);
 
+// A header click that sorts all 100,000 rows afresh: names and then cities, each by the Turkish
+// collation (every click changes the column, so nothing is reused), until the view repainted.
+void BM_HeaderClickSortsAfresh(benchmark::State& state) {
+  Pages& pages = TheWindow();
+  pages.search->clear();
+  pages.Repaint();
+  int column = 0;
+  for (auto _ : state) {
+    pages.grid->sortByColumn(column, Qt::AscendingOrder);
+    pages.Repaint();
+    column = column == 0 ? 2 : 0;
+  }
+  pages.grid->sortByColumn(-1, Qt::AscendingOrder);
+}
+BENCHMARK(BM_HeaderClickSortsAfresh)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
 // Every row visible: one page down and its repaint.
 void BM_ScrollOnePage(benchmark::State& state) {
   Pages& pages = TheWindow();

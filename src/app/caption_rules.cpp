@@ -23,8 +23,8 @@ std::string UpdateProgressText(const std::string& updatingText, long long receiv
          " MB";
 }
 
-std::string StationCountCaption(const std::string& countText, int rowCount) {
-  return countText + std::to_string(std::max(rowCount - 1, 0)) + " ";
+std::string StationCountCaption(const std::string& countText, int stationCount) {
+  return countText + std::to_string(std::max(stationCount, 0)) + " ";
 }
 
 }  // namespace mv

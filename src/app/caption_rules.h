@@ -13,8 +13,8 @@ std::string UpdateButtonCaption(const std::string& updateText);
 std::string UpdateProgressText(const std::string& updatingText, long long received,
                                long long total);
 
-// The station count label: the count text, directly followed by the catalogue view's row count
-// less one, and a blank. An empty or closed catalogue counts 0, not -1.
-std::string StationCountCaption(const std::string& countText, int rowCount);
+// The station count label: the count text, directly followed by the number of stations in the
+// catalogue (whatever the search shows), and a blank.
+std::string StationCountCaption(const std::string& countText, int stationCount);
 
 }  // namespace mv

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <variant>
 
+#include "base/log.h"
+#include "base/text_trim.h"
 #include "catalogue/station_file.h"
 #include "lang/cp1254.h"
+#include "lang/text_util.h"
 
 namespace mv {
 namespace {
@@ -43,6 +46,31 @@ void CopyField(const StationTable& from, StationTable& to, StationField field) {
   }
 }
 
+// Throws UnstorableAddress unless the address names a kind of stream the player opens and a
+// host: "scheme://[user@]host[:port][/...]", the scheme in any letter case.
+void CheckStreamAddress(std::string_view address) {
+  constexpr std::string_view kSchemes[] = {"http://", "https://", "rtmp://", "mms://"};
+  std::size_t authority = 0;
+  for (std::string_view scheme : kSchemes) {
+    if (address.size() >= scheme.size() && AsciiToLower(address.substr(0, scheme.size())) == scheme) {
+      authority = scheme.size();
+      break;
+    }
+  }
+  if (authority == 0) throw UnstorableAddress(kAddressKindText);
+  std::string_view host = address.substr(authority);
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (std::size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+  if (host.starts_with('[')) {
+    host = host.substr(0, host.find(']') + 1);
+  } else {
+    host = host.substr(0, host.find(':'));
+  }
+  if (host.empty() || host == "[]" || host.find_first_of(" \t") != std::string_view::npos) {
+    throw UnstorableAddress(kAddressHostText);
+  }
+}
+
 }  // namespace
 
 bool CopyCatalogueRowToFavourites(const StationTable& catalogue, StationTable& favourites) {
@@ -68,12 +96,19 @@ bool RemoveCurrentFavourite(StationTable& favourites, const std::string& path) {
 }
 
 bool AddOwnStation(StationTable& favourites, std::string_view nameUtf8,
-                   std::string_view addressUtf8, const ScrambleKeys& keys,
+                   std::string_view typedAddressUtf8, const ScrambleKeys& keys,
                    const std::string& path) {
+  const std::string_view addressUtf8 = Trim(typedAddressUtf8);
   if (nameUtf8.empty() || addressUtf8.empty()) return false;
   const std::string scrambled = ScrambleText(Utf8ToCp1254(addressUtf8), keys);
-  if (scrambled.size() > static_cast<std::size_t>(favourites.shape().width(StationField::kUrl))) {
-    throw UnstorableAddress(kAddressTooLongText);
+  try {
+    CheckStreamAddress(addressUtf8);
+    if (scrambled.size() > static_cast<std::size_t>(favourites.shape().width(StationField::kUrl))) {
+      throw UnstorableAddress(kAddressTooLongText);
+    }
+  } catch (const UnstorableAddress& refused) {
+    LogWarning("favourites", std::string("a typed station was refused: ") + refused.what());
+    throw;
   }
   favourites.append();
   favourites.setTextUtf8("RADYOADI", nameUtf8);

@@ -22,19 +22,24 @@ bool CopyCatalogueRowToFavourites(const StationTable& catalogue, StationTable& f
 // in memory and reaches the file with the next successful save.
 bool RemoveCurrentFavourite(StationTable& favourites, const std::string& path);
 
-// An address the favourites cannot hold whole: it is longer than kAddressWidth. Stored cut, it
-// could never play.
+// An address the favourites do not take: not a stream address the player opens (its kind or its
+// host is missing), or one longer than kAddressWidth (stored cut, it could never play).
 class UnstorableAddress : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
+inline constexpr char kAddressKindText[] =
+    "Bu yayın adresi kaydedilemez: adres http://, https://, rtmp:// ya da mms:// ile başlamalı.";
+inline constexpr char kAddressHostText[] =
+    "Bu yayın adresi kaydedilemez: adreste sunucu adı yok.";
 inline constexpr char kAddressTooLongText[] =
     "Bu yayın adresi kaydedilemez: adres en çok 1024 karakter olabilir.";
 
 // A station the user typed: only its name and its scrambled address, every other field missing.
-// False, and nothing changes, when the name or the address is empty (blanks count as text).
-// Throws UnstorableAddress, and nothing changes, when the address would be stored cut.
+// The address is taken without the blanks around it. False, and nothing changes, when the name
+// or the address is empty (blanks count as a name). Throws UnstorableAddress, and nothing
+// changes, when the address is not one a station plays from or would be stored cut.
 // Otherwise appends it, makes it current and saves to `path` (throws FileError).
 bool AddOwnStation(StationTable& favourites, std::string_view nameUtf8,
                    std::string_view addressUtf8, const ScrambleKeys& keys, const std::string& path);

@@ -1,5 +1,6 @@
 #include "catalogue/search_index.h"
 
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -12,8 +13,45 @@ namespace {
 constexpr StationField kSearchedFields[] = {StationField::kRadyoAdi, StationField::kSehir,
                                             StationField::kYayinTarzi};
 
+// Code page 1254 byte -> its search form: every letter small, the Turkish letters and the
+// accented Latin ones as their plain letter (Ç ç -> c, Ğ ğ -> g, I İ ı -> i, Ö ö -> o, Ş ş -> s,
+// Ü ü -> u, â -> a ...), so a user typing without Turkish letters still finds the station.
+// Letters without a plain form (ß, æ, œ) only lose their capital.
+constexpr std::array<char, 256> MakeFoldTable() {
+  std::array<char, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = static_cast<char>(b);
+  for (int b = 'A'; b <= 'Z'; ++b) table[b] = static_cast<char>(b + 32);
+  struct Run {
+    unsigned char from, to;
+    char plain;
+  };
+  constexpr Run kRuns[] = {
+      {0x8A, 0x8A, 's'}, {0x9A, 0x9A, 's'},  // Š š
+      {0x9F, 0x9F, 'y'}, {0xFF, 0xFF, 'y'},  // Ÿ ÿ
+      {0x8C, 0x8C, '\x9C'},                  // Œ -> œ
+      {0xC0, 0xC5, 'a'}, {0xE0, 0xE5, 'a'},  // À-Å à-å
+      {0xC6, 0xC6, '\xE6'},                  // Æ -> æ
+      {0xC7, 0xC7, 'c'}, {0xE7, 0xE7, 'c'},  // Ç ç
+      {0xC8, 0xCB, 'e'}, {0xE8, 0xEB, 'e'},  // È-Ë è-ë
+      {0xCC, 0xCF, 'i'}, {0xEC, 0xEF, 'i'},  // Ì-Ï ì-ï
+      {0xD0, 0xD0, 'g'}, {0xF0, 0xF0, 'g'},  // Ğ ğ
+      {0xD1, 0xD1, 'n'}, {0xF1, 0xF1, 'n'},  // Ñ ñ
+      {0xD2, 0xD6, 'o'}, {0xF2, 0xF6, 'o'},  // Ò-Ö ò-ö
+      {0xD8, 0xD8, 'o'}, {0xF8, 0xF8, 'o'},  // Ø ø
+      {0xD9, 0xDC, 'u'}, {0xF9, 0xFC, 'u'},  // Ù-Ü ù-ü
+      {0xDD, 0xDD, 'i'}, {0xFD, 0xFD, 'i'},  // İ ı
+      {0xDE, 0xDE, 's'}, {0xFE, 0xFE, 's'},  // Ş ş
+  };
+  for (const Run& run : kRuns) {
+    for (int b = run.from; b <= run.to; ++b) table[b] = run.plain;
+  }
+  return table;
+}
+
+constexpr std::array<char, 256> kFold = MakeFoldTable();
+
 inline char Fold(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return kFold[static_cast<unsigned char>(c)];
 }
 
 // The first occurrence of `needle` (at least one byte) in `text` at or after `pos`, or npos.

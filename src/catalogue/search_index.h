@@ -8,8 +8,8 @@
 
 namespace mv {
 
-// The search's copy of the rows: per row the name, city and genre with A to Z folded to a to z,
-// each followed by a zero byte, all in one buffer. A zero byte never occurs in a stored text, so
+// The search's copy of the rows: per row the name, city and genre in their search form (see
+// FoldForSearch), each followed by a zero byte, all in one buffer. A zero byte never occurs in a stored text, so
 // no match can run from one field into the next.
 class SearchIndex {
  public:
@@ -25,8 +25,8 @@ class SearchIndex {
   std::vector<std::size_t> m_rowEnds;
 };
 
-// Folds the capital letters A to Z of code page 1254 text to a to z; nothing else changes, so
-// the capital I becomes the dotted small i and every Turkish letter stays as it is.
+// The search form of code page 1254 text, byte for byte: letters small and the Turkish and
+// accented letters as plain Latin ones, so "istanbul" finds "İSTANBUL" and "sanli" "Şanlı".
 std::string FoldForSearch(std::string_view bytes);
 
 }  // namespace mv

@@ -13,7 +13,8 @@ std::vector<int> FindStations(const StationTable& table, std::string_view utf8Te
 }
 
 void ApplySearch(StationTable& table, std::string_view utf8Text) {
-  if (utf8Text.empty()) {
+  // Before any catalogue exists there is nothing to find and nothing to show.
+  if (utf8Text.empty() || !table.isOpen()) {
     table.clearRowFilter();
     return;
   }

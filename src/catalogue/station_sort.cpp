@@ -1,72 +1,13 @@
 #include "catalogue/station_sort.h"
 
 #include <algorithm>
-#include <array>
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
 namespace mv {
 namespace {
-
-// Code page 1254 letters in Turkish alphabetical order, each as its small and capital form.
-constexpr std::array<std::array<unsigned char, 2>, 35> kLetters{{
-    {'a', 'A'},   {0xE2, 0xC2}, {'b', 'B'},   {'c', 'C'}, {0xE7, 0xC7}, {'d', 'D'},  {'e', 'E'},
-    {'f', 'F'},   {'g', 'G'},   {0xF0, 0xD0}, {'h', 'H'}, {0xFD, 'I'},  {'i', 0xDD}, {0xEE, 0xCE},
-    {'j', 'J'},   {'k', 'K'},   {'l', 'L'},   {'m', 'M'}, {'n', 'N'},   {'o', 'O'},  {0xF6, 0xD6},
-    {'p', 'P'},   {'q', 'Q'},   {'r', 'R'},   {'s', 'S'}, {0xFE, 0xDE}, {'t', 'T'},  {'u', 'U'},
-    {0xFB, 0xDB}, {0xFC, 0xDC}, {'v', 'V'},   {'w', 'W'}, {'x', 'X'},   {'y', 'Y'},  {'z', 'Z'},
-}};
-
-// The sort weight of every byte: non-letters by byte value, then the letters in order.
-std::array<std::uint8_t, 256> MakeWeights() {
-  std::array<bool, 256> letter{};
-  for (const auto& pair : kLetters) letter[pair[0]] = letter[pair[1]] = true;
-  std::array<std::uint8_t, 256> weights{};
-  int next = 1;
-  for (int byte = 0; byte < 256; ++byte) {
-    if (!letter[static_cast<std::size_t>(byte)])
-      weights[static_cast<std::size_t>(byte)] = static_cast<std::uint8_t>(next++);
-  }
-  for (const auto& pair : kLetters) {
-    weights[pair[0]] = weights[pair[1]] = static_cast<std::uint8_t>(next++);
-  }
-  return weights;
-}
-
-const std::array<std::uint8_t, 256>& Weights() {
-  static const std::array<std::uint8_t, 256> weights = MakeWeights();
-  return weights;
-}
-
-std::uint8_t WeightOf(char byte) {
-  return Weights()[static_cast<unsigned char>(byte)];
-}
-
-// The first eight weights packed so that comparing the numbers compares the texts' beginnings.
-std::uint64_t PrefixKey(std::string_view text) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    key = (key << 8) | (i < text.size() ? WeightOf(text[i]) : 0u);
-  }
-  return key;
-}
-
-int CompareTexts(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint8_t wa = WeightOf(a[i]);
-    std::uint8_t wb = WeightOf(b[i]);
-    if (wa != wb) return wa < wb ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
-struct Entry {
-  std::uint64_t prefix;
-  int position;
-};
 
 // Changes whenever a stored text of the field (or the number of rows) changes.
 std::uint64_t Fingerprint(const StationRows& rows, StationField field) {
@@ -81,26 +22,61 @@ std::uint64_t Fingerprint(const StationRows& rows, StationField field) {
 
 }  // namespace
 
-void StationSorter::Rebuild(const StationRows& rows, StationField field) {
-  std::vector<Entry> entries(static_cast<std::size_t>(rows.size()));
-  for (int row = 0; row < rows.size(); ++row) {
-    entries[static_cast<std::size_t>(row)] = {PrefixKey(rows.text(row, field)), row};
+std::optional<double> FrequencyNumber(std::string_view text) {
+  std::size_t i = 0;
+  auto digit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  while (i < text.size() && !digit(i)) ++i;
+  if (i == text.size()) return std::nullopt;
+  double value = 0;
+  for (; digit(i); ++i) value = value * 10 + (text[i] - '0');
+  if (i < text.size() && (text[i] == '.' || text[i] == ',') && digit(i + 1)) {
+    double scale = 1;
+    for (++i; digit(i); ++i) value += (text[i] - '0') * (scale /= 10);
   }
-  auto compare = [&](const Entry& a, const Entry& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-    return CompareTexts(rows.text(a.position, field), rows.text(b.position, field));
+  return value;
+}
+
+StationSorter::StationSorter(TextRanking rankTexts) : m_rankTexts(std::move(rankTexts)) {}
+
+void StationSorter::Rebuild(const StationRows& rows, StationField field) {
+  // Each row's key: texts with a frequency number first, by that number; then the ranking.
+  struct Key {
+    bool text;
+    double number;
+    int rank;
+    bool operator==(const Key&) const = default;
+    auto operator<=>(const Key&) const = default;
   };
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    int c = compare(a, b);
-    return c != 0 ? c < 0 : a.position < b.position;
+  const auto count = static_cast<std::size_t>(rows.size());
+  std::vector<Key> keys(count, Key{true, 0, 0});
+  std::vector<std::string_view> ranked;
+  std::vector<int> rankedRows;
+  for (int row = 0; row < rows.size(); ++row) {
+    std::string_view text = rows.text(row, field);
+    std::optional<double> number =
+        field == StationField::kFrekans ? FrequencyNumber(text) : std::nullopt;
+    if (number) {
+      keys[static_cast<std::size_t>(row)] = {false, *number, 0};
+    } else {
+      ranked.push_back(text);
+      rankedRows.push_back(row);
+    }
+  }
+  std::vector<int> ranks = m_rankTexts(ranked);
+  for (std::size_t i = 0; i < rankedRows.size(); ++i) {
+    keys[static_cast<std::size_t>(rankedRows[i])].rank = ranks[i];
+  }
+  m_order.resize(count);
+  for (std::size_t i = 0; i < count; ++i) m_order[i] = static_cast<int>(i);
+  std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+    return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
   });
-  m_order.resize(entries.size());
-  m_rank.resize(entries.size());
+  m_rank.resize(count);
   int rank = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0 && compare(entries[i - 1], entries[i]) != 0) ++rank;
-    m_order[i] = entries[i].position;
-    m_rank[static_cast<std::size_t>(entries[i].position)] = rank;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto row = static_cast<std::size_t>(m_order[i]);
+    if (i > 0 && !(keys[static_cast<std::size_t>(m_order[i - 1])] == keys[row])) ++rank;
+    m_rank[row] = rank;
   }
 }
 

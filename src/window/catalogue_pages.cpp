@@ -116,7 +116,7 @@ bool CataloguePages::eventFilter(QObject* watched, QEvent* event) {
 
 void CataloguePages::SetStationCount() {
   m_controls.lRadyoSayisi->setText(
-      Qt8(StationCountCaption(m_texts.StationCountText(), QRadyolar.visibleCount())));
+      Qt8(StationCountCaption(m_texts.StationCountText(), QRadyolar.rows().size())));
 }
 
 void CataloguePages::SetUpdateCaption(const std::string& text) {

@@ -82,7 +82,7 @@ class CataloguePages final : public QObject, public CatalogueUpdater {
                  QObject* parent = nullptr);
   ~CataloguePages() override;
 
-  // The station count label: the count text, the catalogue view's rows less one, a blank.
+  // The station count label: the count text, the number of stations in the catalogue, a blank.
   void SetStationCount();
 
   // -- handlers

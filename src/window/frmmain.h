@@ -118,6 +118,9 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void ReadLanguageFile(const std::string& name);
   void DinlemeSuresiniGoster();
   int CatalogueRowCount() const;
+  // A later start handed over its first argument: play the playlist file it names, if any,
+  // and come to the front.
+  void TakeLaterStart(const std::string& argument);
 
   // -- state read by tests and by the other subsystems
   bool AppClosing() const { return m_appClosing; }
@@ -292,6 +295,7 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void CreateSettingsTab();
   void CreateTrayMenu();
   void ConnectHandlers();
+  void ConnectKeyboard();
 
   // Life cycle (frmmain_lifecycle.cpp).
   void FormCreate();
@@ -309,7 +313,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void PlaceBottomRight();
   void FoldTo(int height);
   void MakeDragSurface(QWidget* surface);
-  void StartDrag();
 
   // Integrations (frmmain_links.cpp).
   void LoadBanner();
@@ -350,6 +353,9 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   TfrmHakkinda* m_about = nullptr;
   bool m_appClosing = false;
   bool m_shown = false;
+  // A button went down on a drag surface here; the move starts once the pointer left it.
+  bool m_dragPending = false;
+  QPoint m_dragFrom;
   // Spectrum and messenger line (src/visual, src/integrations).
   std::unique_ptr<TSpectrum> m_spectrum;
   SpectrumView* m_spectrumView = nullptr;
@@ -360,8 +366,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void ApplyFlashRule();
   // The tray's stop item names what it will do.
   void ShowStopItem();
-  // Where a press on the spectrum box began; a release there without a drag is a click.
-  std::optional<QPoint> m_spectrumPress;
   void ShowStreamAddressBox(const std::string& address);
   std::unique_ptr<RadioPlayer> m_player;
   std::unique_ptr<StreamOpener> m_workerOpener;

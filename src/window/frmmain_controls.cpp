@@ -7,12 +7,24 @@
 
 namespace mv {
 
-QLabel* PlainLabel(QWidget* parent, const QRect& place, const char* name) {
-  auto* label = new QLabel(parent);
+namespace {
+
+template <typename Label>
+Label* Placed(Label* label, const QRect& place, const char* name) {
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   label->setGeometry(place);
   return label;
+}
+
+}  // namespace
+
+QLabel* PlainLabel(QWidget* parent, const QRect& place, const char* name) {
+  return Placed(new QLabel(parent), place, name);
+}
+
+ElidedLabel* ElidingLabel(QWidget* parent, const QRect& place, const char* name) {
+  return Placed(new ElidedLabel(parent), place, name);
 }
 
 ClickLabel* Picture(QWidget* parent, const QRect& place, const char* name, const QString& file) {

@@ -45,6 +45,7 @@ void TfrmMain::ConnectHandlers() {
                            PaintFrame, static_cast<QWidget*>(lDinlemeSuresi)}) {
     MakeDragSurface(surface);
   }
+  ConnectKeyboard();
 }
 
 }  // namespace mv

@@ -2,19 +2,26 @@
 // the banner strip, each at its place on the background picture.
 
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
 #include <QSlider>
 
 #include "app/window_geometry.h"
 #include "window/frmmain.h"
 #include "window/frmmain_controls.h"
 #include "window/skin_fonts.h"
+#include "window/skin_region_qt.h"
 #include "window/skin_widgets.h"
 
 namespace mv {
 
 void TfrmMain::CreatePlayerBar() {
   Image1 = PlainLabel(this, QRect(0, 0, kWindowWidth, kDesignHeight), "Image1");
-  Image1->setPixmap(QPixmap(QStringLiteral(":/skin/background.png")));
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    Image1->setPixmap(QPixmap::fromImage(ClearedOutsideShape(SkinBackground())));
+  } else {
+    Image1->setPixmap(QPixmap::fromImage(SkinBackground()));
+  }
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   lDinlemeSuresi = PlainLabel(this, QRect(12, 8, 99, 18), "lDinlemeSuresi");
@@ -35,11 +42,11 @@ void TfrmMain::CreatePlayerBar() {
   lKbps->setAlignment(Qt::AlignCenter);
   lKbps->setFont(TahomaFont(10));
 
-  lmsgRadyoAdi = PlainLabel(this, QRect(117, 10, 240, 21), "lmsgRadyoAdi");
+  lmsgRadyoAdi = ElidingLabel(this, QRect(117, 10, 240, 21), "lmsgRadyoAdi");
   lmsgRadyoAdi->setAlignment(Qt::AlignCenter);
   lmsgRadyoAdi->setFont(TahomaFont(12, true));
 
-  lmsgCalanSarki = PlainLabel(this, QRect(120, 29, 237, 39), "lmsgCalanSarki");
+  lmsgCalanSarki = ElidingLabel(this, QRect(120, 29, 237, 39), "lmsgCalanSarki");
   lmsgCalanSarki->setAlignment(Qt::AlignCenter);
   lmsgCalanSarki->setWordWrap(true);
   lmsgCalanSarki->setFont(TahomaFont(11, true));
@@ -67,7 +74,9 @@ void TfrmMain::CreatePlayerBar() {
 
   btnMinimize =
       Picture(this, QRect(368, 9, 21, 23), "btnMinimize", QStringLiteral(":/skin/minimize.png"));
+  btnMinimize->setToolTip(QStringLiteral("Simge Durumuna Küçült"));
   btnKapat = Picture(this, QRect(391, 9, 21, 23), "btnKapat", QStringLiteral(":/skin/close.png"));
+  btnKapat->setToolTip(QStringLiteral("Kapat"));
 
   lBilgi = LinkButton(this, QRect(367, 34, 46, 21), "lBilgi", QStringLiteral("Bilgi"));
   lBilgi->setFont(TahomaFont(11, true));

@@ -153,7 +153,8 @@ void TfrmMain::RunStartup() {
   }
   if (aAcilistaSonCalanRadyoyuAc->currentIndex() != kYes) {
     TimerKontrol.stop();
-  } else {
+  } else if (!station.StationUrl.empty()) {
+    // Without a stored station (the first start) nothing is opened: the lines keep the slogan.
     m_player->StopAndFree();
     m_services.streamOpener->OpenStream(station.StationUrl);
     m_services.audio->Start();
@@ -164,6 +165,8 @@ void TfrmMain::RunStartup() {
 
 void TfrmMain::btnKapatClick() {
   m_appClosing = true;
+  // The window goes at once; the rest of the ending happens out of sight.
+  hide();
   if (m_player->StreamPlaying()) {
     m_services.audio->Stop();
     QThread::msleep(200);
@@ -175,6 +178,7 @@ void TfrmMain::btnKapatClick() {
 
 void TfrmMain::mmKapatClick() {
   m_appClosing = true;
+  hide();
   m_services.tray->Delete(m_trayIconData);
   QThread::msleep(100);
   QCoreApplication::processEvents();

@@ -41,8 +41,10 @@ void TfrmMain::btnSesKapaliClick() {
 
 void TfrmMain::TimerKontrolTimer() {
   // It only marks the line; the level tick puts the name back once the stream plays again.
-  // A stream that reconnects says so itself.
-  if (!m_player->IsPlaying() && m_player->State() != mv::PlayerState::kReconnecting) {
+  // Before any station was chosen there is no service to miss; a stream that reconnects says so
+  // itself.
+  if (!m_player->Station().StationUrl.empty() && !m_player->IsPlaying() &&
+      m_player->State() != mv::PlayerState::kReconnecting) {
     SetStationLine(m_texts.NoServiceText(), true);
   }
 }

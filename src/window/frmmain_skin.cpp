@@ -18,7 +18,7 @@ namespace mv {
 
 void TfrmMain::ApplyRegion() {
   // Always the whole picture, whatever the height: the window's own edges clip the rest.
-  setMask(ToQRegion(RegionOfPicture(Image1->pixmap().toImage())));
+  setMask(ToQRegion(RegionOfPicture(SkinBackground())));
 }
 
 void TfrmMain::SetWindowAlpha(std::uint8_t percentage) {
@@ -59,42 +59,39 @@ void TfrmMain::MakeDragSurface(QWidget* surface) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == PaintFrame) {
-    // A click on the spectrum box is the stop key; pressing it and moving drags the window.
-    // The window manager takes the pointer (and the release with it) only once it moves.
-    auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-      m_spectrumPress = mouse->position().toPoint();
-      emit dragStarted();
+  if (!watched->isWidgetType()) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      // Any mouse button moves the window, as a caption bar would, but only once the pointer
+      // moved: a click or a touchpad tap alone must not leave the window stuck to the pointer.
+      m_dragFrom = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      m_dragPending = true;
       return true;
-    }
-    if (event->type() == QEvent::MouseMove && m_spectrumPress &&
-        (mouse->position().toPoint() - *m_spectrumPress).manhattanLength() >=
-            QApplication::startDragDistance()) {
-      m_spectrumPress.reset();
-      if (QWindow* window = windowHandle()) {
-        window->startSystemMove();
+    case QEvent::MouseMove: {
+      auto* move = static_cast<QMouseEvent*>(event);
+      if (m_dragPending && move->buttons() != Qt::NoButton &&
+          (move->globalPosition().toPoint() - m_dragFrom).manhattanLength() >=
+              QApplication::startDragDistance()) {
+        m_dragPending = false;
+        emit dragStarted();
+        if (QWindow* window = windowHandle()) window->startSystemMove();
       }
-      return true;
+      return m_dragPending;
     }
-    if (event->type() == QEvent::MouseButtonRelease && m_spectrumPress) {
-      m_spectrumPress.reset();
-      TogglePlayback();
-      return true;
+    case QEvent::MouseButtonRelease: {
+      // A left click on the spectrum box, without a move, is the stop key.
+      const bool click = m_dragPending;
+      m_dragPending = false;
+      if (click && watched == PaintFrame &&
+          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        TogglePlayback();
+        return true;
+      }
+      return false;
     }
-  }
-  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
-    // Any mouse button moves the window, as a caption bar would.
-    StartDrag();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void TfrmMain::StartDrag() {
-  emit dragStarted();
-  if (QWindow* window = windowHandle()) {
-    window->startSystemMove();
+    default:
+      return QWidget::eventFilter(watched, event);
   }
 }
 

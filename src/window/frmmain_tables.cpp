@@ -38,8 +38,9 @@ void TfrmMain::LoadStationTables() {
   }
 }
 
+// Every station of the catalogue, whatever the search shows.
 int TfrmMain::CatalogueRowCount() const {
-  return QRadyolar.visibleCount();
+  return QRadyolar.rows().size();
 }
 
 }  // namespace mv

@@ -1,12 +1,14 @@
 // The process entry: the application, the main window, the hidden about box, the message loop.
 
 #include <QTextBrowser>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/config.h"
 #include "app/program_paths.h"
 #include "app/starter_catalogue.h"
+#include "base/log.h"
 #include "desktop/mpris_service.h"
 #include "integrations/about_texts.h"
 #include "playback/engine/audio_engine.h"
@@ -14,26 +16,40 @@
 #include "visual/tick_clock.h"
 #include "window/application.h"
 #include "window/desktop_url_opener.h"
+#include "window/display_session.h"
 #include "window/frmmain.h"
 #include "window/hakkinda.h"
 #include "window/message_boxes.h"
+#include "window/single_instance.h"
 #include "window/text_browser_control.h"
 #include "window/tray_icon.h"
 
 int main(int argc, char** argv) {
+  // Without a desktop Qt would abort; one line says what is missing instead.
+  if (!mv::PrepareDisplay()) {
+    std::fprintf(stderr, "%s\n", mv::kNoDesktopText);
+    return 1;
+  }
   mv::Application app(argc, argv);
+  mv::LogDebug("window", "display platform " + QGuiApplication::platformName().toStdString());
   mv::QtMessageBoxes messages;
   app.SetErrorDisplay(&messages);
 
   mv::MainWindowSetup setup;
   setup.paths = mv::CurrentProgramPaths();
+  for (int i = 1; i < argc; ++i) {
+    setup.arguments.emplace_back(argv[i]);
+  }
+  // A player already runs on this data folder: it takes the argument, and no second sound starts.
+  const QString instanceName = mv::InstanceServerName(setup.paths.dataDir);
+  if (mv::HandToRunningPlayer(instanceName,
+                              setup.arguments.empty() ? std::string() : setup.arguments.front())) {
+    return 0;
+  }
   mv::RemoveStaleTemporaryFiles(setup.paths);
   // Before the window: its placement depends on the catalogue file.
   mv::PlaceStarterCatalogue(setup.paths);
   setup.config = mv::LoadConfig(setup.paths.ConfigFile());
-  for (int i = 1; i < argc; ++i) {
-    setup.arguments.emplace_back(argv[i]);
-  }
 
   std::unique_ptr<mv::AudioLibrary> audio = mv::CreateAudioEngine();
   mv::TrayIcon tray(QIcon(QStringLiteral(":/skin/icon_256.png")));
@@ -61,6 +77,8 @@ int main(int argc, char** argv) {
   window.SetAboutBox(&about);
   // Without a session bus the player simply goes on.
   mv::MprisService mpris(window);
+  mv::InstanceServer laterStarts(
+      instanceName, [&window](const std::string& argument) { window.TakeLaterStart(argument); });
   window.show();
   return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "window/skin_region_qt.h"
 
+#include <QPainter>
+
 #include <vector>
 
 namespace mv {
@@ -8,6 +10,19 @@ SkinRegion RegionOfPicture(const QImage& picture) {
   QImage bitmap = picture.convertToFormat(QImage::Format_BGR888);
   return CreateRegionFromBitmap({bitmap.constBits(), bitmap.width(), bitmap.height(),
                                  static_cast<std::size_t>(bitmap.bytesPerLine())});
+}
+
+QImage SkinBackground() {
+  return QImage(QStringLiteral(":/skin/background.png"));
+}
+
+QImage ClearedOutsideShape(const QImage& picture) {
+  QImage cleared = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&cleared);
+  painter.setCompositionMode(QPainter::CompositionMode_Clear);
+  painter.setClipRegion(QRegion(cleared.rect()) - ToQRegion(RegionOfPicture(picture)));
+  painter.fillRect(cleared.rect(), Qt::transparent);
+  return cleared;
 }
 
 QRegion ToQRegion(const SkinRegion& region) {

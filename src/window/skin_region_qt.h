@@ -11,4 +11,11 @@ namespace mv {
 SkinRegion RegionOfPicture(const QImage& picture);
 QRegion ToQRegion(const SkinRegion& region);
 
+// The skin's background picture.
+QImage SkinBackground();
+
+// The picture with everything outside its shape see-through, for a Wayland compositor: there a
+// window has no shape to cut, so the window draws its own transparency.
+QImage ClearedOutsideShape(const QImage& picture);
+
 }  // namespace mv

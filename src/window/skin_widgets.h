@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 
 #include "window/click_label.h"
 
 namespace mv {
 
 // A fixed drop-down list that reports each closing of its open list, whether or not the choice
-// changed. Hiding the list's window hides a closed list too; that is no close-up.
+// changed, once the list shows the choice just made; a choice made on the closed list (arrow
+// keys, the wheel) is reported the same way. Hiding the list's window hides a closed list too;
+// that is no close-up.
 class DropDownList final : public QComboBox {
   Q_OBJECT
 
@@ -20,7 +23,34 @@ class DropDownList final : public QComboBox {
   void closedUp();
 
  private:
+  void ReportCloseUp();
+
   bool m_open = false;
+  bool m_closeUpPending = false;
+};
+
+// A plain-text label that ends a text too long for it with "…" instead of clipping it, on its
+// last line when it wraps words; hovering it then shows the whole text. text() is the whole text.
+class ElidedLabel final : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit ElidedLabel(QWidget* parent);
+
+  // What the label shows, lines joined by line breaks.
+  QString ShownText() const;
+  bool IsElided() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  struct Fitted {
+    QString text;
+    bool elided = false;
+  };
+  Fitted Fit() const;
 };
 
 }  // namespace mv

@@ -3,10 +3,13 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QPalette>
 #include <QPoint>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <array>
 
 #include "window/station_model.h"
@@ -14,14 +17,38 @@
 namespace mv {
 namespace {
 
-constexpr std::array<int, 4> kColumnWidths{155, 50, 78, 97};
-
 QFont StationFont() {
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSize(8);
   font.setBold(true);
   return font;
 }
+
+// Cells draw as the style does, a text too long for its column ending with "…"; hovering such a
+// cell shows the whole text.
+class ElidedCellTips final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip) {
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QStyle* style = view->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &cell, view) + 1;
+    const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view).width() -
+                     2 * margin;
+    if (cell.fontMetrics.horizontalAdvance(cell.text) > room) {
+      QToolTip::showText(event->globalPos(), cell.text, view);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+};
 
 void FollowEachOther(QTableView& view, StationModel& model) {
   QItemSelectionModel* selection = view.selectionModel();
@@ -54,6 +81,8 @@ void SetUpStationGrid(QTableView& view, StationModel& model) {
   view.setSelectionMode(QAbstractItemView::SingleSelection);
   view.setTabKeyNavigation(false);
   view.setWordWrap(false);
+  view.setTextElideMode(Qt::ElideRight);
+  view.setItemDelegate(new ElidedCellTips(&view));
   view.setCornerButtonEnabled(false);
 
   QHeaderView* header = view.horizontalHeader();
@@ -61,8 +90,8 @@ void SetUpStationGrid(QTableView& view, StationModel& model) {
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setHighlightSections(false);
   header->setStretchLastSection(false);
-  for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column) {
-    header->resizeSection(column, kColumnWidths[static_cast<std::size_t>(column)]);
+  for (int column = 0; column < static_cast<int>(kStationColumns.size()); ++column) {
+    header->resizeSection(column, kStationColumns[static_cast<std::size_t>(column)].width);
   }
   // Start unsorted, in storage order; a header click sorts the view.
   header->setSortIndicator(-1, Qt::AscendingOrder);

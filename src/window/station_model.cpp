@@ -1,11 +1,43 @@
 #include "window/station_model.h"
 
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <numeric>
+
 #include "lang/cp1254.h"
 
 namespace mv {
+namespace {
+
+// Turkish alphabetical order without regard to case, numbers by their value ("Radyo 2" before
+// "Radyo 10"). One sort key per text keeps a sort of 100,000 names to one collation each.
+std::vector<int> RankInTurkish(const std::vector<std::string_view>& texts) {
+  QCollator collator(QLocale(QLocale::Turkish, QLocale::Turkey));
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  collator.setNumericMode(true);
+  std::vector<QCollatorSortKey> keys;
+  keys.reserve(texts.size());
+  for (std::string_view text : texts) {
+    keys.push_back(collator.sortKey(QString::fromStdString(Cp1254ToUtf8(text))));
+  }
+  std::vector<std::size_t> order(texts.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+  std::vector<int> ranks(texts.size());
+  int rank = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) != 0) ++rank;
+    ranks[order[i]] = rank;
+  }
+  return ranks;
+}
+
+}  // namespace
 
 StationModel::StationModel(StationTable& table, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table) {
+    : QAbstractTableModel(parent), m_table(table), m_sorter(RankInTurkish) {
   for (const StationColumn& column : kStationColumns) {
     m_captions.append(QString::fromUtf8(column.caption));
   }

@@ -22,8 +22,9 @@ struct StationColumn {
 
 // The four columns both station views show, left to right.
 inline constexpr std::array<StationColumn, 4> kStationColumns{{
-    {StationField::kRadyoAdi, "Radyo Adı", 155},
-    {StationField::kFrekans, "Frekans", 50},
+    // Frekans is wide enough for its caption; the name column gives the room.
+    {StationField::kRadyoAdi, "Radyo Adı", 145},
+    {StationField::kFrekans, "Frekans", 60},
     {StationField::kSehir, "Bölgesi", 78},
     {StationField::kYayinTarzi, "Yayın Türü", 97},
 }};

@@ -108,7 +108,7 @@ TEST_F(LanguageTest, ListOfLanguageFiles) {
   };
   for (const Choice& c :
        {Choice{"Deutsch", "Info"}, Choice{"Deutsch.Lng", "Über"}, Choice{"English", "About"}}) {
-    CloseUp(window.aDilSecim, QString::fromUtf8(c.item));
+    PickWithMouse(window.aDilSecim, QString::fromUtf8(c.item));
     EXPECT_EQ(window.LanguageName(), c.item);
     EXPECT_EQ(window.aDilSecim->currentText(), QString::fromUtf8(c.item));
     EXPECT_EQ(window.lBilgi->text(), QString::fromUtf8(c.caption));
@@ -122,7 +122,7 @@ TEST_F(LanguageTest, ClosingTheListWithoutAChoiceKeepsTheLanguageInUse) {
   TfrmMain& window = Show({"lang=Yok"});
   const QString shown = window.lBilgi->text();
   ASSERT_EQ(window.aDilSecim->currentIndex(), -1);
-  CloseUp(window.aDilSecim);
+  LeaveWithEscape(window.aDilSecim);
   EXPECT_EQ(window.lBilgi->text(), shown);
   EXPECT_EQ(window.aDilSecim->placeholderText(), QStringLiteral("English"));
   EXPECT_EQ(StoredSettings().LanguageName, "English");
@@ -139,7 +139,7 @@ TEST_F(LanguageTest, SwitchKeepsTheOptionChoices) {
   WriteLanguage("English.lng", "[LangOptions]\n030=Yes\n031=No\n");
   WriteLanguage("Türkçe.lng", "[LangOptions]\n030=Evet\n031=Hayır\n");
   TfrmMain& window = Show();
-  CloseUp(window.aDilSecim, QStringLiteral("Türkçe"));
+  PickWithMouse(window.aDilSecim, QStringLiteral("Türkçe"));
   EXPECT_EQ(window.aAcilistaSonCalanRadyoyuAc->currentText(), QStringLiteral("Hayır"));
   EXPECT_EQ(window.aMSNSecim->currentText(), QStringLiteral("Evet"));
   EXPECT_EQ(window.aUstteGoster->currentIndex(), 1);
@@ -168,7 +168,7 @@ TEST_F(LanguageTest, SwitchingBackToTheShippedTurkishFileTurnsTheAboutBoxTurkish
   }
   TfrmMain& window = Show({"lang=English"});
   EXPECT_EQ(m_about->lYazilim()->text(), QStringLiteral("Software :"));
-  CloseUp(window.aDilSecim, QStringLiteral("Türkçe"));
+  PickWithMouse(window.aDilSecim, QStringLiteral("Türkçe"));
   EXPECT_EQ(m_about->lYazilim()->text(), QStringLiteral("Yazılım :"));
   EXPECT_EQ(m_about->lWeb()->text(), QStringLiteral("Web :"));
   EXPECT_EQ(m_about->lEmail()->text(), QStringLiteral("Email :"));

@@ -1,3 +1,5 @@
+#include <QTest>
+
 #include "app/settings_record.h"
 #include "gui/window_fixture.h"
 #include "window/skin_widgets.h"
@@ -7,7 +9,9 @@ namespace {
 
 using SettingsPageTest = WindowTest;
 
-TEST_F(SettingsPageTest, ClosingAnOptionListWritesTheRecord) {
+// The user's pick, with the mouse or the keyboard, is what the option takes and what the file
+// keeps; Escape keeps the choice and still writes it.
+TEST_F(SettingsPageTest, EachOptionListStoresThePickJustMade) {
   TSettingsRecord record;
   record.StationName = "Radyo Deneme";
   record.LanguageName = "Türkçe";
@@ -20,33 +24,72 @@ TEST_F(SettingsPageTest, ClosingAnOptionListWritesTheRecord) {
     std::int32_t TSettingsRecord::*field;
   } cases[] = {
       {window.aAcilistaSonCalanRadyoyuAc, &TSettingsRecord::OpenLastStationIndex},
+      {window.aMSNSecim, &TSettingsRecord::MessengerIndex},
       {window.aUstteGoster, &TSettingsRecord::StayOnTopIndex},
       {window.aGorevCubugundaGoster, &TSettingsRecord::TaskbarIndex},
   };
   for (const Case& c : cases) {
-    CloseUp(c.list, 1);
+    const std::string name = c.list->objectName().toStdString();
+    PickWithMouse(c.list, 1);
     TSettingsRecord stored = StoredSettings();
-    EXPECT_EQ(stored.*c.field, 1) << c.list->objectName().toStdString();
+    EXPECT_EQ(stored.*c.field, 1) << name;
+    EXPECT_EQ(c.list->currentText(), QStringLiteral("Hayır")) << name;
     EXPECT_EQ(stored.StationName, "Radyo Deneme");
     EXPECT_EQ(stored.LanguageName, "Türkçe");
+
+    PickWithKeyboard(c.list, 0);
+    EXPECT_EQ(StoredSettings().*c.field, 0) << name;
+
+    std::remove(DataFile("melodivanta.dta").c_str());
+    LeaveWithEscape(c.list);
+    EXPECT_EQ(c.list->currentIndex(), 0) << name;
+    EXPECT_EQ(StoredSettings().*c.field, 0) << name;
+
+    // The arrow keys on the closed list choose too.
+    c.list->setFocus();
+    QTest::keyClick(c.list, Qt::Key_Down);
+    EXPECT_EQ(c.list->currentIndex(), 1) << name;
+    EXPECT_EQ(StoredSettings().*c.field, 1) << name;
+    QTest::keyClick(c.list, Qt::Key_Up);
+    EXPECT_EQ(StoredSettings().*c.field, 0) << name;
   }
-  // Closing without a change writes too.
-  std::remove(DataFile("melodivanta.dta").c_str());
-  CloseUp(window.aGorevCubugundaGoster);
-  EXPECT_EQ(StoredSettings().TaskbarIndex, 1);
 }
 
-TEST_F(SettingsPageTest, StayOnTopFollowsItsList) {
+TEST_F(SettingsPageTest, StayOnTopFollowsThePick) {
   TSettingsRecord record;
   record.StayOnTopIndex = 1;
   WriteSettings(record);
   TfrmMain& window = Show();
   ASSERT_FALSE(window.StayOnTop());
-  CloseUp(window.aUstteGoster, 0);
+  PickWithMouse(window.aUstteGoster, 0);
   EXPECT_TRUE(window.StayOnTop());
-  CloseUp(window.aUstteGoster, 1);
+  PickWithKeyboard(window.aUstteGoster, 1);
+  EXPECT_FALSE(window.StayOnTop());
+  LeaveWithEscape(window.aUstteGoster);
   EXPECT_FALSE(window.StayOnTop());
   EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(SettingsPageTest, TheLanguagePickedIsAppliedAndStored) {
+  TSettingsRecord record;
+  record.LanguageName = "Türkçe";
+  WriteSettings(record);
+  WriteLanguage("English.lng", "[LangOptions]\n002=About\n");
+  WriteLanguage("Türkçe.lng", "[LangOptions]\n002=Hakkında\n");
+  TfrmMain& window = Show();
+  ASSERT_EQ(window.lBilgi->text(), QStringLiteral("Hakkında"));
+
+  PickWithMouse(window.aDilSecim, QStringLiteral("English"));
+  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("About"));
+  EXPECT_EQ(StoredSettings().LanguageName, "English");
+
+  PickWithKeyboard(window.aDilSecim, window.aDilSecim->findText(QStringLiteral("Türkçe")));
+  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("Hakkında"));
+  EXPECT_EQ(StoredSettings().LanguageName, "Türkçe");
+
+  LeaveWithEscape(window.aDilSecim);
+  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("Hakkında"));
+  EXPECT_EQ(StoredSettings().LanguageName, "Türkçe");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -67,21 +68,58 @@ TEST(SkinRegionQt, SameShapeAsSubtractingEveryRun) {
   EXPECT_FALSE(ToQRegion(region).isEmpty());
 }
 
-TEST_F(SkinTest, AnyButtonDragsFromTheSixSurfaces) {
+// For Wayland, where no shape is cut: the key colour becomes see-through, the rest stays.
+TEST(SkinPicture, WithoutAShapeTheKeyColourIsClearedAndTheRestKept) {
+  QImage picture(6, 3, QImage::Format_RGB32);
+  picture.fill(QColor(255, 0, 255));
+  picture.setPixelColor(2, 1, QColor(0, 0, 0));
+  picture.setPixelColor(3, 1, QColor(10, 80, 200));
+  const QImage cleared = ClearedOutsideShape(picture);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const bool inside = y == 1 && (x == 2 || x == 3);
+      EXPECT_EQ(cleared.pixelColor(x, y).alpha(), inside ? 255 : 0) << x << "," << y;
+      if (inside) {
+        EXPECT_EQ(cleared.pixelColor(x, y).rgb(), picture.pixelColor(x, y).rgb());
+      }
+    }
+  }
+  EXPECT_EQ(ClearedOutsideShape(SkinBackground()).pixelColor(0, 0).alpha(), 0);
+  EXPECT_EQ(ClearedOutsideShape(SkinBackground()).pixelColor(200, 200).alpha(), 255);
+}
+
+// The window moves once the pointer moved a few pixels with a button down; a click alone, or a
+// tremble of a pixel, does not start a move.
+TEST_F(SkinTest, AnyButtonDragsFromTheSixSurfacesOnceThePointerMoves) {
   TfrmMain& window = Show();
   QSignalSpy drags(&window, &TfrmMain::dragStarted);
   QWidget* surfaces[] = {window.Image1,     window.lmsgRadyoAdi, window.lmsgCalanSarki,
                          window.pnlToolbar, window.PaintFrame,   window.lDinlemeSuresi};
+  const QPoint start(3, 3);
+  const QPoint far = start + QPoint(QApplication::startDragDistance(), 0);
   for (QWidget* surface : surfaces) {
+    SCOPED_TRACE(surface->objectName().toStdString());
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
       int before = static_cast<int>(drags.count());
-      QTest::mousePress(surface, button, Qt::NoModifier, QPoint(3, 3));
-      EXPECT_EQ(drags.count(), before + 1) << surface->objectName().toStdString();
-      QTest::mouseRelease(surface, button, Qt::NoModifier, QPoint(3, 3));
+      QTest::mouseClick(surface, button, Qt::NoModifier, start);
+      EXPECT_EQ(drags.count(), before);
+      QTest::mousePress(surface, button, Qt::NoModifier, start);
+      QTest::mouseMove(surface, start + QPoint(1, 0));
+      EXPECT_EQ(drags.count(), before);
+      QTest::mouseMove(surface, far);
+      EXPECT_EQ(drags.count(), before + 1);
+      QTest::mouseMove(surface, far + QPoint(5, 5));
+      QTest::mouseRelease(surface, button, Qt::NoModifier, far);
+      EXPECT_EQ(drags.count(), before + 1);
+      // Moving without a button pressed is no drag.
+      QTest::mouseMove(surface, start);
+      QTest::mouseMove(surface, far);
+      EXPECT_EQ(drags.count(), before + 1);
     }
   }
   QTest::mousePress(window.lKbps, Qt::LeftButton);
-  QTest::mousePress(window.sLink, Qt::LeftButton);
+  QTest::mouseMove(window.lKbps, QPoint(40, 10));
+  QTest::mouseRelease(window.lKbps, Qt::LeftButton);
   EXPECT_EQ(drags.count(), 12);
 }
 

@@ -67,9 +67,13 @@ TEST_F(StartupTest, FirstStartWithoutFiles) {
   EXPECT_EQ(window.Station().StationWeb, "radyo.example");
   EXPECT_EQ(window.PageControl->currentIndex(), 0);
   EXPECT_EQ(window.sndBar->value(), 100);
-  // The first option is "yes" without a settings file: the (empty) last station is opened.
-  EXPECT_EQ(m_streams.opened, std::vector<std::string>{""});
+  // No station is stored yet: nothing opens, and the watchdog finds no service to miss.
+  EXPECT_TRUE(m_streams.opened.empty());
   EXPECT_TRUE(window.TimerKontrol.isActive());
+  window.TimerKontrolTimer();
+  EXPECT_EQ(window.lmsgRadyoAdi->text(), QString());
+  EXPECT_EQ(window.lmsgCalanSarki->text(),
+            QStringLiteral("Online müzik dinlemenin keyfini yaşayın!.."));
   ASSERT_EQ(m_edges.banner.Navigated().size(), 1u);
   EXPECT_EQ(m_edges.banner.Navigated()[0].rfind(
                 "http://radyo.example/melodivantaplayer.asp?q=melodivantaplayer&v=2.7.0&cid=", 0),
@@ -93,7 +97,7 @@ TEST_F(StartupTest, EmptyCatalogueStartsTheDownloadAndStationsAreCounted) {
   TfrmMain& window = Show();
   EXPECT_EQ(m_edges.updater.runs, 1);
   EXPECT_EQ(window.QRadyolar.visibleCount(), 1200);
-  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1199 "));
+  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1200 "));
 }
 
 TEST_F(StartupTest, ADownloadThatBringsNoCatalogueIsShownAndTheStartGoesOn) {
@@ -292,7 +296,7 @@ TEST_F(StartupTest, AFailingHandlerIsShownAndTheProgramGoesOn) {
   TfrmMain& window = Show();
   // The settings file cannot be written where a folder stands.
   m_data.Write("melodivanta.dta/blocker", "");
-  CloseUp(window.aGorevCubugundaGoster, 1);
+  PickWithMouse(window.aGorevCubugundaGoster, 1);
   ASSERT_EQ(m_edges.messages.shown.size(), 1u);
   EXPECT_NE(m_edges.messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
       << m_edges.messages.shown[0].text;

@@ -1,7 +1,10 @@
 #include "gui/window_fixture.h"
 
-#include <QGuiApplication>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTest>
 
 #include "app/settings_record.h"
 #include "base/file_io.h"
@@ -10,21 +13,74 @@
 
 namespace mv::testing {
 
-void CloseUp(DropDownList* list) {
-  list->showPopup();
-  list->hidePopup();
+namespace {
+
+// Shows the page that holds the list, as the user's click on its tab would.
+void ShowPageOf(DropDownList* list) {
+  for (QWidget* page = list->parentWidget(); page != nullptr; page = page->parentWidget()) {
+    QWidget* stack = page->parentWidget();
+    if (auto* pages = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr) {
+      pages->setCurrentWidget(page);
+      return;
+    }
+  }
 }
 
-void CloseUp(DropDownList* list, int index) {
-  list->showPopup();
-  list->setCurrentIndex(index);
-  list->hidePopup();
+QAbstractItemView* OpenedList(DropDownList* list) {
+  QAbstractItemView* view = list->view();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window())) << list->objectName().toStdString();
+  return view;
 }
 
-void CloseUp(DropDownList* list, const QString& text) {
-  list->showPopup();
-  list->setCurrentText(text);
-  list->hidePopup();
+void WaitUntilClosed(DropDownList* list) {
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !list->view()->isVisible(); }));
+  // The close-up of a list closed without a pick arrives through the event loop.
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+void PickWithMouse(DropDownList* list, int index) {
+  ShowPageOf(list);
+  QTest::mouseClick(list, Qt::LeftButton);
+  QAbstractItemView* view = OpenedList(list);
+  // The list ignores a release within a double-click time of the press that opened it.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  const QRect item = view->visualRect(list->model()->index(index, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+  WaitUntilClosed(list);
+}
+
+void PickWithMouse(DropDownList* list, const QString& text) {
+  const int index = list->findText(text);
+  ASSERT_GE(index, 0) << text.toStdString();
+  PickWithMouse(list, index);
+}
+
+void PickWithKeyboard(DropDownList* list, int index) {
+  ShowPageOf(list);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_F4);
+  QAbstractItemView* view = OpenedList(list);
+  const int from = list->currentIndex();
+  for (int i = from; i < index; ++i) {
+    QTest::keyClick(view, Qt::Key_Down);
+  }
+  for (int i = from; i > index; --i) {
+    QTest::keyClick(view, Qt::Key_Up);
+  }
+  QTest::keyClick(view, Qt::Key_Return);
+  WaitUntilClosed(list);
+}
+
+void LeaveWithEscape(DropDownList* list) {
+  ShowPageOf(list);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_F4);
+  QAbstractItemView* view = OpenedList(list);
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Escape);
+  WaitUntilClosed(list);
 }
 
 WindowTest::WindowTest() {

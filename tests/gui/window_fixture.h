@@ -18,10 +18,12 @@
 
 namespace mv::testing {
 
-// The user opens a drop-down list, picks an item (or leaves the choice) and the list closes.
-void CloseUp(DropDownList* list);
-void CloseUp(DropDownList* list, int index);
-void CloseUp(DropDownList* list, const QString& text);
+// The user opens a drop-down list on its page and closes it: with a click on an item, with the
+// arrow keys and Enter, or with Escape (no change). Each returns once the list has closed.
+void PickWithMouse(DropDownList* list, int index);
+void PickWithMouse(DropDownList* list, const QString& text);
+void PickWithKeyboard(DropDownList* list, int index);
+void LeaveWithEscape(DropDownList* list);
 
 // A main window over a temporary data folder, with every outside piece faked. The program's
 // folder is the data folder, so language files go to <data>/language.

@@ -81,7 +81,7 @@ TEST_F(DownloadTest, AWholeBodyWithSuccessReplacesTheCatalogue) {
     EXPECT_TRUE(tKriter->text().isEmpty());
     EXPECT_EQ(catalogue->currentPosition(), 0);
     EXPECT_EQ(CurrentViewRow(*Grid), 0);
-    EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :2 "));
+    EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :3 "));
     EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
     EXPECT_EQ(ReadWholeFile(catalogueFile), CatalogueBytes({{"Yeni 1"}, {"Yeni 2"}, {"Yeni 3"}}));
     EXPECT_TRUE(errors.empty());
@@ -107,7 +107,7 @@ TEST_F(DownloadTest, AnyOtherAnswerLeavesTheCatalogueAndItsFileAsTheyWere) {
     Update(host);
     // The search box was emptied before the download, so every old row shows again.
     EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
-    EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
+    EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :2 "));
     EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
     EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
     EXPECT_EQ(errors, std::vector<std::string>{message});
@@ -126,7 +126,7 @@ TEST_F(DownloadTest, ABodyThatIsNoCatalogueIsShownAsBadDataAndReplacesNothing) {
     Update(nginx.host() + path);
     EXPECT_EQ(errors, std::vector<std::string>{UpdateFailureText(UpdateFailure::kNotStationList)});
     EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
-    EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
+    EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :2 "));
     EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
     EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
     EXPECT_EQ(FilesInFolder(), 1u);

@@ -22,6 +22,7 @@
 #include "catalogue/station_rows.h"
 #include "catalogue/station_table.h"
 #include "fakes/fake_audio_library.h"
+#include "gui/typing.h"
 #include "lang/cp1254.h"
 #include "temp_folder.h"
 #include "tool_run.h"
@@ -39,6 +40,7 @@ struct Station {
   std::optional<std::string> url{};
   std::optional<int> id = 1;
   std::optional<int> listens = 5;
+  std::optional<std::string> frequency{};
 };
 
 inline StationRecord RecordOf(const Station& s, const StationShape& shape) {
@@ -50,6 +52,7 @@ inline StationRecord RecordOf(const Station& s, const StationShape& shape) {
   text(StationField::kSehir, s.city);
   text(StationField::kYayinTarzi, s.genre);
   text(StationField::kRadyoKodu, s.code);
+  text(StationField::kFrekans, s.frequency);
   if (s.url) {
     record.setText(StationField::kUrl, ScrambleText(*s.url, ScrambleKeys{}),
                    shape.width(StationField::kUrl));
@@ -166,7 +169,15 @@ class PagesTest : public ::testing::Test {
     return view.selectionModel()->currentIndex().row();
   }
 
-  void Type(const QString& text) { tKriter->setText(text); }
+  // The user replaces the search text by typing, key by key.
+  void Type(const QString& text) {
+    tKriter->setFocus();
+    if (!tKriter->text().isEmpty()) {
+      QTest::keyClick(tKriter, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(tKriter, Qt::Key_Backspace);
+    }
+    TypeText(tKriter, text);
+  }
 
   // How many files the data folder holds: a failed update leaves nothing beside the catalogue.
   std::size_t FilesInFolder() const {

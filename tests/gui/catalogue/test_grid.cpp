@@ -1,4 +1,6 @@
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "catalogue/station_file.h"
 #include "pages_fixture.h"
@@ -22,7 +24,7 @@ TEST_F(GridTest, ShowsFourReadOnlyColumnsSelectedByRow) {
   QAbstractItemModel* model = Grid->model();
   ASSERT_EQ(model->columnCount(), 4);
   const char* captions[] = {"Radyo Adı", "Frekans", "Bölgesi", "Yayın Türü"};
-  const int widths[] = {155, 50, 78, 97};
+  const int widths[] = {145, 60, 78, 97};
   for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(),
               QString::fromUtf8(captions[column]));
@@ -75,6 +77,46 @@ TEST_F(GridTest, HeaderClickSortsTheViewOnlyAndCurrentRowsFollowEachOther) {
     cities.push_back(Grid->model()->index(row, 2).data().toString().toStdString());
   }
   EXPECT_EQ(cities, (std::vector<std::string>{"3", "2", "5", "1", "4"}));
+}
+
+// A click on a header: names in Turkish alphabetical and natural order, frequencies by number.
+TEST_F(GridTest, HeaderClicksSortNamesInTurkishNaturalOrderAndFrequenciesByNumber) {
+  auto station = [](const char* name, const char* frequency) {
+    Station s{name};
+    s.frequency = frequency;
+    return s;
+  };
+  LoadCatalogue({station("Radyo 10", "100.0"), station("radyo 2", "88.0"),
+                 station("Işık FM", "101,2"), station("İnci", ""), station("ılık", "99.5"),
+                 station("Radyo 1", "7"), station("Çağ", "95.6"), station("Cem", "88.00")});
+  QHeaderView* header = Grid->horizontalHeader();
+  auto clickHeader = [&](int column) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+  };
+  clickHeader(0);
+  EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Cem", "Çağ", "ılık", "Işık FM", "İnci",
+                                                    "Radyo 1", "radyo 2", "Radyo 10"}));
+  clickHeader(1);
+  EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Radyo 1", "radyo 2", "Cem", "Çağ", "ılık",
+                                                    "Radyo 10", "Işık FM", "İnci"}));
+  clickHeader(1);
+  EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"İnci", "Işık FM", "Radyo 10", "ılık", "Çağ",
+                                                    "radyo 2", "Cem", "Radyo 1"}));
+}
+
+TEST_F(GridTest, AHoveredCellTooNarrowForItsTextShowsTheWholeText) {
+  const std::string longName = "Radyo Şanlıurfa Türk Halk Müziği";
+  LoadCatalogue({{"Kısa", "Van"}, {longName, "Rize"}});
+  auto hover = [&](int row) {
+    const QPoint middle = Grid->visualRect(Grid->model()->index(row, 0)).center();
+    QHelpEvent event(QEvent::ToolTip, middle, Grid->viewport()->mapToGlobal(middle));
+    QCoreApplication::sendEvent(Grid->viewport(), &event);
+    return QToolTip::text().toStdString();
+  };
+  EXPECT_EQ(hover(0), "");
+  EXPECT_EQ(hover(1), longName);
+  QToolTip::hideText();
 }
 
 TEST_F(GridTest, SortedFavouritesViewFollowsAddsAndRemovals) {

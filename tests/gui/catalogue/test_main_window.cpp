@@ -1,12 +1,19 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
 #include "base/file_io.h"
+#include "catalogue/favourites.h"
 #include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
+#include "gui/typing.h"
 #include "gui/window_fixture.h"
 
 namespace mv::testing {
@@ -32,7 +39,7 @@ TEST_F(CataloguePagesWindowTest, TheWindowsGridShowsAndSearchesTheCatalogue) {
             QStringLiteral("Ad"));
   window.tKriter->setText("1");
   EXPECT_EQ(Shown(*window.Grid), std::vector<std::string>{"Station 1"});
-  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :2 "));
+  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :3 "));
 }
 
 TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
@@ -75,6 +82,69 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
   window.ListedenCal(window.QFavorilerim);
   expected = {"", "", "", "http://kral.example/stream", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
+}
+
+// Sorted by a column, its header shows the arrow beside the whole caption, never over it.
+TEST_F(CataloguePagesWindowTest, TheSortArrowLeavesTheCaptionWhole) {
+  WriteCatalogue(3);
+  TfrmMain& window = Show();
+  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  QHeaderView* header = window.Grid->horizontalHeader();
+  for (int column = 0; column < header->count(); ++column) {
+    for (int clicks = 0; clicks < 2; ++clicks) {
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+      QStyleOptionHeader option;
+      option.initFrom(header);
+      option.rect = QRect(0, 0, header->sectionSize(column), header->height());
+      option.section = column;
+      option.text = header->model()->headerData(column, Qt::Horizontal).toString();
+      option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder
+                                 ? QStyleOptionHeader::SortDown
+                                 : QStyleOptionHeader::SortUp;
+      const QRect arrow = header->style()->subElementRect(QStyle::SE_HeaderArrow, &option, header);
+      const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+      const int textWidth = QFontMetrics(header->font()).horizontalAdvance(option.text);
+      const std::string caption = option.text.toStdString();
+      EXPECT_FALSE(arrow.isEmpty()) << caption;
+      EXPECT_LE(textWidth, label.width()) << caption;
+      EXPECT_FALSE(arrow.intersects(label)) << caption << " arrow " << arrow.x() << "," << arrow.y()
+                                            << " " << arrow.width() << "x" << arrow.height()
+                                            << " label " << label.x() << "," << label.y() << " "
+                                            << label.width() << "x" << label.height();
+    }
+  }
+}
+
+// The user types an own station and clicks "Kaydet": an address that is no stream address is
+// refused with its reason and the box stays open; the blanks around a good one are dropped.
+TEST_F(CataloguePagesWindowTest, AnOwnStationsAddressIsCheckedAsTyped) {
+  TfrmMain& window = Show();
+  window.PageControl->setCurrentWidget(window.tabFavorilerim);
+  QTest::mouseClick(window.lRadyoEkle, Qt::LeftButton);
+  ASSERT_TRUE(window.grpRadyoEkle->isVisible());
+  TypeText(window.txtYeniRadyoAdi, QStringLiteral("Benim Radyom"));
+  struct Case {
+    const char* typed;
+    const char* error;
+  } refused[] = {{"radyo.example/canli", kAddressKindText}, {"http:///canli", kAddressHostText}};
+  for (const Case& c : refused) {
+    window.txtYeniYayinUrl->clear();
+    TypeText(window.txtYeniYayinUrl, QString::fromUtf8(c.typed));
+    m_edges.messages.shown.clear();
+    QTest::mouseClick(window.btnYeniRadyoKaydet, Qt::LeftButton);
+    ASSERT_EQ(m_edges.messages.shown.size(), 1u) << c.typed;
+    EXPECT_EQ(m_edges.messages.shown[0].text, c.error);
+    EXPECT_TRUE(window.grpRadyoEkle->isVisible());
+    EXPECT_EQ(window.QFavorilerim.visibleCount(), 0);
+  }
+  window.txtYeniYayinUrl->clear();
+  TypeText(window.txtYeniYayinUrl, QStringLiteral("  HTTPS://radyo.example:8000/canli "));
+  QTest::mouseClick(window.btnYeniRadyoKaydet, Qt::LeftButton);
+  EXPECT_FALSE(window.grpRadyoEkle->isVisible());
+  ASSERT_EQ(window.QFavorilerim.visibleCount(), 1);
+  EXPECT_EQ(UnscrambleText(window.QFavorilerim.text("URL"), ScrambleKeys{}),
+            "HTTPS://radyo.example:8000/canli");
 }
 
 }  // namespace

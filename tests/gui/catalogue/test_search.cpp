@@ -9,6 +9,7 @@ const std::vector<Station> kCatalogue{
     {"Radyo FM", "Ankara", "Pop"}, {"Kral", "ISTANBUL", "Fm Hits"},
     {"Best", "İSTANBUL", "Rock"},  {"Süper", "İstanbul", "Pop Rock"},
     {"Metro", "istanbul", "Pop"},  {"Sessiz", std::nullopt, std::nullopt},
+    {"Urfa Sesi", "Şanlıurfa", "Türkü"},
 };
 
 class SearchTest : public PagesTest {
@@ -25,11 +26,13 @@ struct SearchCase {
   Names shown;
 };
 
-TEST_F(SearchTest, TypedTextFiltersTheViewWithOnlyAsciiLettersFolded) {
+TEST_F(SearchTest, TypedTextFiltersTheViewWithTurkishLettersAndCaseFolded) {
+  const std::vector<std::string> istanbul{"Kral", "Best", "Süper", "Metro"};
   const SearchCase cases[] = {
-      {"fm", {"Radyo FM", "Kral"}},    {"istanbul", {"Kral", "Metro"}},
-      {"İstanbul", {"Best", "Süper"}}, {"pop ", {"Süper"}},
-      {"Sessiz", {"Sessiz"}},          {"yok", {}},
+      {"fm", {"Radyo FM", "Kral"}}, {"istanbul", istanbul},   {"İstanbul", istanbul},
+      {"ISTANBUL", istanbul},       {"sanliurfa", {"Urfa Sesi"}}, {"şanlı", {"Urfa Sesi"}},
+      {"turku", {"Urfa Sesi"}},     {"pop ", {"Süper"}},      {"Sessiz", {"Sessiz"}},
+      {"yok", {}},
   };
   const QString countBefore = lRadyoSayisi->text();
   for (const SearchCase& c : cases) {
@@ -59,24 +62,21 @@ TEST_F(SearchTest, OneKeystrokeResetsTheViewOnce) {
   EXPECT_EQ(resets, 1);
 }
 
-TEST_F(SearchTest, CountLabelShowsTheRowsLessOne) {
-  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :5 "));
+TEST_F(SearchTest, CountLabelShowsTheNumberOfStations) {
+  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :7 "));
   LoadCatalogue({{"Tek"}});
   pages->SetStationCount();
-  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :0 "));
+  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
 }
 
 using ClosedCatalogueTest = PagesTest;
 
-TEST_F(ClosedCatalogueTest, EachChangeShowsTheClosedTableErrorAndClearingDoesNot) {
+TEST_F(ClosedCatalogueTest, TypingBeforeAnyCatalogueShowsNothingAndNoError) {
   MakePages();
-  Type("a");
   Type("ab");
-  EXPECT_EQ(errors, (std::vector<std::string>(
-                        2, "QRadyolar: Cannot perform this operation on a closed dataset")));
-  EXPECT_EQ(Grid->model()->rowCount(), 0);
   Type("");
-  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(Grid->model()->rowCount(), 0);
 }
 
 }  // namespace

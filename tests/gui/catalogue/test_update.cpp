@@ -48,7 +48,7 @@ TEST_F(UpdateTest, RunsOffTheWindowsThreadWhileTheOldRowsStayUsable) {
   // A search typed now goes on over the new rows.
   Type("2");
   EXPECT_TRUE(Names(*Grid).empty());
-  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
+  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :2 "));
 
   release.set_value();
   WaitForUpdate();
@@ -59,6 +59,7 @@ TEST_F(UpdateTest, RunsOffTheWindowsThreadWhileTheOldRowsStayUsable) {
   EXPECT_EQ(Names(*Grid), std::vector<std::string>{"Yeni 2"});
   Type("");
   EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Yeni 1", "Yeni 2", "Yeni 3"}));
+  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :3 "));
   EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
   EXPECT_TRUE(errors.empty());
 }

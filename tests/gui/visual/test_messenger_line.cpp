@@ -26,7 +26,7 @@ TEST_F(MessengerWindowTest, PublishesWhilePlayingAndWithdrawsOtherwise) {
 TEST_F(MessengerWindowTest, TheOptionOffWithdrawsOnceAndOnResumes) {
   TfrmMain& window = ShowStation();
   Play();
-  CloseUp(window.aMSNSecim, 1);
+  PickWithMouse(window.aMSNSecim, 1);
   EXPECT_EQ(StoredSettings().MessengerIndex, 1);
   ASSERT_EQ(m_messenger.sent.size(), 1u);
   EXPECT_EQ(SentText(0),
@@ -34,7 +34,7 @@ TEST_F(MessengerWindowTest, TheOptionOffWithdrawsOnceAndOnResumes) {
   window.MSMCalanSarki("Radyo Deneme", "Şarkı", "", true);
   EXPECT_EQ(m_messenger.sent.size(), 1u);
 
-  CloseUp(window.aMSNSecim, 0);
+  PickWithMouse(window.aMSNSecim, 0);
   EXPECT_EQ(StoredSettings().MessengerIndex, 0);
   EXPECT_EQ(m_messenger.sent.size(), 1u);
   window.MSMCalanSarki("Radyo Deneme", "Şarkı", "", true);

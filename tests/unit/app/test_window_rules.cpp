@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/caption_rules.h"
+#include "app/display_choice.h"
 #include "app/settings_rules.h"
 #include "app/tray_icon_data.h"
 #include "app/window_geometry.h"
@@ -139,8 +140,8 @@ TEST(SettingsRules, TheLastStationComesBackWhole) {
 
 TEST(CaptionRules, UpdateButtonAndStationCount) {
   EXPECT_EQ(UpdateButtonCaption("Güncelle"), "       Güncelle");
-  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 1200), "Radyo Sayısı :1199 ");
-  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 1), "Radyo Sayısı :0 ");
+  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 1200), "Radyo Sayısı :1200 ");
+  EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 1), "Radyo Sayısı :1 ");
   EXPECT_EQ(StationCountCaption("Radyo Sayısı :", 0), "Radyo Sayısı :0 ");
 }
 
@@ -178,6 +179,25 @@ TEST(TrayIconData, RecordAndTipLimit) {
   EXPECT_EQ(data.tip, title.substr(0, 127 * 2));
   data.SetTip(std::string(127, 'a'));
   EXPECT_EQ(data.tip, std::string(127, 'a'));
+}
+
+// The user's setting wins; else X (also XWayland) before native Wayland; else none.
+TEST(DisplayChoice, XWhenItAnswersWaylandOnlyWithoutIt) {
+  struct Case {
+    DisplaySession session;
+    DisplayUse use;
+  } cases[] = {
+      {{"offscreen", false, false}, DisplayUse::kAsChosen},
+      {{"wayland", true, true}, DisplayUse::kAsChosen},
+      {{"", true, false}, DisplayUse::kX11},
+      {{"", true, true}, DisplayUse::kX11},
+      {{"", false, true}, DisplayUse::kWayland},
+      {{"", false, false}, DisplayUse::kNone},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseDisplay(c.session), c.use)
+        << c.session.chosenPlatform << " " << c.session.xReachable << c.session.waylandReachable;
+  }
 }
 
 }  // namespace

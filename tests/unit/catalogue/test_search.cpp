@@ -41,21 +41,27 @@ const std::vector<Station> kStations = {
     {"Radyo Türk ", "Ankara", ""},               // 5
     {"Anadolu", "Sivas", "TÜRK POP"},            // 6
     {"ıı", "Iğdır", "Ilık"},                     // 7
+    {"Şanlıurfa FM", "Şanlıurfa", "Çağ"},        // 8
+    {"Radyo Öğüş", "Muğla", "Halk"},             // 9
 };
 
-TEST(StationSearch, OnlyAsciiLettersFold) {
+// Letters compare without case and Turkish letters as their plain Latin ones, on both sides.
+TEST(StationSearch, TurkishLettersAndCaseFold) {
   auto table = Catalogue(kStations);
+  const std::vector<int> istanbul{0, 1, 2, 3};
+  const std::vector<int> anyI{0, 1, 2, 3, 6, 7, 8};
   struct Case {
     const char* text;
     std::vector<int> rows;
   } cases[] = {
-      {"fm", {0, 1, 2}},    {"FM", {0, 1, 2}},
-      {"istanbul", {0, 3}}, {"ISTANBUL", {0, 3}},
-      {"İstanbul", {1, 2}}, {"İSTANBUL", {1, 2}},
-      {"türk", {3, 5}},     {"TÜRK", {6}},
-      {"radyo ", {0, 5}},   {"i", {0, 2, 3, 6, 7}},
-      {"ı", {7}},           {"iğ", {7}},
-      {"xyz", {}},          {"", {}},
+      {"fm", {0, 1, 2, 8}},  {"FM", {0, 1, 2, 8}},  {"istanbul", istanbul},
+      {"ISTANBUL", istanbul}, {"İstanbul", istanbul}, {"İSTANBUL", istanbul},
+      {"ıstanbul", istanbul}, {"türk", {3, 5, 6}},   {"TURK", {3, 5, 6}},
+      {"radyo ", {0, 5, 9}},  {"i", anyI},           {"ı", anyI},
+      {"iğ", {7}},            {"IG", {7}},           {"sanliurfa", {8}},
+      {"şanlı", {8}},         {"ŞANLIURFA", {8}},    {"cag", {8}},
+      {"ÖĞÜŞ", {9}},          {"ogus", {9}},         {"xyz", {}},
+      {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(FindStations(*table, c.text), c.rows) << c.text;
 }
@@ -96,24 +102,21 @@ TEST(StationSearch, FiltersTheCatalogueAndClearsWithTheEmptyText) {
   EXPECT_TRUE(table->isEmpty());
   ApplySearch(*table, "");
   EXPECT_FALSE(table->isFiltered());
-  EXPECT_EQ(table->visibleCount(), 8);
+  EXPECT_EQ(table->visibleCount(), 10);
   EXPECT_EQ(table->currentPosition(), 0);
 }
 
-TEST(StationSearch, ClosedCatalogueFailsAndReattachesTheViews) {
+TEST(StationSearch, AClosedCatalogueFailsTheLookUpAndTheSearchBoxShowsNothing) {
   auto table = MakeCatalogueTable();
-  struct Counter : TableObserver {
-    void tableReset() override { ++resets; }
-    int resets = 0;
-  } counter;
-  table->addObserver(&counter);
   try {
-    ApplySearch(*table, "a");
+    FindStations(*table, "a");
     FAIL() << "no error";
   } catch (const TableError& e) {
     EXPECT_STREQ(e.what(), "QRadyolar: Cannot perform this operation on a closed dataset");
   }
-  EXPECT_EQ(counter.resets, 1);
+  EXPECT_NO_THROW(ApplySearch(*table, "a"));
+  EXPECT_FALSE(table->isOpen());
+  EXPECT_TRUE(table->isEmpty());
   EXPECT_NO_THROW(ApplySearch(*table, ""));
 }
 

@@ -1,0 +1,75 @@
+// The window from the keyboard: the order Tab walks the controls in, and the shortcuts.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableView>
+#include <utility>
+
+#include "app/window_geometry.h"
+#include "window/frmmain.h"
+#include "window/skin_widgets.h"
+
+namespace mv {
+namespace {
+
+constexpr int kVolumeStep = 5;
+
+}  // namespace
+
+void TfrmMain::ConnectKeyboard() {
+  // The player bar left to right, then the pages top to bottom; Tab skips what is hidden.
+  const std::vector<QWidget*> order{
+      btnSesKapali, btnSesAcik, sndBar, sLink, lBilgi, lRadyoListesi, btnMinimize, btnKapat,
+      PageControl, tKriter, btnGuncelle, btYukari, Grid, lFavorilerimeEkle, lWebSayfasi,
+      lRadyoFacebookPaylas, lProgramFacebookPaylas, GridFavorilerim, txtYeniRadyoAdi,
+      txtYeniYayinUrl, btnYeniRadyoKaydet, btnYeniRadyoKapat, lRadyoEkle, lFavorilerimdenCikar,
+      aDilSecim, aAcilistaSonCalanRadyoyuAc, aMSNSecim, aUstteGoster, aGorevCubugundaGoster};
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  // It lies over btYukari and does the same.
+  iListeyiKapat->setFocusPolicy(Qt::NoFocus);
+  // Assistive technology names a box by the label beside it.
+  const std::pair<QLabel*, QWidget*> named[] = {
+      {lArama, tKriter},
+      {laDilSecim, aDilSecim},
+      {laAcilistaSonCalanRadyoyuAc, aAcilistaSonCalanRadyoyuAc},
+      {laMSNSecim, aMSNSecim},
+      {laUstteGoster, aUstteGoster},
+      {laGorevCubugundaGoster, aGorevCubugundaGoster},
+      {lYeniRadyoAdi, txtYeniRadyoAdi},
+      {lYeniRadyoUrl, txtYeniYayinUrl},
+  };
+  for (const auto& [label, box] : named) label->setBuddy(box);
+  sndBar->setAccessibleName(QStringLiteral("Ses"));
+
+  auto shortcut = [this](QKeySequence keys, auto action) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this,
+            [this, action] { Guarded(action); });
+  };
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
+    if (height() != kUnfoldedHeight) lRadyoListesiClick();
+    PageControl->setCurrentWidget(tabRadyolar);
+    tKriter->setFocus(Qt::ShortcutFocusReason);
+    tKriter->selectAll();
+  });
+  shortcut(QKeySequence(Qt::Key_M), [this] {
+    if (btnSesKapali->isVisible()) {
+      btnSesKapaliClick();
+    } else {
+      btnSesAcikClick();
+    }
+  });
+  for (QKeySequence keys : {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}) {
+    shortcut(keys, [this] { sndBar->setValue(sndBar->value() + kVolumeStep); });
+  }
+  for (QKeySequence keys :
+       {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}) {
+    shortcut(keys, [this] { sndBar->setValue(sndBar->value() - kVolumeStep); });
+  }
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { btnKapatClick(); });
+}
+
+}  // namespace mv

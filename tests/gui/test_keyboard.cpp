@@ -1,0 +1,151 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "gui/window_fixture.h"
+#include "window/click_label.h"
+
+namespace mv::testing {
+namespace {
+
+class KeyboardTest : public WindowTest {
+ protected:
+  TfrmMain& ShowActive() {
+    WriteCatalogue(3);
+    TfrmMain& window = Show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    return window;
+  }
+  static QWidget* Focus() { return QApplication::focusWidget(); }
+  static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Focus(), static_cast<Qt::Key>(key), modifiers);
+  }
+};
+
+TEST_F(KeyboardTest, TabWalksThePlayerBarThenTheStationList) {
+  TfrmMain& window = ShowActive();
+  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  ASSERT_EQ(window.height(), 410);
+  window.btnSesAcik->setFocus(Qt::TabFocusReason);
+  std::vector<QWidget*> walked;
+  for (int i = 0; i < 14; ++i) {
+    walked.push_back(Focus());
+    Press(Qt::Key_Tab);
+  }
+  const std::vector<QWidget*> expected{window.btnSesAcik,
+                                       window.sndBar,
+                                       window.sLink,
+                                       window.lBilgi,
+                                       window.lRadyoListesi,
+                                       window.btnMinimize,
+                                       window.btnKapat,
+                                       window.PageControl->findChild<QTabBar*>(),
+                                       window.tKriter,
+                                       window.btnGuncelle,
+                                       window.btYukari,
+                                       window.Grid,
+                                       window.lFavorilerimeEkle,
+                                       window.lWebSayfasi};
+  EXPECT_EQ(walked, expected);
+}
+
+TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
+  TfrmMain& window = ShowActive();
+  for (ClickLabel* button : window.findChildren<ClickLabel*>()) {
+    const std::string name = button->objectName().toStdString();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr) << name;
+    EXPECT_EQ(accessible->role(), QAccessible::Button) << name;
+    const QString hint = button->toolTip().trimmed();
+    const QString spoken = accessible->text(QAccessible::Name);
+    EXPECT_FALSE(spoken.isEmpty()) << name;
+    if (!hint.isEmpty()) {
+      EXPECT_EQ(spoken, hint) << name;
+    }
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.btnKapat)->text(QAccessible::Name),
+            QStringLiteral("Kapat"));
+  // The boxes are named by their labels.
+  for (QWidget* box : std::initializer_list<QWidget*>{window.tKriter, window.aDilSecim,
+                                                      window.aUstteGoster, window.sndBar}) {
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name).isEmpty())
+        << box->objectName().toStdString();
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.aUstteGoster)->text(QAccessible::Name),
+            window.laUstteGoster->text());
+
+  // Pressed by assistive technology, with Enter and with the space bar, as by a click.
+  QAccessibleInterface* fold = QAccessible::queryAccessibleInterface(window.lRadyoListesi);
+  fold->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(window.height(), 410);
+  window.lRadyoListesi->setFocus(Qt::TabFocusReason);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(window.height(), 122);
+  // The focused button takes the space bar before a shortcut of the window would.
+  int shortcutRuns = 0;
+  QShortcut space(QKeySequence(Qt::Key_Space), &window);
+  QObject::connect(&space, &QShortcut::activated, [&] { ++shortcutRuns; });
+  Press(Qt::Key_Space);
+  EXPECT_EQ(window.height(), 410);
+  EXPECT_EQ(shortcutRuns, 0);
+}
+
+TEST_F(KeyboardTest, TheFocusFrameShowsOnTheSkinWhenTheKeyboardMovedTheFocus) {
+  TfrmMain& window = ShowActive();
+  for (ClickLabel* button : {window.btnKapat, window.lBilgi}) {
+    window.Grid->setFocus();
+    const QImage unfocused = button->grab().toImage();
+    // The window's first focus is no keyboard move: no frame yet.
+    button->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(button->grab().toImage(), unfocused) << button->objectName().toStdString();
+    window.Grid->setFocus();
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(button->grab().toImage(), unfocused) << button->objectName().toStdString();
+  }
+}
+
+TEST_F(KeyboardTest, ShortcutsSearchMuteVolumeAndClose) {
+  TfrmMain& window = ShowActive();
+  ASSERT_EQ(window.height(), 122);
+  window.Grid->setFocus();
+
+  // Ctrl+F opens the list at its search box.
+  window.PageControl->setCurrentWidget(window.tabAyarlar);
+  Press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(window.height(), 410);
+  EXPECT_EQ(window.PageControl->currentWidget(), window.tabRadyolar);
+  EXPECT_EQ(Focus(), window.tKriter);
+  // In the search box the letters are text.
+  Press(Qt::Key_M);
+  Press(Qt::Key_Plus);
+  EXPECT_EQ(window.tKriter->text(), QStringLiteral("m+"));
+  EXPECT_TRUE(window.btnSesAcik->isVisible());
+
+  window.Grid->setFocus();
+  Press(Qt::Key_M);
+  EXPECT_TRUE(window.btnSesKapali->isVisible());
+  EXPECT_FALSE(window.btnSesAcik->isVisible());
+  Press(Qt::Key_M);
+  EXPECT_TRUE(window.btnSesAcik->isVisible());
+
+  window.sndBar->setValue(50);
+  Press(Qt::Key_Plus);
+  EXPECT_EQ(window.sndBar->value(), 55);
+  Press(Qt::Key_Minus);
+  Press(Qt::Key_Minus, Qt::KeypadModifier);
+  EXPECT_EQ(window.sndBar->value(), 45);
+
+  Press(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(window.AppClosing());
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace mv::testing
