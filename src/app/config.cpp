@@ -66,6 +66,10 @@ Config LoadConfig(const std::string& path) {
   ParseNumber(section.Value("ScrambleAddend"), config.scrambleAddend);
   ParseNumber(section.Value("AudioDevice"), config.audioDevice);
   ParseNumber(section.Value("Volume"), config.volume, 0, 100);
+  if (auto search = section.Value("WebSearchAddress"); search && !search->empty()) {
+    config.webSearchAddress = *search;
+  }
+  ParseNumber(section.Value("TimeShiftMinutes"), config.timeShiftMinutes, 1, 24 * 60);
   return config;
 }
 

@@ -26,6 +26,9 @@ struct Config {
   CatalogueSource catalogueSource = CatalogueSource::kDirectory;
   // DirectoryCountry (empty: every country), DirectoryHost, DirectoryServers (a comma list).
   DirectorySettings directory;
+  // The song history's "search the web": %s becomes the title (WebSearchAddress in integrations).
+  std::string webSearchAddress = "https://duckduckgo.com/?q=%s";
+  int timeShiftMinutes = 30;  // the length of the paused-radio store
 
   ScrambleKeys scrambleKeys() const {
     return {scrambleStartKey, scrambleMultiplier, scrambleAddend};

@@ -21,6 +21,7 @@ std::string Env(const char* name) {
 std::string ProgramPaths::SettingsFile() const { return dataDir + "/" + baseName + ".dta"; }
 std::string ProgramPaths::CatalogueFile() const { return dataDir + "/" + baseName + ".lst"; }
 std::string ProgramPaths::FavouritesFile() const { return dataDir + "/" + baseName + ".fvr"; }
+std::string ProgramPaths::HistoryFile() const { return dataDir + "/" + baseName + ".hst"; }
 std::string ProgramPaths::ConfigFile() const { return dataDir + "/melodivanta.ini"; }
 
 std::string ProgramPaths::InstalledShareDir() const {

@@ -18,6 +18,7 @@ struct ProgramPaths {
   std::string SettingsFile() const;    // <data>/<base>.dta
   std::string CatalogueFile() const;   // <data>/<base>.lst
   std::string FavouritesFile() const;  // <data>/<base>.fvr
+  std::string HistoryFile() const;     // <data>/<base>.hst, the song history
   std::string ConfigFile() const;      // <data>/melodivanta.ini
   // language/ beside the executable; for a program in <prefix>/bin also
   // <prefix>/share/melodivanta/language; then language/ in the data folder when that differs.

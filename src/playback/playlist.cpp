@@ -1,7 +1,12 @@
 #include "playback/playlist.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/file_io.h"
@@ -74,7 +79,111 @@ bool IsExistingFile(const std::string& path) {
   return !ec && fs::exists(status) && !fs::is_directory(status);
 }
 
+// The text between `open` and `close` (ASCII, any case) from `from` on; `from` moves past it.
+std::optional<std::string_view> Between(std::string_view text, std::string_view lower,
+                                        std::string_view open, std::string_view close,
+                                        std::size_t& from) {
+  std::size_t start = lower.find(open, from);
+  if (start == std::string_view::npos) return std::nullopt;
+  start += open.size();
+  std::size_t end = lower.find(close, start);
+  if (end == std::string_view::npos) return std::nullopt;
+  from = end + close.size();
+  return text.substr(start, end - start);
+}
+
+std::string XmlText(std::string_view text) {
+  std::string out(Trim(text));
+  for (auto [entity, c] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
+                           {"&apos;", "'"}, {"&amp;", "&"}}) {
+    out = ReplaceAll(out, entity, c);
+  }
+  return out;
+}
+
+// The href value of the first <ref> tag of an ASX entry, in either kind of quotes.
+std::string AsxEntryHref(std::string_view entry) {
+  std::string lower = AsciiToLower(entry);
+  for (std::size_t at = lower.find("<ref"); at != std::string::npos;
+       at = lower.find("<ref", at + 1)) {
+    std::size_t href = lower.find("href", at);
+    std::size_t end = lower.find('>', at);
+    if (href == std::string::npos || href > end) continue;
+    std::size_t quote = lower.find_first_of("\"'", href);
+    if (quote == std::string::npos || quote > end) continue;
+    std::size_t close = lower.find(lower[quote], quote + 1);
+    if (close == std::string::npos) continue;
+    return XmlText(entry.substr(quote + 1, close - quote - 1));
+  }
+  return {};
+}
+
+PlaylistEntry AsxEntry(std::string_view entry) {
+  std::string lower = AsciiToLower(entry);
+  std::size_t from = 0;
+  auto title = Between(entry, lower, "<title>", "</title>", from);
+  return {title ? XmlText(*title) : std::string(), AsxEntryHref(entry)};
+}
+
 }  // namespace
+
+std::vector<PlaylistEntry> ReadM3uEntries(std::string_view bytes) {
+  constexpr std::string_view kExtInf = "#EXTINF:";
+  std::vector<PlaylistEntry> entries;
+  std::string name;
+  for (const std::string& line : PlaylistLines(bytes)) {
+    std::string_view text = Trim(line);
+    if (AsciiToUpper(text.substr(0, kExtInf.size())) == kExtInf) {
+      std::size_t comma = text.find(',');
+      name = comma == std::string_view::npos ? std::string()
+                                             : std::string(Trim(text.substr(comma + 1)));
+    } else if (!text.empty() && text.front() != '#') {
+      entries.push_back({std::exchange(name, {}), std::string(text)});
+    }
+  }
+  return entries;
+}
+
+std::vector<PlaylistEntry> ReadPlsEntries(std::string_view bytes) {
+  std::map<int, PlaylistEntry> numbered;
+  for (const std::string& line : PlaylistLines(bytes)) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = AsciiToLower(Trim(std::string_view(line).substr(0, eq)));
+    bool isFile = key.starts_with("file");
+    if (!isFile && !key.starts_with("title")) continue;
+    std::string_view digits = std::string_view(key).substr(isFile ? 4 : 5);
+    int n = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size()) continue;
+    std::string value(Trim(std::string_view(line).substr(eq + 1)));
+    (isFile ? numbered[n].address : numbered[n].name) = value;
+  }
+  std::vector<PlaylistEntry> entries;
+  for (auto& [n, entry] : numbered) {
+    if (!entry.address.empty()) entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::vector<PlaylistEntry> ReadAsxEntries(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  std::string text = OutsideTextToUtf8(WithoutUtf8Bom(bytes));
+  std::string lower = AsciiToLower(text);
+  std::vector<PlaylistEntry> entries;
+  std::size_t from = 0;
+  bool any = false;
+  while (auto entry = Between(text, lower, "<entry", "</entry>", from)) {
+    any = true;
+    PlaylistEntry found = AsxEntry(*entry);
+    if (!found.address.empty()) entries.push_back(std::move(found));
+  }
+  if (!any) {
+    PlaylistEntry whole = AsxEntry(text);
+    if (!whole.address.empty()) entries.push_back(std::move(whole));
+  }
+  return entries;
+}
 
 void ReadPlsText(std::string_view bytes, std::string& name, std::string& address) {
   std::vector<std::string> lines = PlaylistLines(bytes);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mv {
 
@@ -33,5 +34,23 @@ void ReadM3uText(std::string_view bytes, std::string& name, std::string& address
 // The ASX search on the caller's values: it looks for an address only while `address` is empty
 // and stops after the first line at whose end both are non-empty.
 void ReadAsxText(std::string_view bytes, std::string& name, std::string& address);
+
+// One station a playlist names, UTF-8.
+struct PlaylistEntry {
+  std::string name;
+  std::string address;
+
+  bool operator==(const PlaylistEntry&) const = default;
+};
+
+// Every entry of a playlist, in the file's order, for importing into the favourites (the
+// readers above keep the player's one-entry rules for starting). The bytes are read as above.
+// M3U: each line that is not a comment is an address, named by the "#EXTINF:" line before it
+// (the text after its first comma). PLS: FileN with TitleN, in the order of N. ASX: each
+// <entry>'s <ref href> with its <title> (the whole file as one entry when it has none), the
+// five XML entities decoded. Entries without an address are left out; names are trimmed.
+std::vector<PlaylistEntry> ReadM3uEntries(std::string_view bytes);
+std::vector<PlaylistEntry> ReadPlsEntries(std::string_view bytes);
+std::vector<PlaylistEntry> ReadAsxEntries(std::string_view bytes);
 
 }  // namespace mv

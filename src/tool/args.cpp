@@ -44,4 +44,20 @@ std::optional<std::string> Args::value(const std::string& name) const {
   return std::nullopt;
 }
 
+double NumberOption(const Args& args, const std::string& name, double fallback) {
+  auto value = args.value(name);
+  if (!value) {
+    return fallback;
+  }
+  try {
+    std::size_t used = 0;
+    double number = std::stod(*value, &used);
+    if (used == value->size()) {
+      return number;
+    }
+  } catch (const std::exception&) {
+  }
+  throw UsageError{"--" + name + " needs a number"};
+}
+
 }  // namespace mv::tool

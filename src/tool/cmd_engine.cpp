@@ -51,22 +51,6 @@ std::string Joined(const std::optional<std::vector<std::string>>& lines) {
   return text;
 }
 
-double NumberOption(const Args& args, const std::string& name, double fallback) {
-  auto value = args.value(name);
-  if (!value) {
-    return fallback;
-  }
-  try {
-    std::size_t used = 0;
-    double number = std::stod(*value, &used);
-    if (used == value->size()) {
-      return number;
-    }
-  } catch (const std::exception&) {
-  }
-  throw UsageError{"--" + name + " needs a number"};
-}
-
 // The program's own start-up set-up, with its messages.
 bool StartEngine(AudioLibrary& audio, int device, std::ostream& err) {
   switch (SetUpAudioLibrary(audio, device, nullptr)) {

@@ -28,6 +28,9 @@ const Subcommand kSubcommands[] = {
     {"lang", "lang NAME [--dir DIR]", mv::tool::RunLang},
     {"engine", "engine URL [--seconds N] [--device -1|0] [--volume V]", mv::tool::RunEngine},
     {"play", "play URL [--seconds N] [--device -1|0] [--name NAME]", mv::tool::RunPlay},
+    {"favourites", "favourites export FILE.m3u|FILE.pls | import FILE... [--file FAVOURITES]",
+     mv::tool::RunFavourites},
+    {"record", "record URL [--seconds N] [-o DIR] [--name STATION]", mv::tool::RunRecord},
     {"streamtitle", "streamtitle TEXT", mv::tool::RunStreamTitle},
     {"messenger",
      "messenger --station S --song T --address A [--publish 0|1] [--playing 0|1] "

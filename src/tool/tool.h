@@ -30,6 +30,10 @@ class Args {
   std::string m_error;
 };
 
+// The number an option gives, or `fallback` without the option. Throws UsageError when the
+// value is not a number.
+double NumberOption(const Args& args, const std::string& name, double fallback);
+
 // What every subcommand gets: its words after the subcommand's name, the configuration
 // (melodivanta.ini of the data folder, or --config FILE) and the output streams.
 struct Context {
@@ -54,5 +58,7 @@ int RunEngine(Context& ctx);
 int RunPlay(Context& ctx);
 int RunStreamTitle(Context& ctx);
 int RunMessenger(Context& ctx);
+int RunRecord(Context& ctx);
+int RunFavourites(Context& ctx);
 
 }  // namespace mv::tool

@@ -156,6 +156,8 @@ HttpResult Stream::Connect(const std::string& url, bool& streamed, std::string& 
               m_oggScanned = true;
             }
           }
+          // The download callback gets the stream's own bytes, without the metadata.
+          if (m_proc && !m_stop.load()) m_proc(audio, static_cast<std::uint32_t>(n), m_user);
           cancelled = cancelled || !m_buffer.Write(audio, n);
         },
         [&](std::string text) { OnMeta(std::move(text)); });

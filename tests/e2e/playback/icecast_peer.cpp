@@ -7,18 +7,20 @@
 
 namespace mv::testing {
 
-IcecastPeer::IcecastPeer() {
-  auto started = nlohmann::json::parse(Run("start icecast --mounts full"));
-  m_url = started.at("urls").at("full").get<std::string>();
+IcecastPeer::IcecastPeer(std::string mount) : m_mount(std::move(mount)) {
+  auto started = nlohmann::json::parse(Run("start icecast --mounts " + m_mount));
+  m_url = started.at("urls").at(m_mount).get<std::string>();
 }
 
 IcecastPeer::~IcecastPeer() { Run("stop"); }
 
 void IcecastPeer::SetTitle(const std::string& title) {
-  Run("title --mount full --text '" + title + "'");
+  Run("title --mount " + m_mount + " --text '" + title + "'");
 }
 
-void IcecastPeer::HoldSource(bool hold) { Run(std::string(hold ? "hold" : "release") + " --mount full"); }
+void IcecastPeer::HoldSource(bool hold) {
+  Run(std::string(hold ? "hold" : "release") + " --mount " + m_mount);
+}
 
 void IcecastPeer::DropSource() {
   Run("drop --mount full");

@@ -8,11 +8,12 @@
 
 namespace mv::testing {
 
-// An Icecast server with one MP3 mount on a free port of 127.0.0.1, started and stopped (by the
-// PIDs it recorded) with tests/peers/peers.py.
+// An Icecast server with one mount (by default "full", MP3 with every header; see
+// tests/peers/icecast.py) on a free port of 127.0.0.1, started and stopped (by the PIDs it
+// recorded) with tests/peers/peers.py.
 class IcecastPeer {
  public:
-  IcecastPeer();
+  explicit IcecastPeer(std::string mount = "full");
   ~IcecastPeer();
   IcecastPeer(const IcecastPeer&) = delete;
   IcecastPeer& operator=(const IcecastPeer&) = delete;
@@ -30,6 +31,7 @@ class IcecastPeer {
   std::string Run(const std::string& arguments);
 
   TempFolder m_folder;
+  std::string m_mount;
   std::string m_url;
 };
 

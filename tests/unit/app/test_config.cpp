@@ -18,7 +18,9 @@ TEST(Config, KeysDefaultsAndBadValues) {
                                "ScrambleStartKey=\"12345\"\r\n"
                                "ScrambleMultiplier=70000\r\n"
                                "ScrambleAddend=12x\r\n"
-                               "AudioDevice=0\r\n");
+                               "AudioDevice=0\r\n"
+                               "WebSearchAddress=https://search.example/?s=%s\r\n"
+                               "TimeShiftMinutes=0\r\n");
   Config config = LoadConfig(path);
   EXPECT_EQ(config.serviceHost, "127.0.0.1:9000");
   EXPECT_EQ(config.shareHost, "www.facebook.com");  // an empty host keeps the default
@@ -26,6 +28,8 @@ TEST(Config, KeysDefaultsAndBadValues) {
   EXPECT_EQ(config.scrambleMultiplier, 52845);  // out of range
   EXPECT_EQ(config.scrambleAddend, 22719);      // not a number
   EXPECT_EQ(config.audioDevice, 0);
+  EXPECT_EQ(config.webSearchAddress, "https://search.example/?s=%s");
+  EXPECT_EQ(config.timeShiftMinutes, 30);  // a store of no length keeps the default
 
   Config defaults = LoadConfig(dir.path() + "/missing.ini");
   EXPECT_EQ(defaults.serviceHost, "127.0.0.1:8642");

@@ -53,6 +53,7 @@ TEST(ProgramPaths, FilesAreNamedAfterTheExecutable) {
   EXPECT_EQ(paths.SettingsFile(), "/d/melodivanta.dta");
   EXPECT_EQ(paths.CatalogueFile(), "/d/melodivanta.lst");
   EXPECT_EQ(paths.FavouritesFile(), "/d/melodivanta.fvr");
+  EXPECT_EQ(paths.HistoryFile(), "/d/melodivanta.hst");
   EXPECT_EQ(paths.ConfigFile(), "/d/melodivanta.ini");
   EXPECT_EQ(paths.LanguageDirs(),
             (std::vector<std::string>{"/opt/mv/bin/language", "/opt/mv/share/melodivanta/language",

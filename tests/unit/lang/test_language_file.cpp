@@ -134,3 +134,23 @@ TEST(LangTool, PrintsTheLanguageNameAndEveryText) {
 
 }  // namespace
 }  // namespace mv
+
+namespace mv {
+namespace {
+
+// The shipped files give every text the program has a built-in Turkish default for; the Turkish
+// file gives that very default.
+TEST(ShippedLanguageFiles, HoldEveryTextWithABuiltInDefault) {
+  std::vector<std::string> dirs{std::string(MV_SOURCE_DIR) + "/resources/language"};
+  LanguageTexts english = ReadLanguageFile("English", dirs).texts;
+  LanguageTexts turkish = ReadLanguageFile("Türkçe", dirs).texts;
+  for (std::string_view key : LanguageTexts::Keys()) {
+    std::string_view builtIn = LanguageTexts::DefaultText(key);
+    if (builtIn.empty()) continue;
+    EXPECT_FALSE(english.Text(key).empty()) << key;
+    EXPECT_EQ(turkish.Text(key), builtIn) << key;
+  }
+}
+
+}  // namespace
+}  // namespace mv

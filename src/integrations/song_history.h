@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mv {
+
+// One title the player showed.
+struct HistoryEntry {
+  std::int64_t time = 0;  // seconds since 1970-01-01 UTC
+  std::string station;    // UTF-8
+  std::string title;      // UTF-8
+
+  bool operator==(const HistoryEntry&) const = default;
+};
+
+// The titles the player showed, newest first, the last kCapacity of them, kept in a file of the
+// data folder (ProgramPaths::HistoryFile). The file is UTF-8 text, one entry a line,
+// "2026-12-24T15:04:52Z<TAB>station<TAB>title", newest first; it is written whole through the
+// atomic writer after every change, so a crash at any moment leaves the old or the new file,
+// never a torn one. Lives on the window's thread.
+class SongHistory {
+ public:
+  static constexpr std::size_t kCapacity = 500;
+
+  explicit SongHistory(std::string path);
+
+  // Reads the file: a missing file is an empty history, a line that does not read is skipped.
+  // Throws FileError when the file exists but cannot be read.
+  void Load();
+  // Adds a title shown at `time` and saves. An empty title, or the newest entry's station and
+  // title again (the window is told each title more than once), adds nothing: false. Throws
+  // FileError when saving fails; the entry stays and reaches the file with the next save.
+  bool Add(std::string_view station, std::string_view title, std::int64_t time);
+  // Removes every entry and saves. Throws FileError.
+  void Clear();
+
+  const std::vector<HistoryEntry>& Entries() const { return m_entries; }
+
+ private:
+  void Save() const;
+
+  std::string m_path;
+  std::vector<HistoryEntry> m_entries;
+};
+
+// The file's text of `entries` and back; for tests and fuzzing.
+std::string HistoryFileText(const std::vector<HistoryEntry>& entries);
+std::vector<HistoryEntry> ReadHistoryText(std::string_view text);
+
+// The time as the history page shows it: "2026-12-24 18:04" in local time.
+std::string HistoryTimeText(std::int64_t time);
+
+// The address that searches the web for `title`: `pattern` (WebSearchAddress of melodivanta.ini)
+// with its first "%s" replaced by the title encoded as a query value, or the title appended
+// when it has none. Nullopt for a pattern that is not an http or https address, so a setting
+// can never make the browser open a file or run a program.
+std::optional<std::string> WebSearchAddress(std::string_view pattern, std::string_view title);
+
+}  // namespace mv

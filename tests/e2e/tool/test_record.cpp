@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "icecast_peer.h"
+#include "unit/temp_folder.h"
+#include "unit/tool_run.h"
+
+namespace mv::testing {
+namespace {
+
+struct Probe {
+  int exitCode = -1;
+  std::string out;
+};
+
+Probe Shell(const std::string& command) {
+  Probe probe;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return probe;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    probe.out.append(buffer, n);
+  int status = ::pclose(pipe);
+  probe.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return probe;
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+struct Mount {
+  const char* name;
+  const char* extension;
+  // Byte rate for the durations; 0 where the container's overhead makes sizes say nothing.
+  double bytesPerSecond;
+  // An Ogg station's first title is in comments sent before the recording began: its first file
+  // is named after the time, and keeps the mount's first title in its own comments.
+  bool firstNamedByTime;
+};
+
+void PrintTo(const Mount& mount, std::ostream* out) { *out << mount.name; }
+
+class ToolRecordMounts : public ::testing::TestWithParam<Mount> {};
+
+TEST_P(ToolRecordMounts, ARecordingAcrossTwoTitlesGivesTwoFilesThatDecodeAndAddUp) {
+  const Mount& mount = GetParam();
+  IcecastPeer icecast(mount.name);
+  if (!mount.firstNamedByTime) icecast.SetTitle("Artist - One");
+  TempFolder out;
+  constexpr int kSeconds = 8;
+  auto recording = std::async(std::launch::async, [&] {
+    return RunTool("record " + icecast.MountUrl() + " --seconds " + std::to_string(kSeconds) +
+                   " -o " + out.path());
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(kSeconds / 2));
+  icecast.SetTitle("Artist - Two");
+  ToolResult result = recording.get();
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+
+  std::vector<std::string> files;
+  for (std::istringstream lines(result.out); std::getline(lines, files.emplace_back());) {
+  }
+  files.pop_back();
+  ASSERT_EQ(files.size(), 2u) << result.out;
+  const char* titles[] = {"Artist - One", "Artist - Two"};
+  double total = 0;
+  std::uintmax_t bytes = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string name = std::filesystem::path(files[i]).filename().string();
+    if (i == 0 && mount.firstNamedByTime) {
+      EXPECT_TRUE(name.starts_with("Melodivanta Test FM - 20")) << name;
+      EXPECT_TRUE(name.ends_with(mount.extension)) << name;
+    } else {
+      EXPECT_EQ(name, std::string("Melodivanta Test FM - ") + titles[i] + mount.extension);
+    }
+    // Every frame decodes: ffmpeg reports no error on the whole file.
+    Probe decode = Shell("ffmpeg -nostdin -v error -i " + Quoted(files[i]) + " -f null -");
+    EXPECT_EQ(decode.exitCode, 0);
+    EXPECT_EQ(decode.out, "") << files[i];
+    Probe probe = Shell("ffprobe -v error -show_entries format=duration:format_tags=title:"
+                        "stream_tags=title -of default=noprint_wrappers=1 " + Quoted(files[i]));
+    ASSERT_EQ(probe.exitCode, 0) << probe.out;
+    // The AAC stream (ADTS) has no place for a title.
+    if (std::string(mount.extension) != ".aac" && !(i == 0 && mount.firstNamedByTime)) {
+      EXPECT_NE(probe.out.find(std::string("TAG:title=") + titles[i]), std::string::npos)
+          << probe.out;
+    }
+    double duration = std::stod(probe.out.substr(probe.out.find("duration=") + 9));
+    EXPECT_GT(duration, 1.0) << files[i];
+    total += duration;
+    bytes += std::filesystem::file_size(files[i]);
+  }
+  // The burst on connecting comes on top of the real-time seconds.
+  EXPECT_GE(total, kSeconds - 0.5);
+  if (mount.bytesPerSecond > 0) {
+    // Together the files hold the whole download, without a gap or an ICY block.
+    EXPECT_NEAR(total, static_cast<double>(bytes) / mount.bytesPerSecond, 0.3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, ToolRecordMounts,
+                         ::testing::Values(Mount{"full", ".mp3", 16000, false},
+                                           Mount{"aac", ".aac", 0, false},
+                                           Mount{"ogg", ".ogg", 0, true}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(ToolRecord, AStreamOfNoAudioTypeIsRefusedWithAMessage) {
+  IcecastPeer icecast;
+  TempFolder out;
+  std::string status = icecast.MountUrl();
+  status.replace(status.rfind('/'), std::string::npos, "/status-json.xsl");
+  Probe probe = Shell(std::string(std::getenv("MV_TOOL")) + " record " + status +
+                      " --seconds 3 -o " + out.path());
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_NE(probe.out.find("cannot be recorded"), std::string::npos) << probe.out;
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+}  // namespace
+}  // namespace mv::testing

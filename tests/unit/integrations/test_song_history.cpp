@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "base/file_io.h"
+#include "integrations/song_history.h"
+#include "unit/temp_folder.h"
+
+namespace mv {
+namespace {
+
+using testing::TempFolder;
+
+constexpr std::int64_t kChristmas = 1798124692;  // 2026-12-24T15:04:52Z
+
+TEST(SongHistory, KeepsTheLast500NewestFirstAcrossARestart) {
+  TempFolder folder;
+  std::string path = folder.path() + "/melodivanta.hst";
+  SongHistory history(path);
+  history.Load();
+  EXPECT_TRUE(history.Entries().empty());
+  EXPECT_TRUE(history.Add("Radyo", "Tab\tand\nline", kChristmas));
+  // The window hears of each title more than once; only a change is history.
+  EXPECT_FALSE(history.Add("Radyo", "Tab\tand\nline", kChristmas + 1));
+  EXPECT_FALSE(history.Add("Radyo", "", kChristmas + 1));
+  EXPECT_TRUE(history.Add("Öteki FM", "Tab\tand\nline", kChristmas + 2));
+  for (int i = 0; i < 510; ++i)
+    history.Add("Radyo", "Song " + std::to_string(i), kChristmas + 3 + i);
+  ASSERT_EQ(history.Entries().size(), SongHistory::kCapacity);
+  EXPECT_EQ(history.Entries().front().title, "Song 509");
+  EXPECT_EQ(history.Entries().back().title, "Song 10");
+
+  SongHistory again(path);
+  again.Load();
+  EXPECT_EQ(again.Entries(), history.Entries());
+  again.Clear();
+  SongHistory cleared(path);
+  cleared.Load();
+  EXPECT_TRUE(cleared.Entries().empty());
+}
+
+TEST(SongHistory, ReadsWhatItWroteAndSkipsLinesItCannotRead) {
+  std::vector<HistoryEntry> entries = {{kChristmas, "Radyo", "Şarkı - Söz"},
+                                       {kChristmas - 60, "", "Untitled station"}};
+  std::string text = HistoryFileText(entries);
+  EXPECT_EQ(text, "2026-12-24T15:04:52Z\tRadyo\tŞarkı - Söz\n"
+                  "2026-12-24T15:03:52Z\t\tUntitled station\n");
+  EXPECT_EQ(ReadHistoryText(text), entries);
+  ::setenv("TZ", "Europe/Istanbul", 1);
+  ::tzset();
+  EXPECT_EQ(HistoryTimeText(kChristmas), "2026-12-24 18:04");
+  std::string broken =
+      "2026-12-24T15:04:52Z\tno title\n"
+      "2026-12-24 15:04:52\tRadyo\tbad time\n"
+      "2026-12-24T15:04:52Z\tRadyo\t\n"
+      "2026-12-24T15:04:5xZ\tRadyo\tbad digit\n"
+      "2026-12-24T15:04:52Z\tK\xFDrm\xFDz\xFD\ttitle in code page 1254\r\n"
+      "2026-12-24T15:04";
+  EXPECT_EQ(ReadHistoryText(broken),
+            (std::vector<HistoryEntry>{{kChristmas, "Kırmızı", "title in code page 1254"}}));
+}
+
+TEST(SongHistory, AProcessKilledWhileSavingLeavesAWholeHistory) {
+  for (int round = 0; round < 5; ++round) {
+    TempFolder folder;
+    std::string path = folder.path() + "/melodivanta.hst";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        SongHistory history(path);
+        for (int i = 0;; ++i) history.Add("Radyo", "Song " + std::to_string(i), kChristmas + i);
+      } catch (...) {
+      }
+      ::_exit(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 + 37 * round));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    SongHistory history(path);
+    history.Load();
+    const auto& entries = history.Entries();
+    ASSERT_FALSE(entries.empty());
+    // Whole: every entry since the first, newest first, none torn or missing.
+    int newest = std::stoi(entries.front().title.substr(5));
+    ASSERT_EQ(entries.size(), std::min<std::size_t>(newest + 1, SongHistory::kCapacity));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(entries[i].title, "Song " + std::to_string(newest - static_cast<int>(i)));
+      EXPECT_EQ(entries[i].time, kChristmas + newest - static_cast<int>(i));
+    }
+    // A temporary file the killed writer left behind is never read as the history.
+    folder.Write("melodivanta.hst.tmp-AbCdEf", "2026-12-24T15:04:52Z\tRadyo\tTorn");
+    history.Add("Radyo", "After", kChristmas + newest + 1);
+    SongHistory reread(path);
+    reread.Load();
+    EXPECT_EQ(reread.Entries().front().title, "After");
+    EXPECT_EQ(reread.Entries().size(), std::min<std::size_t>(newest + 2, SongHistory::kCapacity));
+  }
+}
+
+TEST(WebSearchAddress, PutsTheTitleIntoAWebAddressOnly) {
+  struct Case {
+    std::string pattern, title;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"https://duckduckgo.com/?q=%s", "Sezen Aksu - Git",
+       "https://duckduckgo.com/?q=Sezen%20Aksu%20-%20Git"},
+      {"https://www.google.com/search?q=", "a&b=c#d",
+       "https://www.google.com/search?q=a%26b%3Dc%23d"},
+      {"HTTP://x/?q=%s&x=%s", "ş", "HTTP://x/?q=%C5%9F&x=%s"},
+      {"file:///etc/passwd?%s", "x", std::nullopt},
+      {"javascript:alert(1)//%s", "x", std::nullopt},
+      {"/usr/bin/xterm %s", "x", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WebSearchAddress(c.pattern, c.title), c.expected) << c.pattern;
+}
+
+}  // namespace
+}  // namespace mv
