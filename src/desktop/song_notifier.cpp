@@ -1,0 +1,55 @@
+#include "desktop/song_notifier.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include "base/log.h"
+
+namespace mv {
+namespace {
+
+constexpr char kService[] = "org.freedesktop.Notifications";
+constexpr char kPath[] = "/org/freedesktop/Notifications";
+constexpr char kInterface[] = "org.freedesktop.Notifications";
+// How long the bubble stays: the server's own choice.
+constexpr int kServerTimeout = -1;
+
+}  // namespace
+
+DbusSongNotifier::DbusSongNotifier(QDBusConnection bus, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus)) {}
+
+void DbusSongNotifier::SongChanged(const std::string& station, const std::string& title) {
+  if (!m_bus.isConnected()) {
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
+  // The body may be read as markup by the server: a title is shown as the station sent it,
+  // never as markup of its own.
+  call << QStringLiteral("Melodivanta") << m_lastId << QStringLiteral("melodivanta")
+       << QString::fromStdString(station) << QString::fromStdString(title).toHtmlEscaped()
+       << QStringList{} << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-melodivanta.song")}}
+       << kServerTimeout;
+  auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    QDBusPendingReply<quint32> reply = *w;
+    if (reply.isError()) {
+      // Logged once: without a notification service every song would repeat it.
+      if (!m_warned) {
+        LogWarning("notify", "the desktop notification failed: " +
+                                 reply.error().message().toStdString());
+        m_warned = true;
+      }
+    } else {
+      m_lastId = reply.value();
+    }
+    w->deleteLater();
+    emit Answered();
+  });
+}
+
+}  // namespace mv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+
+#include "integrations/song_notifier.h"
+
+namespace mv {
+
+// Song changes as desktop notifications through org.freedesktop.Notifications on the session
+// bus. Each replaces the one before (its replaces_id), so a long evening leaves one bubble.
+// The calls are asynchronous: a slow or missing service never holds the window. Lives on the
+// window's thread.
+class DbusSongNotifier final : public QObject, public SongNotifier {
+  Q_OBJECT
+
+ public:
+  explicit DbusSongNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
+                            QObject* parent = nullptr);
+
+  void SongChanged(const std::string& station, const std::string& title) override;
+
+  // The id the service gave the last notification; 0 before the first answer.
+  quint32 LastId() const { return m_lastId; }
+
+ signals:
+  // The service answered a notification (with an id or an error).
+  void Answered();
+
+ private:
+  QDBusConnection m_bus;
+  quint32 m_lastId = 0;
+  bool m_warned = false;
+};
+
+}  // namespace mv

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <chrono>
+#include <vector>
+
+#include "bus_commands.h"
+#include "desktop/song_notifier.h"
+
+namespace mv::testing {
+namespace {
+
+struct Received {
+  QString app;
+  quint32 replaces = 0;
+  QString summary;
+  QString body;
+  int timeout = 0;
+};
+
+// A notification service as a desktop runs it, on a connection of its own so that the calls
+// travel through the bus daemon as they do on a desktop.
+class FakeNotificationService : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+ public:
+  explicit FakeNotificationService(const QString& connectionName)
+      : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)) {
+    m_registered = m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                                        QDBusConnection::ExportAllSlots) &&
+                   m_bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+  }
+  ~FakeNotificationService() override {
+    m_bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    m_bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    QDBusConnection::disconnectFromBus(m_bus.name());
+  }
+
+  bool Registered() const { return m_registered; }
+  const std::vector<Received>& Calls() const { return m_calls; }
+
+ public slots:
+  quint32 Notify(const QString& app, quint32 replaces, const QString& /*icon*/,
+                 const QString& summary, const QString& body, const QStringList& /*actions*/,
+                 const QVariantMap& /*hints*/, int timeout) {
+    m_calls.push_back({app, replaces, summary, body, timeout});
+    // A server keeps the id of a replaced notification and gives a new one otherwise.
+    return replaces != 0 ? replaces : m_nextId++;
+  }
+
+ private:
+  QDBusConnection m_bus;
+  bool m_registered = false;
+  std::vector<Received> m_calls;
+  quint32 m_nextId = 41;
+};
+
+TEST(SongNotifier, EachSongReplacesTheNotificationBefore) {
+  FakeNotificationService service(QStringLiteral("fake-notifications"));
+  ASSERT_TRUE(service.Registered());
+  DbusSongNotifier notifier;
+
+  notifier.SongChanged("Radyo Ş", "Sezen Aksu - Gülümse");
+  ASSERT_TRUE(ServeUntil([&] { return notifier.LastId() != 0; }, std::chrono::seconds(5)));
+  notifier.SongChanged("Radyo Ş", "Tarkan - <b>Şımarık</b> & co");
+  ASSERT_TRUE(ServeUntil([&] { return service.Calls().size() == 2; }, std::chrono::seconds(5)));
+
+  const auto& calls = service.Calls();
+  EXPECT_EQ(calls[0].app, "Melodivanta");
+  EXPECT_EQ(calls[0].replaces, 0U);
+  EXPECT_EQ(calls[0].summary, QStringLiteral("Radyo Ş"));
+  EXPECT_EQ(calls[0].body, QStringLiteral("Sezen Aksu - Gülümse"));
+  EXPECT_EQ(calls[0].timeout, -1);
+  EXPECT_EQ(calls[1].replaces, 41U);
+  // A title is never markup of its own: the server shows the characters the station sent.
+  EXPECT_EQ(calls[1].body, QStringLiteral("Tarkan - &lt;b&gt;Şımarık&lt;/b&gt; &amp; co"));
+}
+
+TEST(SongNotifier, WithoutAServiceNothingBreaks) {
+  DbusSongNotifier notifier;
+  bool answered = false;
+  QObject::connect(&notifier, &DbusSongNotifier::Answered, [&] { answered = true; });
+  notifier.SongChanged("Radyo", "Song");
+  ASSERT_TRUE(ServeUntil([&] { return answered; }, std::chrono::seconds(5)));
+  EXPECT_EQ(notifier.LastId(), 0U);
+  notifier.SongChanged("Radyo", "Next");
+}
+
+}  // namespace
+}  // namespace mv::testing
+
+#include "test_song_notifier.moc"
