@@ -1,0 +1,125 @@
+#include "window/history_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "base/file_io.h"
+#include "base/log.h"
+
+namespace mv {
+namespace {
+
+QString Qt8(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+HistoryPage::HistoryPage(Edges edges, QWidget* parent)
+    : QWidget(parent),
+      m_edges(std::move(edges)),
+      m_list(new QTreeWidget(this)),
+      m_copy(new QPushButton(this)),
+      m_search(new QPushButton(this)),
+      m_clear(new QPushButton(this)) {
+  m_list->setColumnCount(3);
+  m_list->setHeaderHidden(true);
+  m_list->setRootIsDecorated(false);
+  m_list->setUniformRowHeights(true);
+  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  m_list->header()->setStretchLastSection(true);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(m_copy);
+  buttons->addWidget(m_search);
+  buttons->addStretch();
+  buttons->addWidget(m_clear);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_list);
+  layout->addLayout(buttons);
+
+  connect(m_list, &QTreeWidget::itemSelectionChanged, this, &HistoryPage::UpdateButtons);
+  connect(m_copy, &QPushButton::clicked, this, &HistoryPage::Copy);
+  connect(m_search, &QPushButton::clicked, this, &HistoryPage::Search);
+  connect(m_clear, &QPushButton::clicked, this, &HistoryPage::Clear);
+  ApplyTexts();
+  Refresh();
+}
+
+void HistoryPage::ApplyTexts() {
+  m_copy->setText(Qt8(m_edges.texts.Text("080")));
+  m_search->setText(Qt8(m_edges.texts.Text("081")));
+  m_clear->setText(Qt8(m_edges.texts.Text("082")));
+}
+
+void HistoryPage::Refresh() {
+  const std::optional<HistoryEntry> before = Selected();
+  m_list->clear();
+  QTreeWidgetItem* again = nullptr;
+  for (const HistoryEntry& entry : m_edges.history.Entries()) {
+    auto* item = new QTreeWidgetItem(m_list, QStringList{Qt8(HistoryTimeText(entry.time)),
+                                                         Qt8(entry.station), Qt8(entry.title)});
+    item->setData(0, Qt::UserRole, QVariant::fromValue<qint64>(entry.time));
+    if (again == nullptr && before == entry) {
+      again = item;
+    }
+  }
+  if (again != nullptr) {
+    m_list->setCurrentItem(again);
+  }
+  UpdateButtons();
+}
+
+std::optional<HistoryEntry> HistoryPage::Selected() const {
+  const QList<QTreeWidgetItem*> items = m_list->selectedItems();
+  if (items.isEmpty()) {
+    return std::nullopt;
+  }
+  const QTreeWidgetItem* item = items.front();
+  return HistoryEntry{item->data(0, Qt::UserRole).toLongLong(), item->text(1).toStdString(),
+                      item->text(2).toStdString()};
+}
+
+void HistoryPage::UpdateButtons() {
+  const bool selected = Selected().has_value();
+  m_copy->setEnabled(selected);
+  m_search->setEnabled(selected);
+  m_clear->setEnabled(!m_edges.history.Entries().empty());
+}
+
+void HistoryPage::Copy() {
+  if (const auto entry = Selected()) {
+    QApplication::clipboard()->setText(Qt8(entry->title));
+  }
+}
+
+void HistoryPage::Search() {
+  const auto entry = Selected();
+  if (!entry) {
+    return;
+  }
+  if (auto address = WebSearchAddress(m_edges.searchPattern, entry->title)) {
+    m_edges.opener.Open(*address);
+  } else {
+    // Only a hand-edited melodivanta.ini gets here; the log says which setting to mend.
+    LogWarning("history", "WebSearchAddress is not an http or https address: " +
+                              m_edges.searchPattern);
+  }
+}
+
+void HistoryPage::Clear() {
+  try {
+    m_edges.history.Clear();
+  } catch (const FileError& error) {
+    LogError("history", error.what());
+    m_edges.messages.Show(this, error.what(), MessageBoxes::Icon::kError);
+  }
+  Refresh();
+}
+
+}  // namespace mv
