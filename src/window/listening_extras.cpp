@@ -1,0 +1,138 @@
+#include "window/listening_extras.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <ctime>
+#include <utility>
+
+#include "base/file_io.h"
+#include "base/log.h"
+#include "playback/recording_format.h"
+
+namespace mv {
+
+ListeningExtras::ListeningExtras(Setup setup, ListeningHooks hooks, QObject* parent)
+    : QObject(parent),
+      m_setup(std::move(setup)),
+      m_hooks(std::move(hooks)),
+      m_history(m_setup.historyPath),
+      m_sleep(m_setup.clock) {
+  if (!m_setup.wallClock) {
+    m_setup.wallClock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+  }
+  // The failure is met on the network thread; the message belongs to the window's.
+  QPointer<ListeningExtras> self(this);
+  m_recorder = std::make_shared<Recorder>([self](const RecordError& error) {
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, error] {
+          if (self) self->RecordingFailed(error);
+        },
+        Qt::QueuedConnection);
+  });
+  m_sleepPoll.setInterval(kSleepPollMs);
+  connect(&m_sleepPoll, &QTimer::timeout, this, &ListeningExtras::PollSleep);
+}
+
+ListeningExtras::~ListeningExtras() { m_recorder->Stop(); }
+
+void ListeningExtras::LoadHistory() {
+  try {
+    m_history.Load();
+  } catch (const FileError& error) {
+    LogError("history", error.what());
+    m_setup.messages.Show(m_setup.owner, error.what(), MessageBoxes::Icon::kError);
+  }
+  emit HistoryChanged();
+}
+
+DownloadProc ListeningExtras::WrapDownload(DownloadProc inner) const {
+  return WithRecorder(std::move(inner), m_recorder);
+}
+
+bool ListeningExtras::StartRecording(AudioLibrary& audio, AudioHandle handle,
+                                     const std::string& station, const std::string& title) {
+  const auto lines = audio.ChannelGetTags(handle, BASS_TAG_HTTP);
+  const std::string contentType = lines ? ContentTypeOf(*lines) : std::string();
+  if (auto refused = m_recorder->Start({m_setup.recordingsFolder, station, contentType, title})) {
+    // The recorder logged why.
+    m_setup.messages.Show(m_setup.owner, m_setup.texts.Text(RecordErrorTextKey(refused->kind)),
+                          MessageBoxes::Icon::kError);
+    return false;
+  }
+  LogInfo("record", "recording " + station + " to " + m_setup.recordingsFolder.string());
+  emit RecordingChanged(true);
+  return true;
+}
+
+void ListeningExtras::StopRecording() {
+  const bool was = m_recorder->IsRecording();
+  m_recorder->Stop();
+  if (was) {
+    emit RecordingChanged(false);
+  }
+}
+
+void ListeningExtras::RecordingFailed(const RecordError& error) {
+  // The recorder logged the failure where it met it; the user gets its message here.
+  m_setup.messages.Show(m_setup.owner, m_setup.texts.Text(RecordErrorTextKey(error.kind)),
+                        MessageBoxes::Icon::kError);
+  emit RecordingChanged(m_recorder->IsRecording());
+}
+
+void ListeningExtras::ChooseSleep(SleepChoice choice) {
+  m_sleep.Choose(choice);
+  if (choice == SleepChoice::Off) {
+    m_sleepPoll.stop();
+    SetGain(1.0F);
+  } else {
+    m_sleepPoll.start();
+    PollSleep();
+  }
+}
+
+void ListeningExtras::PollSleep() {
+  const SleepTimer::State state = m_sleep.Poll();
+  if (state.stop) {
+    m_sleepPoll.stop();
+    m_hooks.stopPlayback();
+    // The next station plays at the user's own volume.
+    SetGain(1.0F);
+    return;
+  }
+  SetGain(state.gain);
+}
+
+void ListeningExtras::SetGain(float gain) {
+  if (gain != m_gain) {
+    m_gain = gain;
+    m_hooks.setSleepGain(gain);
+  }
+}
+
+void ListeningExtras::TitleShown(const std::string& station, const std::string& title,
+                                 const SongNoticeContext& context) {
+  if (title.empty() || (station == m_lastStation && title == m_lastTitle)) {
+    return;
+  }
+  m_lastStation = station;
+  m_lastTitle = title;
+  m_recorder->OnTitle(title);
+  m_sleep.OnSongChanged();
+  if (ShouldNotifySong(context)) {
+    m_setup.notifier.SongChanged(station, title);
+  }
+  try {
+    m_history.Add(station, title, m_setup.wallClock());
+  } catch (const FileError& error) {
+    // The entry stays and reaches the file with the next save; one message is enough.
+    LogError("history", error.what());
+    if (!m_historyWarned) {
+      m_historyWarned = true;
+      m_setup.messages.Show(m_setup.owner, error.what(), MessageBoxes::Icon::kError);
+    }
+  }
+  emit HistoryChanged();
+}
+
+}  // namespace mv

@@ -1,0 +1,110 @@
+#pragma once
+
+// Threads: everything runs on the window's thread except the download callback WrapDownload
+// gives, which runs on the stream's network thread and reaches only the recorder (which has a
+// lock of its own); a recording's failure met there comes back to the window's thread queued.
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/sleep_timer.h"
+#include "integrations/song_history.h"
+#include "integrations/song_notifier.h"
+#include "lang/language_texts.h"
+#include "playback/audio_library.h"
+#include "playback/recorder.h"
+#include "visual/tick_clock.h"
+#include "window/message_boxes.h"
+
+class QWidget;
+
+namespace mv {
+
+// What the listening extras do to the window and the player.
+struct ListeningHooks {
+  // The sleep timer's fade: the window multiplies the user's volume by `gain` (1 when none).
+  std::function<void(float gain)> setSleepGain;
+  // The sleep timer's time is up: playback stops (the program stays open).
+  std::function<void()> stopPlayback;
+};
+
+// The additions to listening that the window owns: the recorder, the sleep timer, the song
+// history and the song notifications. The window tells it each title it shows and hands its
+// download callback to the stream's creation; it tells the window when to fade and stop.
+class ListeningExtras final : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Setup {
+    const TickClock& clock;
+    const LanguageTexts& texts;
+    MessageBoxes& messages;
+    SongNotifier& notifier;
+    std::string historyPath;                 // ProgramPaths::HistoryFile
+    std::filesystem::path recordingsFolder;  // RecordingFolder
+    QWidget* owner = nullptr;                // the messages' parent
+    // Seconds since 1970 for the history's entries.
+    std::function<std::int64_t()> wallClock;
+  };
+  // How often the sleep timer is asked for its fade while it runs.
+  static constexpr int kSleepPollMs = 250;
+
+  ListeningExtras(Setup setup, ListeningHooks hooks, QObject* parent = nullptr);
+  ~ListeningExtras() override;
+
+  // Reads the history file; a file that cannot be read is told and the history starts empty.
+  void LoadHistory();
+  SongHistory& History() { return m_history; }
+
+  // The download callback for StreamCreateURL: `inner` first, then the recorder.
+  DownloadProc WrapDownload(DownloadProc inner) const;
+
+  // Starts recording the stream `handle` of `audio`, named after `station`, with `title`
+  // playing now. Its type comes from the answer's Content-Type. False, with the message shown,
+  // when it cannot be recorded.
+  bool StartRecording(AudioLibrary& audio, AudioHandle handle, const std::string& station,
+                      const std::string& title);
+  void StopRecording();
+  bool IsRecording() const { return m_recorder->IsRecording(); }
+
+  void ChooseSleep(SleepChoice choice);
+  SleepChoice Sleep() const { return m_sleep.Choice(); }
+  // For the tray tip: the time left, or the empty text.
+  std::string SleepText() const { return SleepTimerText(m_sleep, m_setup.texts); }
+
+  // The window shows `title` of `station` on the song line (it may tell the same one again):
+  // the history keeps it, the recording starts its next file, the sleep timer's song ends and,
+  // where `context` allows, the desktop is notified.
+  void TitleShown(const std::string& station, const std::string& title,
+                  const SongNoticeContext& context);
+
+ signals:
+  // A recording began or ended (the player bar's red dot).
+  void RecordingChanged(bool recording);
+  // An entry was added or the history cleared.
+  void HistoryChanged();
+
+ private:
+  void RecordingFailed(const RecordError& error);
+  void PollSleep();
+  void SetGain(float gain);
+
+  Setup m_setup;
+  ListeningHooks m_hooks;
+  SongHistory m_history;
+  std::shared_ptr<Recorder> m_recorder;
+  SleepTimer m_sleep;
+  QTimer m_sleepPoll;
+  float m_gain = 1.0F;
+  std::string m_lastStation;
+  std::string m_lastTitle;
+  bool m_historyWarned = false;
+};
+
+}  // namespace mv

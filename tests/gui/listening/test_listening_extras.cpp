@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fakes/fake_audio_library.h"
+#include "fakes/fake_song_notifier.h"
+#include "fakes/fake_tick_clock.h"
+#include "fakes/fake_window_edges.h"
+#include "temp_folder.h"
+#include "window/listening_extras.h"
+
+namespace mv {
+namespace {
+
+using testing::TempFolder;
+namespace fs = std::filesystem;
+
+constexpr AudioHandle kStream = 7;
+const std::string kAddress = "http://127.0.0.1:8000/radio.mp3";
+
+// An MPEG-1 layer III frame of 128 kbit/s at 44.1 kHz: 417 bytes, no byte 0xFF after the header.
+std::string Frames(int count, char fill) {
+  std::string frame = "\xFF\xFB\x90\x00";
+  frame.resize(417, fill);
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += frame;
+  return bytes;
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ListeningExtrasTest : public ::testing::Test {
+ protected:
+  ListeningExtrasTest() {
+    FakeStreamScript script;
+    script.handle = kStream;
+    script.tags[BASS_TAG_HTTP] = {"HTTP/1.0 200 OK", "Content-Type: audio/mpeg"};
+    m_audio.ScriptStream(kAddress, script);
+    Make(fs::path(m_folder.path()) / "Music" / "Melodivanta");
+  }
+
+  void Make(const fs::path& recordings) {
+    m_extras.reset();
+    m_extras = std::make_unique<ListeningExtras>(
+        ListeningExtras::Setup{m_clock, m_texts, m_messages, m_notifier,
+                               m_folder.path() + "/history.txt", recordings, nullptr,
+                               [this] { return m_now; }},
+        ListeningHooks{[this](float gain) { m_gains.push_back(gain); },
+                       [this] { ++m_stops; }});
+  }
+
+  // The stream as the opening creates it, with the window's download callback wrapped.
+  DownloadProc OpenStream() {
+    DownloadProc proc = m_extras->WrapDownload([this](const void*, std::uint32_t length, void*) {
+      if (length > 0) m_innerBytes += length;
+    });
+    EXPECT_EQ(m_audio.StreamCreateURL(kAddress, 0, 0, proc, nullptr), kStream);
+    return proc;
+  }
+
+  static void Feed(const DownloadProc& proc, const std::string& bytes) {
+    proc(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr);
+  }
+
+  TempFolder m_folder;
+  FakeAudioLibrary m_audio;
+  FakeTickClock m_clock;
+  LanguageTexts m_texts;
+  testing::FakeMessageBoxes m_messages;
+  FakeSongNotifier m_notifier;
+  std::int64_t m_now = 1798000000;
+  std::vector<float> m_gains;
+  int m_stops = 0;
+  std::size_t m_innerBytes = 0;
+  std::unique_ptr<ListeningExtras> m_extras;
+};
+
+TEST_F(ListeningExtrasTest, RecordsTheStreamsBytesOneFilePerTitle) {
+  DownloadProc proc = OpenStream();
+  QSignalSpy changed(m_extras.get(), &ListeningExtras::RecordingChanged);
+  m_extras->TitleShown("Radyo Ş", "Eski Şarkı", {});
+  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo Ş", "Eski Şarkı"));
+  EXPECT_TRUE(m_extras->IsRecording());
+  Feed(proc, Frames(3, 'a'));
+  m_extras->TitleShown("Radyo Ş", "Yeni Şarkı", {});
+  Feed(proc, Frames(4, 'b'));
+  m_extras->StopRecording();
+  EXPECT_FALSE(m_extras->IsRecording());
+
+  ASSERT_EQ(changed.size(), 2);
+  EXPECT_TRUE(changed[0][0].toBool());
+  EXPECT_FALSE(changed[1][0].toBool());
+  // The player's own callback saw every byte too.
+  EXPECT_EQ(m_innerBytes, 7U * 417U);
+  const fs::path folder = fs::path(m_folder.path()) / "Music" / "Melodivanta";
+  const fs::path first = folder / "Radyo Ş - Eski Şarkı.mp3";
+  const fs::path second = folder / "Radyo Ş - Yeni Şarkı.mp3";
+  ASSERT_TRUE(fs::exists(first));
+  ASSERT_TRUE(fs::exists(second));
+  // Each file ends in its own song's frames (after its title tag).
+  const std::string a = FileText(first);
+  const std::string b = FileText(second);
+  EXPECT_NE(a.find(Frames(3, 'a')), std::string::npos);
+  EXPECT_EQ(a.find('b'), a.find("b", a.size() - 1));
+  EXPECT_NE(b.find(Frames(3, 'b')), std::string::npos);
+  EXPECT_TRUE(m_messages.shown.empty());
+}
+
+TEST_F(ListeningExtrasTest, RecordingsThatCannotBeginSaySo) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> http;
+    bool folderIsFile;
+    const char* message;
+  } cases[] = {
+      {"unknown type", {"HTTP/1.0 200 OK", "Content-Type: text/html"}, false, "068"},
+      {"folder is a file", {"HTTP/1.0 200 OK", "Content-Type: audio/mpeg"}, true, "067"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_messages.shown.clear();
+    fs::path recordings = fs::path(m_folder.path()) / "Music" / "Melodivanta";
+    if (c.folderIsFile) {
+      recordings = fs::path(m_folder.path()) / "taken";
+      std::ofstream(recordings) << "x";
+    }
+    Make(recordings);
+    OpenStream();
+    m_audio.SetTags(kStream, BASS_TAG_HTTP, c.http);
+    QSignalSpy changed(m_extras.get(), &ListeningExtras::RecordingChanged);
+    EXPECT_FALSE(m_extras->StartRecording(m_audio, kStream, "Radyo", "Song"));
+    EXPECT_FALSE(m_extras->IsRecording());
+    EXPECT_EQ(changed.size(), 0);
+    ASSERT_EQ(m_messages.shown.size(), 1U);
+    EXPECT_EQ(m_messages.shown[0].text, m_texts.Text(c.message));
+  }
+}
+
+TEST_F(ListeningExtrasTest, TheEndOfTheDownloadEndsTheRecording) {
+  DownloadProc proc = OpenStream();
+  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo", "Song"));
+  Feed(proc, Frames(2, 'a'));
+  proc(nullptr, 0, nullptr);
+  EXPECT_FALSE(m_extras->IsRecording());
+}
+
+TEST_F(ListeningExtrasTest, TheSleepTimerFadesThenStops) {
+  m_extras->ChooseSleep(SleepChoice::Minutes15);
+  EXPECT_EQ(m_extras->SleepText(), "Uykuya kalan: 15:00");
+  const std::uint32_t fadeStart = 15 * 60 * 1000 - SleepTimer::kFadeMs;
+  m_clock.Advance(fadeStart + SleepTimer::kFadeMs / 2);
+  QTest::qWait(2 * ListeningExtras::kSleepPollMs);
+  ASSERT_FALSE(m_gains.empty());
+  EXPECT_GT(m_gains.back(), 0.2F);
+  EXPECT_LT(m_gains.back(), 0.8F);
+  EXPECT_EQ(m_stops, 0);
+
+  m_clock.Advance(SleepTimer::kFadeMs);
+  QTest::qWait(2 * ListeningExtras::kSleepPollMs);
+  EXPECT_EQ(m_stops, 1);
+  // The user's volume is back for the next station, and the timer is off.
+  EXPECT_EQ(m_gains.back(), 1.0F);
+  EXPECT_EQ(m_extras->Sleep(), SleepChoice::Off);
+  QTest::qWait(2 * ListeningExtras::kSleepPollMs);
+  EXPECT_EQ(m_stops, 1);
+}
+
+TEST_F(ListeningExtrasTest, TurningTheTimerOffMidFadeRestoresTheVolume) {
+  m_extras->ChooseSleep(SleepChoice::Minutes15);
+  m_clock.Advance(15 * 60 * 1000 - 1000);
+  QTest::qWait(2 * ListeningExtras::kSleepPollMs);
+  ASSERT_FALSE(m_gains.empty());
+  EXPECT_LT(m_gains.back(), 0.1F);
+  m_extras->ChooseSleep(SleepChoice::Off);
+  EXPECT_EQ(m_gains.back(), 1.0F);
+  m_clock.Advance(5000);
+  QTest::qWait(2 * ListeningExtras::kSleepPollMs);
+  EXPECT_EQ(m_stops, 0);
+}
+
+TEST_F(ListeningExtrasTest, EndOfSongStopsAfterTheNextTitle) {
+  m_extras->TitleShown("Radyo", "Bu Şarkı", {});
+  m_extras->ChooseSleep(SleepChoice::EndOfSong);
+  // The window tells the same title again: the song has not ended.
+  m_extras->TitleShown("Radyo", "Bu Şarkı", {});
+  m_clock.Advance(SleepTimer::kSongEndFadeMs * 2);
+  QTest::qWait(2 * ListeningExtras::kSleepPollMs);
+  EXPECT_EQ(m_stops, 0);
+  m_extras->TitleShown("Radyo", "Sonraki", {});
+  m_clock.Advance(SleepTimer::kSongEndFadeMs + 100);
+  QTest::qWait(2 * ListeningExtras::kSleepPollMs);
+  EXPECT_EQ(m_stops, 1);
+}
+
+TEST_F(ListeningExtrasTest, TitlesGoToTheHistoryAndToTheDesktopWhenUnseen) {
+  QSignalSpy changed(m_extras.get(), &ListeningExtras::HistoryChanged);
+  const SongNoticeContext seen{.optionOn = true, .windowShown = true, .windowActive = true,
+                               .hasTitle = true};
+  const SongNoticeContext hidden{.optionOn = true, .windowShown = false, .windowActive = false,
+                                 .hasTitle = true};
+  m_extras->TitleShown("Radyo", "Bir", seen);
+  m_now += 60;
+  m_extras->TitleShown("Radyo", "Bir", hidden);  // told again: nothing new
+  m_extras->TitleShown("Radyo", "İki", hidden);
+  m_extras->TitleShown("Radyo", "", hidden);
+
+  EXPECT_EQ(m_notifier.Songs(),
+            (std::vector<std::pair<std::string, std::string>>{{"Radyo", "İki"}}));
+  EXPECT_EQ(changed.size(), 2);
+  SongHistory saved(m_folder.path() + "/history.txt");
+  saved.Load();
+  EXPECT_EQ(saved.Entries(), (std::vector<HistoryEntry>{{1798000060, "Radyo", "İki"},
+                                                        {1798000000, "Radyo", "Bir"}}));
+}
+
+TEST_F(ListeningExtrasTest, AHistoryThatCannotBeSavedIsToldOnce) {
+  std::ofstream(m_folder.path() + "/taken") << "x";
+  m_extras = std::make_unique<ListeningExtras>(
+      ListeningExtras::Setup{m_clock, m_texts, m_messages, m_notifier,
+                             m_folder.path() + "/taken/history.txt", m_folder.path(), nullptr,
+                             [this] { return m_now; }},
+      ListeningHooks{[](float) {}, [] {}});
+  m_extras->TitleShown("Radyo", "Bir", {});
+  m_extras->TitleShown("Radyo", "İki", {});
+  EXPECT_EQ(m_messages.shown.size(), 1U);
+  EXPECT_EQ(m_extras->History().Entries().size(), 2U);
+}
+
+}  // namespace
+}  // namespace mv
