@@ -5,11 +5,18 @@
 #include <ctime>
 #include <utility>
 
-#include "base/file_io.h"
 #include "base/log.h"
+#include "lang/text_util.h"
+#include "playback/favourites_exchange.h"
 #include "playback/recording_format.h"
 
 namespace mv {
+namespace {
+
+// A directory's JSON of every station of a country runs to several megabytes.
+constexpr std::size_t kStationListLimit = std::size_t{64} << 20;
+
+}  // namespace
 
 ListeningExtras::ListeningExtras(Setup setup, ListeningHooks hooks, QObject* parent)
     : QObject(parent),
@@ -40,10 +47,75 @@ void ListeningExtras::LoadHistory() {
   try {
     m_history.Load();
   } catch (const FileError& error) {
-    LogError("history", error.what());
-    m_setup.messages.Show(m_setup.owner, error.what(), MessageBoxes::Icon::kError);
+    ShowFileError(error);
   }
   emit HistoryChanged();
+}
+
+void ListeningExtras::ShowFileError(const FileError& error) {
+  LogError("listening", error.what());
+  m_setup.messages.Show(m_setup.owner, error.what(), MessageBoxes::Icon::kError);
+}
+
+void ListeningExtras::ExportFavourites(const FavouritesAccess& favourites,
+                                       const std::string& file, StationListFormat format) {
+  try {
+    WriteFileAtomically(file, mv::ExportFavourites(favourites.table, favourites.keys, format));
+  } catch (const FileError& error) {
+    ShowFileError(error);
+  }
+}
+
+bool ListeningExtras::ImportFavourites(FavouritesAccess& favourites, const std::string& file) {
+  std::optional<std::vector<ImportedStation>> stations;
+  try {
+    if (const auto format = StationListFormatOf(file)) {
+      stations = ReadStationList(*format, ReadWholeFile(file, kStationListLimit));
+    }
+  } catch (const FileError& error) {
+    ShowFileError(error);
+    return false;
+  }
+  if (!stations || stations->empty()) {
+    LogWarning("listening", "no stations in " + file);
+    m_setup.messages.Show(m_setup.owner, m_setup.texts.Text("086"), MessageBoxes::Icon::kError);
+    return false;
+  }
+  try {
+    const ImportCounts counts =
+        ImportIntoFavourites(favourites.table, *stations, favourites.keys, favourites.path);
+    m_setup.messages.Show(m_setup.owner,
+                          FormatWithInteger(m_setup.texts.Text("085"), counts.added),
+                          MessageBoxes::Icon::kNone);
+    return counts.added > 0;
+  } catch (const FileError& error) {
+    // Only a save of added stations fails: they stay in the table and the page shows them.
+    ShowFileError(error);
+    return true;
+  }
+}
+
+ListeningActions ListeningExtras::MenuActions(ListeningSources sources) {
+  auto shared = std::make_shared<ListeningSources>(std::move(sources));
+  return ListeningActions{
+      [shared] { return shared->streamPlays(); },
+      [this] { return IsRecording(); },
+      [this, shared] {
+        if (IsRecording()) {
+          StopRecording();
+        } else {
+          StartRecording(shared->audio, shared->stream(), shared->station(), shared->title());
+        }
+      },
+      [this] { return Sleep(); },
+      [this](SleepChoice choice) { ChooseSleep(choice); },
+      [this, shared](const std::string& file, StationListFormat format) {
+        ExportFavourites(shared->favourites, file, format);
+      },
+      [this, shared](const std::string& file) {
+        if (ImportFavourites(shared->favourites, file)) shared->favouritesAdded();
+      },
+  };
 }
 
 DownloadProc ListeningExtras::WrapDownload(DownloadProc inner) const {
@@ -126,10 +198,11 @@ void ListeningExtras::TitleShown(const std::string& station, const std::string& 
     m_history.Add(station, title, m_setup.wallClock());
   } catch (const FileError& error) {
     // The entry stays and reaches the file with the next save; one message is enough.
-    LogError("history", error.what());
     if (!m_historyWarned) {
       m_historyWarned = true;
-      m_setup.messages.Show(m_setup.owner, error.what(), MessageBoxes::Icon::kError);
+      ShowFileError(error);
+    } else {
+      LogError("listening", error.what());
     }
   }
   emit HistoryChanged();

@@ -14,12 +14,16 @@
 #include <string>
 
 #include "app/sleep_timer.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_table.h"
+#include "base/file_io.h"
 #include "integrations/song_history.h"
 #include "integrations/song_notifier.h"
 #include "lang/language_texts.h"
 #include "playback/audio_library.h"
 #include "playback/recorder.h"
 #include "visual/tick_clock.h"
+#include "window/listening_menu.h"
 #include "window/message_boxes.h"
 
 class QWidget;
@@ -32,6 +36,24 @@ struct ListeningHooks {
   std::function<void(float gain)> setSleepGain;
   // The sleep timer's time is up: playback stops (the program stays open).
   std::function<void()> stopPlayback;
+};
+
+// The favourites the export and import work on.
+struct FavouritesAccess {
+  StationTable& table;
+  ScrambleKeys keys;
+  std::string path;  // the favourites' file, saved after an import that added stations
+};
+
+// What the listening menu's entries read of the player and the favourites.
+struct ListeningSources {
+  AudioLibrary& audio;
+  std::function<AudioHandle()> stream;     // RadioPlayer::Stream
+  std::function<bool()> streamPlays;       // RadioPlayer::StreamPlaying
+  std::function<std::string()> station;    // the current station's name, UTF-8
+  std::function<std::string()> title;      // RadioPlayer::Title
+  FavouritesAccess favourites;
+  std::function<void()> favouritesAdded;   // an import added stations: the page shows them
 };
 
 // The additions to listening that the window owns: the recorder, the sleep timer, the song
@@ -73,6 +95,16 @@ class ListeningExtras final : public QObject {
   void StopRecording();
   bool IsRecording() const { return m_recorder->IsRecording(); }
 
+  // Writes the favourites to `file` as M3U or PLS; a failure is told.
+  void ExportFavourites(const FavouritesAccess& favourites, const std::string& file,
+                        StationListFormat format);
+  // Adds the stations of the list `file` that are not favourites yet and tells how many; true
+  // when any was added.
+  bool ImportFavourites(FavouritesAccess& favourites, const std::string& file);
+
+  // The listening menu's entries working on this object and `sources`.
+  ListeningActions MenuActions(ListeningSources sources);
+
   void ChooseSleep(SleepChoice choice);
   SleepChoice Sleep() const { return m_sleep.Choice(); }
   // For the tray tip: the time left, or the empty text.
@@ -92,6 +124,7 @@ class ListeningExtras final : public QObject {
 
  private:
   void RecordingFailed(const RecordError& error);
+  void ShowFileError(const FileError& error);
   void PollSleep();
   void SetGain(float gain);
 

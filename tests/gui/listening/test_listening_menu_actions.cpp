@@ -1,0 +1,161 @@
+// The listening menu on the real extras: what a user's clicks do to the recording and the
+// favourites.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "base/file_io.h"
+#include "catalogue/scrambler.h"
+#include "fakes/fake_audio_library.h"
+#include "fakes/fake_song_notifier.h"
+#include "fakes/fake_station_list_files.h"
+#include "fakes/fake_tick_clock.h"
+#include "fakes/fake_window_edges.h"
+#include "lang/cp1254.h"
+#include "temp_folder.h"
+#include "window/listening_extras.h"
+
+namespace mv {
+namespace {
+
+using testing::TempFolder;
+namespace fs = std::filesystem;
+
+constexpr AudioHandle kStream = 9;
+
+class MenuOnExtras : public ::testing::Test {
+ protected:
+  MenuOnExtras()
+      : m_extras(ListeningExtras::Setup{m_clock, m_texts, m_messages, m_notifier,
+                                        m_folder.path() + "/history.txt",
+                                        fs::path(m_folder.path()) / "rec", nullptr, {}},
+                 ListeningHooks{[](float) {}, [] {}}) {
+    FakeStreamScript script;
+    script.handle = kStream;
+    script.tags[BASS_TAG_HTTP] = {"HTTP/1.0 200 OK", "Content-Type: audio/aacp"};
+    m_audio.ScriptStream("http://127.0.0.1:8000/aac", script);
+    m_audio.StreamCreateURL("http://127.0.0.1:8000/aac", 0, 0, {}, nullptr);
+    m_favourites->open();
+    m_entries = std::make_unique<ListeningEntries>(
+        m_extras.MenuActions(ListeningSources{
+            m_audio, [] { return kStream; }, [this] { return m_playing; },
+            [] { return std::string("Radyo Ş"); }, [] { return std::string("Şarkı"); },
+            FavouritesAccess{*m_favourites, m_keys, m_folder.path() + "/melodivanta.fvr"},
+            [this] { ++m_added; }}),
+        m_files, m_texts);
+    m_entries->AddTo(&m_menu, nullptr);
+  }
+
+  void Click(const QString& text) {
+    m_menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_menu));
+    for (QAction* action : m_menu.actions()) {
+      if (action->text() == text) {
+        const QPoint at = m_menu.actionGeometry(action).center();
+        QTest::mouseMove(&m_menu, at);
+        QTest::mouseClick(&m_menu, Qt::LeftButton, {}, at);
+        return;
+      }
+    }
+    FAIL() << "no item " << text.toStdString();
+  }
+
+  std::vector<std::string> FavouriteAddresses() const {
+    std::vector<std::string> out;
+    for (int row = 0; row < m_favourites->rows().size(); ++row) {
+      out.push_back(Cp1254ToUtf8(
+          UnscrambleText(m_favourites->rows().text(row, StationField::kUrl), m_keys)));
+    }
+    return out;
+  }
+
+  TempFolder m_folder;
+  FakeAudioLibrary m_audio;
+  FakeTickClock m_clock;
+  LanguageTexts m_texts;
+  testing::FakeMessageBoxes m_messages;
+  FakeSongNotifier m_notifier;
+  FakeStationListFiles m_files;
+  ScrambleKeys m_keys;
+  std::unique_ptr<StationTable> m_favourites = MakeFavouritesTable();
+  bool m_playing = true;
+  int m_added = 0;
+  ListeningExtras m_extras;
+  QMenu m_menu;
+  std::unique_ptr<ListeningEntries> m_entries;
+};
+
+TEST_F(MenuOnExtras, RecordStartsAndStopsThePlayingStream) {
+  Click(QStringLiteral("Kaydet"));
+  EXPECT_TRUE(m_extras.IsRecording());
+  Click(QStringLiteral("Kaydı Durdur"));
+  EXPECT_FALSE(m_extras.IsRecording());
+  EXPECT_TRUE(m_messages.shown.empty());
+}
+
+TEST_F(MenuOnExtras, ImportAddsWhatIsNewAndSaysHowMany) {
+  const std::string list = m_folder.path() + "/list.m3u";
+  std::ofstream(list) << "#EXTM3U\n#EXTINF:-1,Bir\nhttp://127.0.0.1/bir\n"
+                         "#EXTINF:-1,Yerel\nfile:///etc/passwd\n";
+  m_files.importFile = list;
+  Click(QStringLiteral("Favorileri İçe Aktar"));
+  Click(QStringLiteral("Favorileri İçe Aktar"));
+  EXPECT_EQ(FavouriteAddresses(), std::vector<std::string>{"http://127.0.0.1/bir"});
+  EXPECT_EQ(m_added, 1);
+  ASSERT_EQ(m_messages.shown.size(), 2U);
+  EXPECT_EQ(m_messages.shown[0].text, "Eklenen istasyon: 1");
+  EXPECT_EQ(m_messages.shown[1].text, "Eklenen istasyon: 0");
+
+  // What goes out comes back as the same list.
+  const std::string out = m_folder.path() + "/out.pls";
+  m_files.exportFile = out;
+  Click(QStringLiteral("Favorileri Dışa Aktar"));
+  EXPECT_EQ(ReadWholeFile(out), ExportFavourites(*m_favourites, m_keys, StationListFormat::Pls));
+  EXPECT_NE(ReadWholeFile(out).find("http://127.0.0.1/bir"), std::string::npos);
+}
+
+TEST_F(MenuOnExtras, FilesThatAreNoStationListsAreTold) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"notes.txt", "http://127.0.0.1/x\n", "Bu dosya bir istasyon listesi değil."},
+      {"broken.json", "{not json", "Bu dosya bir istasyon listesi değil."},
+      {"empty.pls", "", "Bu dosya bir istasyon listesi değil."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_messages.shown.clear();
+    const std::string file = m_folder.path() + "/" + c.name;
+    std::ofstream(file) << c.text;
+    m_files.importFile = file;
+    Click(QStringLiteral("Favorileri İçe Aktar"));
+    ASSERT_EQ(m_messages.shown.size(), 1U);
+    EXPECT_EQ(m_messages.shown[0].text, c.message);
+  }
+  // A file that is gone names itself in the message.
+  m_messages.shown.clear();
+  m_files.importFile = m_folder.path() + "/gone.m3u";
+  Click(QStringLiteral("Favorileri İçe Aktar"));
+  ASSERT_EQ(m_messages.shown.size(), 1U);
+  EXPECT_NE(m_messages.shown[0].text.find("gone.m3u"), std::string::npos);
+  EXPECT_EQ(m_added, 0);
+  EXPECT_TRUE(FavouriteAddresses().empty());
+}
+
+TEST_F(MenuOnExtras, AnExportThatCannotBeWrittenSaysSo) {
+  std::ofstream(m_folder.path() + "/taken") << "x";
+  m_files.exportFile = m_folder.path() + "/taken/out.m3u";
+  Click(QStringLiteral("Favorileri Dışa Aktar"));
+  ASSERT_EQ(m_messages.shown.size(), 1U);
+  EXPECT_EQ(m_messages.shown[0].icon, MessageBoxes::Icon::kError);
+}
+
+}  // namespace
+}  // namespace mv
