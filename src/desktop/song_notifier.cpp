@@ -32,7 +32,8 @@ void DbusSongNotifier::SongChanged(const std::string& station, const std::string
   // never as markup of its own.
   call << QStringLiteral("Melodivanta") << m_lastId << QStringLiteral("melodivanta")
        << QString::fromStdString(station) << QString::fromStdString(title).toHtmlEscaped()
-       << QStringList{} << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-melodivanta.song")}}
+       << QStringList{}
+       << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-melodivanta.song")}}
        << kServerTimeout;
   auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
@@ -40,8 +41,8 @@ void DbusSongNotifier::SongChanged(const std::string& station, const std::string
     if (reply.isError()) {
       // Logged once: without a notification service every song would repeat it.
       if (!m_warned) {
-        LogWarning("notify", "the desktop notification failed: " +
-                                 reply.error().message().toStdString());
+        LogWarning("notify",
+                   "the desktop notification failed: " + reply.error().message().toStdString());
         m_warned = true;
       }
     } else {

@@ -14,7 +14,9 @@
 namespace mv {
 namespace {
 
-QString Qt8(const std::string& text) { return QString::fromStdString(text); }
+QString Qt8(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -107,8 +109,8 @@ void HistoryPage::Search() {
     m_edges.opener.Open(*address);
   } else {
     // Only a hand-edited melodivanta.ini gets here; the log says which setting to mend.
-    LogWarning("history", "WebSearchAddress is not an http or https address: " +
-                              m_edges.searchPattern);
+    LogWarning("history",
+               "WebSearchAddress is not an http or https address: " + m_edges.searchPattern);
   }
 }
 

@@ -41,7 +41,9 @@ ListeningExtras::ListeningExtras(Setup setup, ListeningHooks hooks, QObject* par
   connect(&m_sleepPoll, &QTimer::timeout, this, &ListeningExtras::PollSleep);
 }
 
-ListeningExtras::~ListeningExtras() { m_recorder->Stop(); }
+ListeningExtras::~ListeningExtras() {
+  m_recorder->Stop();
+}
 
 void ListeningExtras::LoadHistory() {
   try {
@@ -57,8 +59,8 @@ void ListeningExtras::ShowFileError(const FileError& error) {
   m_setup.messages.Show(m_setup.owner, error.what(), MessageBoxes::Icon::kError);
 }
 
-void ListeningExtras::ExportFavourites(const FavouritesAccess& favourites,
-                                       const std::string& file, StationListFormat format) {
+void ListeningExtras::ExportFavourites(const FavouritesAccess& favourites, const std::string& file,
+                                       StationListFormat format) {
   try {
     WriteFileAtomically(file, mv::ExportFavourites(favourites.table, favourites.keys, format));
   } catch (const FileError& error) {
@@ -84,8 +86,7 @@ bool ListeningExtras::ImportFavourites(FavouritesAccess& favourites, const std::
   try {
     const ImportCounts counts =
         ImportIntoFavourites(favourites.table, *stations, favourites.keys, favourites.path);
-    m_setup.messages.Show(m_setup.owner,
-                          FormatWithInteger(m_setup.texts.Text("085"), counts.added),
+    m_setup.messages.Show(m_setup.owner, FormatWithInteger(m_setup.texts.Text("085"), counts.added),
                           MessageBoxes::Icon::kNone);
     return counts.added > 0;
   } catch (const FileError& error) {

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/sleep_timer.h"
+#include "base/file_io.h"
 #include "catalogue/scrambler.h"
 #include "catalogue/station_table.h"
-#include "base/file_io.h"
 #include "integrations/song_history.h"
 #include "integrations/song_notifier.h"
 #include "lang/language_texts.h"
@@ -48,12 +48,12 @@ struct FavouritesAccess {
 // What the listening menu's entries read of the player and the favourites.
 struct ListeningSources {
   AudioLibrary& audio;
-  std::function<AudioHandle()> stream;     // RadioPlayer::Stream
-  std::function<bool()> streamPlays;       // RadioPlayer::StreamPlaying
-  std::function<std::string()> station;    // the current station's name, UTF-8
-  std::function<std::string()> title;      // RadioPlayer::Title
+  std::function<AudioHandle()> stream;   // RadioPlayer::Stream
+  std::function<bool()> streamPlays;     // RadioPlayer::StreamPlaying
+  std::function<std::string()> station;  // the current station's name, UTF-8
+  std::function<std::string()> title;    // RadioPlayer::Title
   FavouritesAccess favourites;
-  std::function<void()> favouritesAdded;   // an import added stations: the page shows them
+  std::function<void()> favouritesAdded;  // an import added stations: the page shows them
 };
 
 // The additions to listening that the window owns: the recorder, the sleep timer, the song

@@ -11,7 +11,9 @@
 namespace mv {
 namespace {
 
-QString Qt8(const std::string& text) { return QString::fromStdString(text); }
+QString Qt8(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 constexpr std::array kSleepChoices{SleepChoice::Minutes15, SleepChoice::Minutes30,
                                    SleepChoice::Minutes60, SleepChoice::Minutes90,
@@ -97,8 +99,8 @@ void ListeningEntries::Export(QWidget* owner) {
     return;
   }
   const auto format = StationListFormatOf(*path);
-  m_actions.exportFavourites(*path, format == StationListFormat::Pls ? StationListFormat::Pls
-                                                                      : StationListFormat::M3u);
+  m_actions.exportFavourites(
+      *path, format == StationListFormat::Pls ? StationListFormat::Pls : StationListFormat::M3u);
 }
 
 void ListeningEntries::Import(QWidget* owner) {

@@ -33,7 +33,7 @@ class QtStationListFiles final : public StationListFiles {
 
 // What the listening entries ask and do; every member is set.
 struct ListeningActions {
-  std::function<bool()> canRecord;    // a stream plays that a recording could keep
+  std::function<bool()> canRecord;  // a stream plays that a recording could keep
   std::function<bool()> isRecording;
   std::function<void()> toggleRecording;
   std::function<SleepChoice()> sleepChoice;

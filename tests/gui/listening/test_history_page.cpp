@@ -38,8 +38,7 @@ class HistoryPageTest : public ::testing::Test {
     QTreeWidget* list = m_page->List();
     QTreeWidgetItem* item = list->topLevelItem(row);
     ASSERT_NE(item, nullptr);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(item).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
   }
 
   static void Click(QPushButton* button) {

@@ -54,8 +54,7 @@ class ListeningExtrasTest : public ::testing::Test {
         ListeningExtras::Setup{m_clock, m_texts, m_messages, m_notifier,
                                m_folder.path() + "/history.txt", recordings, nullptr,
                                [this] { return m_now; }},
-        ListeningHooks{[this](float gain) { m_gains.push_back(gain); },
-                       [this] { ++m_stops; }});
+        ListeningHooks{[this](float gain) { m_gains.push_back(gain); }, [this] { ++m_stops; }});
   }
 
   // The stream as the opening creates it, with the window's download callback wrapped.
@@ -203,10 +202,10 @@ TEST_F(ListeningExtrasTest, EndOfSongStopsAfterTheNextTitle) {
 
 TEST_F(ListeningExtrasTest, TitlesGoToTheHistoryAndToTheDesktopWhenUnseen) {
   QSignalSpy changed(m_extras.get(), &ListeningExtras::HistoryChanged);
-  const SongNoticeContext seen{.optionOn = true, .windowShown = true, .windowActive = true,
-                               .hasTitle = true};
-  const SongNoticeContext hidden{.optionOn = true, .windowShown = false, .windowActive = false,
-                                 .hasTitle = true};
+  const SongNoticeContext seen{
+      .optionOn = true, .windowShown = true, .windowActive = true, .hasTitle = true};
+  const SongNoticeContext hidden{
+      .optionOn = true, .windowShown = false, .windowActive = false, .hasTitle = true};
   m_extras->TitleShown("Radyo", "Bir", seen);
   m_now += 60;
   m_extras->TitleShown("Radyo", "Bir", hidden);  // told again: nothing new

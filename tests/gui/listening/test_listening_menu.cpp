@@ -25,22 +25,21 @@ struct Player {
 class ListeningMenuTest : public ::testing::Test {
  protected:
   ListeningMenuTest()
-      : m_entries(
-            ListeningActions{
-                [this] { return m_player.playing; },
-                [this] { return m_player.recording; },
-                [this] {
-                  ++m_player.toggles;
-                  m_player.recording = !m_player.recording;
-                },
-                [this] { return m_player.sleep; },
-                [this](SleepChoice choice) { m_player.sleep = choice; },
-                [this](const std::string& path, StationListFormat format) {
-                  m_player.exported.emplace_back(path, format);
-                },
-                [this](const std::string& path) { m_player.imported.push_back(path); },
-            },
-            m_files, m_texts) {
+      : m_entries(ListeningActions{
+                      [this] { return m_player.playing; },
+                      [this] { return m_player.recording; },
+                      [this] {
+                        ++m_player.toggles;
+                        m_player.recording = !m_player.recording;
+                      },
+                      [this] { return m_player.sleep; },
+                      [this](SleepChoice choice) { m_player.sleep = choice; },
+                      [this](const std::string& path, StationListFormat format) {
+                        m_player.exported.emplace_back(path, format);
+                      },
+                      [this](const std::string& path) { m_player.imported.push_back(path); },
+                  },
+                  m_files, m_texts) {
     m_entries.AddTo(&m_menu, nullptr);
   }
 
@@ -122,8 +121,7 @@ TEST_F(ListeningMenuTest, SleepChoicesByKeyboardWithTheCurrentOneChecked) {
     ASSERT_NE(sleep, nullptr);
     ASSERT_EQ(sleep->actions().size(), 6);
     for (QAction* action : sleep->actions()) {
-      EXPECT_EQ(action->isChecked(),
-                static_cast<SleepChoice>(action->data().toInt()) == before);
+      EXPECT_EQ(action->isChecked(), static_cast<SleepChoice>(action->data().toInt()) == before);
     }
     // Down the list to the item, then Enter.
     QAction* target = Item(*sleep, c.item);

@@ -31,9 +31,14 @@ constexpr AudioHandle kStream = 9;
 class MenuOnExtras : public ::testing::Test {
  protected:
   MenuOnExtras()
-      : m_extras(ListeningExtras::Setup{m_clock, m_texts, m_messages, m_notifier,
+      : m_extras(ListeningExtras::Setup{m_clock,
+                                        m_texts,
+                                        m_messages,
+                                        m_notifier,
                                         m_folder.path() + "/history.txt",
-                                        fs::path(m_folder.path()) / "rec", nullptr, {}},
+                                        fs::path(m_folder.path()) / "rec",
+                                        nullptr,
+                                        {}},
                  ListeningHooks{[](float) {}, [] {}}) {
     FakeStreamScript script;
     script.handle = kStream;
@@ -68,8 +73,8 @@ class MenuOnExtras : public ::testing::Test {
   std::vector<std::string> FavouriteAddresses() const {
     std::vector<std::string> out;
     for (int row = 0; row < m_favourites->rows().size(); ++row) {
-      out.push_back(Cp1254ToUtf8(
-          UnscrambleText(m_favourites->rows().text(row, StationField::kUrl), m_keys)));
+      out.push_back(
+          Cp1254ToUtf8(UnscrambleText(m_favourites->rows().text(row, StationField::kUrl), m_keys)));
     }
     return out;
   }
