@@ -6,17 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "fakes/fake_audio_library.h"
-#include "fakes/fake_song_notifier.h"
-#include "fakes/fake_tick_clock.h"
-#include "fakes/fake_window_edges.h"
-#include "temp_folder.h"
-#include "window/listening_extras.h"
+#include "extras_edges.h"
 
 namespace mv {
 namespace {
 
-using testing::TempFolder;
 namespace fs = std::filesystem;
 
 constexpr AudioHandle kStream = 7;
@@ -38,7 +32,7 @@ std::string FileText(const fs::path& path) {
   return text.str();
 }
 
-class ListeningExtrasTest : public ::testing::Test {
+class ListeningExtrasTest : public ::testing::Test, protected testing::ExtrasEdges {
  protected:
   ListeningExtrasTest() {
     FakeStreamScript script;
@@ -51,9 +45,7 @@ class ListeningExtrasTest : public ::testing::Test {
   void Make(const fs::path& recordings) {
     m_extras.reset();
     m_extras = std::make_unique<ListeningExtras>(
-        ListeningExtras::Setup{m_clock, m_texts, m_messages, m_notifier,
-                               m_folder.path() + "/history.txt", recordings, nullptr,
-                               [this] { return m_now; }},
+        ExtrasSetup(m_folder.path() + "/history.txt", recordings, [this] { return m_now; }),
         ListeningHooks{[this](float gain) { m_gains.push_back(gain); }, [this] { ++m_stops; }});
   }
 
@@ -70,12 +62,6 @@ class ListeningExtrasTest : public ::testing::Test {
     proc(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr);
   }
 
-  TempFolder m_folder;
-  FakeAudioLibrary m_audio;
-  FakeTickClock m_clock;
-  LanguageTexts m_texts;
-  testing::FakeMessageBoxes m_messages;
-  FakeSongNotifier m_notifier;
   std::int64_t m_now = 1798000000;
   std::vector<float> m_gains;
   int m_stops = 0;
@@ -223,11 +209,10 @@ TEST_F(ListeningExtrasTest, TitlesGoToTheHistoryAndToTheDesktopWhenUnseen) {
 
 TEST_F(ListeningExtrasTest, AHistoryThatCannotBeSavedIsToldOnce) {
   std::ofstream(m_folder.path() + "/taken") << "x";
-  m_extras = std::make_unique<ListeningExtras>(
-      ListeningExtras::Setup{m_clock, m_texts, m_messages, m_notifier,
-                             m_folder.path() + "/taken/history.txt", m_folder.path(), nullptr,
-                             [this] { return m_now; }},
-      ListeningHooks{[](float) {}, [] {}});
+  m_extras =
+      std::make_unique<ListeningExtras>(ExtrasSetup(m_folder.path() + "/taken/history.txt",
+                                                    m_folder.path(), [this] { return m_now; }),
+                                        ListeningHooks{[](float) {}, [] {}});
   m_extras->TitleShown("Radyo", "Bir", {});
   m_extras->TitleShown("Radyo", "İki", {});
   EXPECT_EQ(m_messages.shown.size(), 1U);

@@ -11,34 +11,21 @@
 
 #include "base/file_io.h"
 #include "catalogue/scrambler.h"
-#include "fakes/fake_audio_library.h"
-#include "fakes/fake_song_notifier.h"
+#include "extras_edges.h"
 #include "fakes/fake_station_list_files.h"
-#include "fakes/fake_tick_clock.h"
-#include "fakes/fake_window_edges.h"
 #include "lang/cp1254.h"
-#include "temp_folder.h"
-#include "window/listening_extras.h"
 
 namespace mv {
 namespace {
 
-using testing::TempFolder;
 namespace fs = std::filesystem;
 
 constexpr AudioHandle kStream = 9;
 
-class MenuOnExtras : public ::testing::Test {
+class MenuOnExtras : public ::testing::Test, protected testing::ExtrasEdges {
  protected:
   MenuOnExtras()
-      : m_extras(ListeningExtras::Setup{m_clock,
-                                        m_texts,
-                                        m_messages,
-                                        m_notifier,
-                                        m_folder.path() + "/history.txt",
-                                        fs::path(m_folder.path()) / "rec",
-                                        nullptr,
-                                        {}},
+      : m_extras(ExtrasSetup(m_folder.path() + "/history.txt", fs::path(m_folder.path()) / "rec"),
                  ListeningHooks{[](float) {}, [] {}}) {
     FakeStreamScript script;
     script.handle = kStream;
@@ -79,12 +66,6 @@ class MenuOnExtras : public ::testing::Test {
     return out;
   }
 
-  TempFolder m_folder;
-  FakeAudioLibrary m_audio;
-  FakeTickClock m_clock;
-  LanguageTexts m_texts;
-  testing::FakeMessageBoxes m_messages;
-  FakeSongNotifier m_notifier;
   FakeStationListFiles m_files;
   ScrambleKeys m_keys;
   std::unique_ptr<StationTable> m_favourites = MakeFavouritesTable();
