@@ -27,6 +27,15 @@ void DbusSongNotifier::SongChanged(const std::string& station, const std::string
   if (!m_bus.isConnected()) {
     return;
   }
+  if (m_calling) {
+    m_waiting.emplace(station, title);
+    return;
+  }
+  Send(station, title);
+}
+
+void DbusSongNotifier::Send(const std::string& station, const std::string& title) {
+  m_calling = true;
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
   // The body may be read as markup by the server: a title is shown as the station sent it,
   // never as markup of its own.
@@ -49,7 +58,13 @@ void DbusSongNotifier::SongChanged(const std::string& station, const std::string
       m_lastId = reply.value();
     }
     w->deleteLater();
+    m_calling = false;
     emit Answered();
+    if (m_waiting) {
+      const auto next = std::move(*m_waiting);
+      m_waiting.reset();
+      Send(next.first, next.second);
+    }
   });
 }
 

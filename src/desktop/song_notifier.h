@@ -2,6 +2,9 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "integrations/song_notifier.h"
 
@@ -9,8 +12,9 @@ namespace mv {
 
 // Song changes as desktop notifications through org.freedesktop.Notifications on the session
 // bus. Each replaces the one before (its replaces_id), so a long evening leaves one bubble.
-// The calls are asynchronous: a slow or missing service never holds the window. Lives on the
-// window's thread.
+// The calls are asynchronous: a slow or missing service never holds the window. One call is
+// under way at a time; a song told meanwhile waits for its answer (only the newest waits), so
+// that it knows the id to replace. Lives on the window's thread.
 class DbusSongNotifier final : public QObject, public SongNotifier {
   Q_OBJECT
 
@@ -28,7 +32,11 @@ class DbusSongNotifier final : public QObject, public SongNotifier {
   void Answered();
 
  private:
+  void Send(const std::string& station, const std::string& title);
+
   QDBusConnection m_bus;
+  bool m_calling = false;
+  std::optional<std::pair<std::string, std::string>> m_waiting;
   quint32 m_lastId = 0;
   bool m_warned = false;
 };

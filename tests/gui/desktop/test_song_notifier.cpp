@@ -81,6 +81,21 @@ TEST(SongNotifier, EachSongReplacesTheNotificationBefore) {
   EXPECT_EQ(calls[1].body, QStringLiteral("Tarkan - &lt;b&gt;Şımarık&lt;/b&gt; &amp; co"));
 }
 
+TEST(SongNotifier, SongsToldBeforeTheFirstAnswerStillReplaceIt) {
+  FakeNotificationService service(QStringLiteral("fake-notifications"));
+  ASSERT_TRUE(service.Registered());
+  DbusSongNotifier notifier;
+  notifier.SongChanged("Radyo", "Bir");
+  notifier.SongChanged("Radyo", "İki");
+  notifier.SongChanged("Radyo", "Üç");
+  ASSERT_TRUE(ServeUntil([&] { return service.Calls().size() == 2; }, std::chrono::seconds(5)));
+  ServeUntil([] { return false; }, std::chrono::milliseconds(200));
+  // The song in between was never seen: only the newest waited.
+  ASSERT_EQ(service.Calls().size(), 2U);
+  EXPECT_EQ(service.Calls()[1].replaces, 41U);
+  EXPECT_EQ(service.Calls()[1].body, QStringLiteral("Üç"));
+}
+
 TEST(SongNotifier, WithoutAServiceNothingBreaks) {
   DbusSongNotifier notifier;
   bool answered = false;
@@ -88,7 +103,10 @@ TEST(SongNotifier, WithoutAServiceNothingBreaks) {
   notifier.SongChanged("Radyo", "Song");
   ASSERT_TRUE(ServeUntil([&] { return answered; }, std::chrono::seconds(5)));
   EXPECT_EQ(notifier.LastId(), 0U);
+  // The next song is sent again, not left waiting behind the failed call.
+  answered = false;
   notifier.SongChanged("Radyo", "Next");
+  EXPECT_TRUE(ServeUntil([&] { return answered; }, std::chrono::seconds(5)));
 }
 
 }  // namespace
