@@ -14,6 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr AudioHandle kStream = 7;
+// How long a poll of the sleep timer may take on a loaded machine.
+constexpr int kPatience = 5000;
 const std::string kAddress = "http://127.0.0.1:8000/radio.mp3";
 
 // An MPEG-1 layer III frame of 128 kbit/s at 44.1 kHz: 417 bytes, no byte 0xFF after the header.
@@ -143,15 +145,13 @@ TEST_F(ListeningExtrasTest, TheSleepTimerFadesThenStops) {
   EXPECT_EQ(m_extras->SleepText(), "Uykuya kalan: 15:00");
   const std::uint32_t fadeStart = 15 * 60 * 1000 - SleepTimer::kFadeMs;
   m_clock.Advance(fadeStart + SleepTimer::kFadeMs / 2);
-  QTest::qWait(2 * ListeningExtras::kSleepPollMs);
-  ASSERT_FALSE(m_gains.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_gains.empty(); }, kPatience));
   EXPECT_GT(m_gains.back(), 0.2F);
   EXPECT_LT(m_gains.back(), 0.8F);
   EXPECT_EQ(m_stops, 0);
 
   m_clock.Advance(SleepTimer::kFadeMs);
-  QTest::qWait(2 * ListeningExtras::kSleepPollMs);
-  EXPECT_EQ(m_stops, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_stops > 0; }, kPatience));
   // The user's volume is back for the next station, and the timer is off.
   EXPECT_EQ(m_gains.back(), 1.0F);
   EXPECT_EQ(m_extras->Sleep(), SleepChoice::Off);
@@ -162,8 +162,7 @@ TEST_F(ListeningExtrasTest, TheSleepTimerFadesThenStops) {
 TEST_F(ListeningExtrasTest, TurningTheTimerOffMidFadeRestoresTheVolume) {
   m_extras->ChooseSleep(SleepChoice::Minutes15);
   m_clock.Advance(15 * 60 * 1000 - 1000);
-  QTest::qWait(2 * ListeningExtras::kSleepPollMs);
-  ASSERT_FALSE(m_gains.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_gains.empty(); }, kPatience));
   EXPECT_LT(m_gains.back(), 0.1F);
   m_extras->ChooseSleep(SleepChoice::Off);
   EXPECT_EQ(m_gains.back(), 1.0F);
@@ -182,6 +181,7 @@ TEST_F(ListeningExtrasTest, EndOfSongStopsAfterTheNextTitle) {
   EXPECT_EQ(m_stops, 0);
   m_extras->TitleShown("Radyo", "Sonraki", {});
   m_clock.Advance(SleepTimer::kSongEndFadeMs + 100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m_stops > 0; }, kPatience));
   QTest::qWait(2 * ListeningExtras::kSleepPollMs);
   EXPECT_EQ(m_stops, 1);
 }
