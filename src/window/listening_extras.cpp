@@ -1,7 +1,6 @@
 #include "window/listening_extras.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <ctime>
 #include <utility>
 
@@ -28,14 +27,8 @@ ListeningExtras::ListeningExtras(Setup setup, ListeningHooks hooks, QObject* par
     m_setup.wallClock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
   }
   // The failure is met on the network thread; the message belongs to the window's.
-  QPointer<ListeningExtras> self(this);
-  m_recorder = std::make_shared<Recorder>([self](const RecordError& error) {
-    QMetaObject::invokeMethod(
-        self.data(),
-        [self, error] {
-          if (self) self->RecordingFailed(error);
-        },
-        Qt::QueuedConnection);
+  m_recorder = std::make_shared<Recorder>([self = QPointer(this)](const RecordError& error) {
+    PostTo(self, [error](ListeningExtras& extras) { extras.RecordingFailed(error); });
   });
   m_sleepPoll.setInterval(kSleepPollMs);
   connect(&m_sleepPoll, &QTimer::timeout, this, &ListeningExtras::PollSleep);
@@ -119,8 +112,35 @@ ListeningActions ListeningExtras::MenuActions(ListeningSources sources) {
   };
 }
 
-DownloadProc ListeningExtras::WrapDownload(DownloadProc inner) const {
-  return WithRecorder(std::move(inner), m_recorder);
+void ListeningExtras::PostTo(const QPointer<ListeningExtras>& self,
+                             std::function<void(ListeningExtras&)> call) {
+  if (ListeningExtras* target = self.data()) {
+    QMetaObject::invokeMethod(
+        target,
+        [self, call = std::move(call)] {
+          if (self) call(*self);
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+DownloadProc ListeningExtras::WrapDownload(DownloadProc inner) {
+  return [proc = WithRecorder(std::move(inner), m_recorder), self = QPointer(this)](
+             const void* buffer, std::uint32_t length, void* user) {
+    proc(buffer, length, user);
+    // The download's end ends a recording too: the red dot goes out.
+    if (buffer == nullptr) {
+      PostTo(self, [](ListeningExtras& extras) { extras.ShowRecordingState(); });
+    }
+  };
+}
+
+void ListeningExtras::ShowRecordingState() {
+  const bool recording = m_recorder->IsRecording();
+  if (recording != m_shownRecording) {
+    m_shownRecording = recording;
+    emit RecordingChanged(recording);
+  }
 }
 
 bool ListeningExtras::StartRecording(AudioLibrary& audio, AudioHandle handle,
@@ -134,23 +154,20 @@ bool ListeningExtras::StartRecording(AudioLibrary& audio, AudioHandle handle,
     return false;
   }
   LogInfo("record", "recording " + station + " to " + m_setup.recordingsFolder.string());
-  emit RecordingChanged(true);
+  ShowRecordingState();
   return true;
 }
 
 void ListeningExtras::StopRecording() {
-  const bool was = m_recorder->IsRecording();
   m_recorder->Stop();
-  if (was) {
-    emit RecordingChanged(false);
-  }
+  ShowRecordingState();
 }
 
 void ListeningExtras::RecordingFailed(const RecordError& error) {
   // The recorder logged the failure where it met it; the user gets its message here.
   m_setup.messages.Show(m_setup.owner, m_setup.texts.Text(RecordErrorTextKey(error.kind)),
                         MessageBoxes::Icon::kError);
-  emit RecordingChanged(m_recorder->IsRecording());
+  ShowRecordingState();
 }
 
 void ListeningExtras::ChooseSleep(SleepChoice choice) {

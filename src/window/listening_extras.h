@@ -5,6 +5,7 @@
 // lock of its own); a recording's failure met there comes back to the window's thread queued.
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <filesystem>
@@ -85,7 +86,8 @@ class ListeningExtras final : public QObject {
   SongHistory& History() { return m_history; }
 
   // The download callback for StreamCreateURL: `inner` first, then the recorder.
-  DownloadProc WrapDownload(DownloadProc inner) const;
+  // The download's end, which ends a recording, is told by RecordingChanged.
+  DownloadProc WrapDownload(DownloadProc inner);
 
   // Starts recording the stream `handle` of `audio`, named after `station`, with `title`
   // playing now. Its type comes from the answer's Content-Type. False, with the message shown,
@@ -123,7 +125,12 @@ class ListeningExtras final : public QObject {
   void HistoryChanged();
 
  private:
+  // Runs `call` on the window's thread, unless the extras are gone by then.
+  static void PostTo(const QPointer<ListeningExtras>& self,
+                     std::function<void(ListeningExtras&)> call);
   void RecordingFailed(const RecordError& error);
+  // Tells RecordingChanged when the recording began or ended since it last told.
+  void ShowRecordingState();
   void ShowFileError(const FileError& error);
   void PollSleep();
   void SetGain(float gain);
@@ -135,6 +142,7 @@ class ListeningExtras final : public QObject {
   SleepTimer m_sleep;
   QTimer m_sleepPoll;
   float m_gain = 1.0F;
+  bool m_shownRecording = false;
   std::string m_lastStation;
   std::string m_lastTitle;
   bool m_historyWarned = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "extras_edges.h"
 
@@ -132,12 +133,17 @@ TEST_F(ListeningExtrasTest, RecordingsThatCannotBeginSaySo) {
   }
 }
 
-TEST_F(ListeningExtrasTest, TheEndOfTheDownloadEndsTheRecording) {
+TEST_F(ListeningExtrasTest, TheEndOfTheDownloadEndsTheRecordingAndItsDot) {
   DownloadProc proc = OpenStream();
+  QSignalSpy changed(m_extras.get(), &ListeningExtras::RecordingChanged);
   ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo", "Song"));
   Feed(proc, Frames(2, 'a'));
-  proc(nullptr, 0, nullptr);
+  // The network thread ends the download.
+  std::thread([&] { proc(nullptr, 0, nullptr); }).join();
   EXPECT_FALSE(m_extras->IsRecording());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() == 2; }, kPatience));
+  EXPECT_FALSE(changed[1][0].toBool());
+  EXPECT_TRUE(m_messages.shown.empty());
 }
 
 TEST_F(ListeningExtrasTest, TheSleepTimerFadesThenStops) {
