@@ -98,7 +98,7 @@ ListeningActions ListeningExtras::MenuActions(ListeningSources sources) {
         if (IsRecording()) {
           StopRecording();
         } else {
-          StartRecording(shared->audio, shared->stream(), shared->station(), shared->title());
+          StartRecording(shared->audio, shared->stream(), shared->station());
         }
       },
       [this] { return Sleep(); },
@@ -144,9 +144,10 @@ void ListeningExtras::ShowRecordingState() {
 }
 
 bool ListeningExtras::StartRecording(AudioLibrary& audio, AudioHandle handle,
-                                     const std::string& station, const std::string& title) {
+                                     const std::string& station) {
   const auto lines = audio.ChannelGetTags(handle, BASS_TAG_HTTP);
   const std::string contentType = lines ? ContentTypeOf(*lines) : std::string();
+  const std::string title = station == m_lastStation ? m_lastTitle : std::string();
   if (auto refused = m_recorder->Start({m_setup.recordingsFolder, station, contentType, title})) {
     // The recorder logged why.
     m_setup.messages.Show(m_setup.owner, m_setup.texts.Text(RecordErrorTextKey(refused->kind)),

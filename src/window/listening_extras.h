@@ -52,7 +52,6 @@ struct ListeningSources {
   std::function<AudioHandle()> stream;   // RadioPlayer::Stream
   std::function<bool()> streamPlays;     // RadioPlayer::StreamPlaying
   std::function<std::string()> station;  // the current station's name, UTF-8
-  std::function<std::string()> title;    // RadioPlayer::Title
   FavouritesAccess favourites;
   std::function<void()> favouritesAdded;  // an import added stations: the page shows them
 };
@@ -89,11 +88,10 @@ class ListeningExtras final : public QObject {
   // The download's end, which ends a recording, is told by RecordingChanged.
   DownloadProc WrapDownload(DownloadProc inner);
 
-  // Starts recording the stream `handle` of `audio`, named after `station`, with `title`
-  // playing now. Its type comes from the answer's Content-Type. False, with the message shown,
-  // when it cannot be recorded.
-  bool StartRecording(AudioLibrary& audio, AudioHandle handle, const std::string& station,
-                      const std::string& title);
+  // Starts recording the stream `handle` of `audio`, named after `station`, with the last title
+  // shown of that station as the first file's. Its type comes from the answer's Content-Type.
+  // False, with the message shown, when it cannot be recorded.
+  bool StartRecording(AudioLibrary& audio, AudioHandle handle, const std::string& station);
   void StopRecording();
   bool IsRecording() const { return m_recorder->IsRecording(); }
 
@@ -121,7 +119,7 @@ class ListeningExtras final : public QObject {
  signals:
   // A recording began or ended (the player bar's red dot).
   void RecordingChanged(bool recording);
-  // An entry was added or the history cleared.
+  // An entry was added or the file was read: the history page shows it again.
   void HistoryChanged();
 
  private:

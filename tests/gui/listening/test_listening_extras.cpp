@@ -76,7 +76,7 @@ TEST_F(ListeningExtrasTest, RecordsTheStreamsBytesOneFilePerTitle) {
   DownloadProc proc = OpenStream();
   QSignalSpy changed(m_extras.get(), &ListeningExtras::RecordingChanged);
   m_extras->TitleShown("Radyo Ş", "Eski Şarkı", {});
-  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo Ş", "Eski Şarkı"));
+  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo Ş"));
   EXPECT_TRUE(m_extras->IsRecording());
   Feed(proc, Frames(3, 'a'));
   m_extras->TitleShown("Radyo Ş", "Yeni Şarkı", {});
@@ -125,7 +125,7 @@ TEST_F(ListeningExtrasTest, RecordingsThatCannotBeginSaySo) {
     OpenStream();
     m_audio.SetTags(kStream, BASS_TAG_HTTP, c.http);
     QSignalSpy changed(m_extras.get(), &ListeningExtras::RecordingChanged);
-    EXPECT_FALSE(m_extras->StartRecording(m_audio, kStream, "Radyo", "Song"));
+    EXPECT_FALSE(m_extras->StartRecording(m_audio, kStream, "Radyo"));
     EXPECT_FALSE(m_extras->IsRecording());
     EXPECT_EQ(changed.size(), 0);
     ASSERT_EQ(m_messages.shown.size(), 1U);
@@ -136,7 +136,7 @@ TEST_F(ListeningExtrasTest, RecordingsThatCannotBeginSaySo) {
 TEST_F(ListeningExtrasTest, TheEndOfTheDownloadEndsTheRecordingAndItsDot) {
   DownloadProc proc = OpenStream();
   QSignalSpy changed(m_extras.get(), &ListeningExtras::RecordingChanged);
-  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo", "Song"));
+  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo"));
   Feed(proc, Frames(2, 'a'));
   // The network thread ends the download.
   std::thread([&] { proc(nullptr, 0, nullptr); }).join();

@@ -36,7 +36,7 @@ class MenuOnExtras : public ::testing::Test, protected testing::ExtrasEdges {
     m_entries = std::make_unique<ListeningEntries>(
         m_extras.MenuActions(ListeningSources{
             m_audio, [] { return kStream; }, [this] { return m_playing; },
-            [] { return std::string("Radyo Ş"); }, [] { return std::string("Şarkı"); },
+            [] { return std::string("Radyo Ş"); },
             FavouritesAccess{*m_favourites, m_keys, m_folder.path() + "/melodivanta.fvr"},
             [this] { ++m_added; }}),
         m_files, m_texts);
