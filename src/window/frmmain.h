@@ -53,6 +53,7 @@ class LinkActions;
 class SpectrumView;
 class CataloguePages;
 class ClickReporter;
+class SettingsPage;
 
 // Downloads and loads the catalogue. The window asks for it when the catalogue file is empty.
 class CatalogueUpdater {
@@ -131,6 +132,8 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   bool StayOnTop() const;
   ListeningClock& Clock() { return m_listeningClock; }
   LinkActions& Links() { return *m_links; }
+  // The "Ayarlar" page with the option lists (settings_page.h).
+  SettingsPage& Settings() const { return *m_settings; }
   StationTable QRadyolar;
   StationTable QFavorilerim;
 
@@ -153,7 +156,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   QTabWidget* PageControl = nullptr;
   QWidget* tabRadyolar = nullptr;
   QWidget* tabFavorilerim = nullptr;
-  QWidget* tabAyarlar = nullptr;
   QFrame* pnlToolbar = nullptr;
   QLabel* lArama = nullptr;
   QLineEdit* tKriter = nullptr;
@@ -176,16 +178,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   QLineEdit* txtYeniYayinUrl = nullptr;
   QPushButton* btnYeniRadyoKaydet = nullptr;
   QPushButton* btnYeniRadyoKapat = nullptr;
-  QLabel* laDilSecim = nullptr;
-  DropDownList* aDilSecim = nullptr;
-  QLabel* laAcilistaSonCalanRadyoyuAc = nullptr;
-  DropDownList* aAcilistaSonCalanRadyoyuAc = nullptr;
-  QLabel* laMSNSecim = nullptr;
-  DropDownList* aMSNSecim = nullptr;
-  QLabel* laUstteGoster = nullptr;
-  DropDownList* aUstteGoster = nullptr;
-  QLabel* laGorevCubugundaGoster = nullptr;
-  DropDownList* aGorevCubugundaGoster = nullptr;
   QMenu* TrayPopup = nullptr;
   QAction* mmAc = nullptr;
   // Stops what plays or opens, or plays the current station again ("Durdur" / "Çal").
@@ -210,10 +202,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void lWebSayfasiClick();
   void lRadyoFacebookPaylasClick();
   void lProgramFacebookPaylasClick();
-  void aDilSecimPropertiesCloseUp();
-  void aAcilistaSonCalanRadyoyuAcPropertiesCloseUp();
-  void aUstteGosterPropertiesCloseUp();
-  void aGorevCubugundaGosterPropertiesCloseUp();
   void tLevelTimer();
 
   // -- playback (src/playback/frmmain_playback*.cpp)
@@ -255,7 +243,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   // Shows (publish) or withdraws the song on the messenger's now-playing line; never throws.
   void MSMCalanSarki(const std::string& station, const std::string& song,
                      const std::string& address, bool publish);
-  void aMSNSecimPropertiesCloseUp();
   const TSpectrum& Spectrum() const { return *m_spectrum; }
   // Which address goes with the next publish; the slow cycle alternates them.
   bool MessengerAddressToggle = false;
@@ -292,7 +279,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void CreatePages();
   void CreateCatalogueTab();
   void CreateFavouritesTab();
-  void CreateSettingsTab();
   void CreateTrayMenu();
   void ConnectHandlers();
   void ConnectKeyboard();
@@ -329,9 +315,7 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void LevelTickSlowCycle();
 
   void ApplyStayOnTop(int index);
-  void RebuildOptionLists();
   void ApplyLanguageTexts();
-  std::array<DropDownList*, kOptionCount> OptionLists() const;
 
   // Runs a handler; an exception that escapes it goes to the default error display.
   template <typename Handler>
@@ -345,12 +329,12 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   std::string m_languageName;
   std::string m_commandLineArg;
   LanguageTexts m_texts;
-  OptionIndexes m_optionTags{};
   TrayIconData m_trayIconData;
   ListeningClock m_listeningClock;
   std::unique_ptr<LinkActions> m_links;
   BrowserControl* m_banner = nullptr;
   TfrmHakkinda* m_about = nullptr;
+  SettingsPage* m_settings = nullptr;
   bool m_appClosing = false;
   bool m_shown = false;
   // A button went down on a drag surface here; the move starts once the pointer left it.

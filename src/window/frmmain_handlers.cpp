@@ -25,16 +25,6 @@ void TfrmMain::ConnectHandlers() {
   on(lRadyoFacebookPaylas, &TfrmMain::lRadyoFacebookPaylasClick);
   on(lProgramFacebookPaylas, &TfrmMain::lProgramFacebookPaylasClick);
 
-  auto closeUp = [this](DropDownList* list, void (TfrmMain::*handler)()) {
-    connect(list, &DropDownList::closedUp, this,
-            [this, handler] { Guarded([&] { (this->*handler)(); }); });
-  };
-  closeUp(aDilSecim, &TfrmMain::aDilSecimPropertiesCloseUp);
-  closeUp(aAcilistaSonCalanRadyoyuAc, &TfrmMain::aAcilistaSonCalanRadyoyuAcPropertiesCloseUp);
-  closeUp(aMSNSecim, &TfrmMain::aMSNSecimPropertiesCloseUp);
-  closeUp(aUstteGoster, &TfrmMain::aUstteGosterPropertiesCloseUp);
-  closeUp(aGorevCubugundaGoster, &TfrmMain::aGorevCubugundaGosterPropertiesCloseUp);
-
   connect(mmAc, &QAction::triggered, this, [this] { Guarded([this] { mmAcClick(); }); });
   connect(mmDurdur, &QAction::triggered, this, [this] { TogglePlayback(); });
   connect(mmKapat, &QAction::triggered, this, [this] { Guarded([this] { mmKapatClick(); }); });

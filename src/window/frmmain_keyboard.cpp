@@ -11,6 +11,7 @@
 
 #include "app/window_geometry.h"
 #include "window/frmmain.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
 
 namespace mv {
@@ -22,23 +23,37 @@ constexpr int kVolumeStep = 5;
 
 void TfrmMain::ConnectKeyboard() {
   // The player bar left to right, then the pages top to bottom; Tab skips what is hidden.
-  const std::vector<QWidget*> order{
-      btnSesKapali, btnSesAcik, sndBar, sLink, lBilgi, lRadyoListesi, btnMinimize, btnKapat,
-      PageControl, tKriter, btnGuncelle, btYukari, Grid, lFavorilerimeEkle, lWebSayfasi,
-      lRadyoFacebookPaylas, lProgramFacebookPaylas, GridFavorilerim, txtYeniRadyoAdi,
-      txtYeniYayinUrl, btnYeniRadyoKaydet, btnYeniRadyoKapat, lRadyoEkle, lFavorilerimdenCikar,
-      aDilSecim, aAcilistaSonCalanRadyoyuAc, aMSNSecim, aUstteGoster, aGorevCubugundaGoster};
+  std::vector<QWidget*> order{btnSesKapali,
+                              btnSesAcik,
+                              sndBar,
+                              sLink,
+                              lBilgi,
+                              lRadyoListesi,
+                              btnMinimize,
+                              btnKapat,
+                              PageControl,
+                              tKriter,
+                              btnGuncelle,
+                              btYukari,
+                              Grid,
+                              lFavorilerimeEkle,
+                              lWebSayfasi,
+                              lRadyoFacebookPaylas,
+                              lProgramFacebookPaylas,
+                              GridFavorilerim,
+                              txtYeniRadyoAdi,
+                              txtYeniYayinUrl,
+                              btnYeniRadyoKaydet,
+                              btnYeniRadyoKapat,
+                              lRadyoEkle,
+                              lFavorilerimdenCikar};
+  for (QWidget* list : m_settings->TabOrder()) order.push_back(list);
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   // It lies over btYukari and does the same.
   iListeyiKapat->setFocusPolicy(Qt::NoFocus);
   // Assistive technology names a box by the label beside it.
   const std::pair<QLabel*, QWidget*> named[] = {
       {lArama, tKriter},
-      {laDilSecim, aDilSecim},
-      {laAcilistaSonCalanRadyoyuAc, aAcilistaSonCalanRadyoyuAc},
-      {laMSNSecim, aMSNSecim},
-      {laUstteGoster, aUstteGoster},
-      {laGorevCubugundaGoster, aGorevCubugundaGoster},
       {lYeniRadyoAdi, txtYeniRadyoAdi},
       {lYeniRadyoUrl, txtYeniYayinUrl},
   };
@@ -62,7 +77,8 @@ void TfrmMain::ConnectKeyboard() {
       btnSesAcikClick();
     }
   });
-  for (QKeySequence keys : {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}) {
+  for (QKeySequence keys :
+       {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}) {
     shortcut(keys, [this] { sndBar->setValue(sndBar->value() + kVolumeStep); });
   }
   for (QKeySequence keys :

@@ -11,6 +11,7 @@
 #include "app/caption_rules.h"
 #include "lang/language_file.h"
 #include "window/frmmain.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
 
 namespace mv {
@@ -38,12 +39,10 @@ void SetColumnCaption(QTableView* view, int column, const QString& caption) {
 void TfrmMain::ReadLanguageFile(const std::string& name) {
   LoadedLanguage loaded = mv::ReadLanguageFile(name, m_setup.paths.LanguageDirs());
   m_languageName = loaded.languageName;
-  int item = aDilSecim->findText(QString::fromStdString(m_languageName), Qt::MatchExactly);
-  aDilSecim->setCurrentIndex(item);
-  aDilSecim->setPlaceholderText(QString::fromStdString(m_languageName));
+  m_settings->ShowLanguage(m_languageName);
   m_texts = loaded.texts;
   ApplyLanguageTexts();
-  RebuildOptionLists();
+  m_settings->ApplyTexts(m_texts);
 }
 
 void TfrmMain::ApplyLanguageTexts() {
@@ -75,11 +74,6 @@ void TfrmMain::ApplyLanguageTexts() {
   SetIfGiven(t, "023", [&](const QString& s) { PageControl->setTabText(0, s); });
   SetIfGiven(t, "041", [&](const QString& s) { PageControl->setTabText(1, s); });
   SetIfGiven(t, "024", [&](const QString& s) { PageControl->setTabText(2, s); });
-  SetIfGiven(t, "025", label(laDilSecim));
-  SetIfGiven(t, "026", label(laAcilistaSonCalanRadyoyuAc));
-  SetIfGiven(t, "027", label(laMSNSecim));
-  SetIfGiven(t, "028", label(laUstteGoster));
-  SetIfGiven(t, "029", label(laGorevCubugundaGoster));
   SetIfGiven(t, "032", label(lWebSayfasi));
   SetIfGiven(t, "034", label(lProgramFacebookPaylas));
   SetIfGiven(t, "035", label(lRadyoFacebookPaylas));
@@ -94,24 +88,6 @@ void TfrmMain::ApplyLanguageTexts() {
   SetIfGiven(t, "047", [&](const QString& s) { btnYeniRadyoKaydet->setText(s); });
   SetIfGiven(t, "048", [&](const QString& s) { btnYeniRadyoKapat->setText(s); });
   ApplyLanguageToAboutBox();
-}
-
-void TfrmMain::RebuildOptionLists() {
-  auto lists = OptionLists();
-  for (int i = 0; i < kOptionCount; ++i) {
-    lists[i]->clear();
-    lists[i]->addItem(QString::fromStdString(m_texts.FirstChoiceText()));
-    lists[i]->addItem(QString::fromStdString(m_texts.SecondChoiceText()));
-    lists[i]->setCurrentIndex(m_optionTags[i]);
-  }
-}
-
-void TfrmMain::aDilSecimPropertiesCloseUp() {
-  // A language in use that is not among the items (the fallback without its file) is the box's
-  // text while nothing is chosen: closing the list keeps it.
-  ReadLanguageFile(aDilSecim->currentIndex() < 0 ? m_languageName
-                                                 : aDilSecim->currentText().toStdString());
-  iniYaz();
 }
 
 }  // namespace mv

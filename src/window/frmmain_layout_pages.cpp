@@ -1,5 +1,5 @@
-// The page control below the banner: the catalogue, the favourites and the settings. The grids,
-// the search box and the favourites controls are placed here; the catalogue and favourites
+// The page control below the banner: the catalogue, the favourites and the settings page. The
+// grids, the search box and the favourites controls are placed here; the catalogue and favourites
 // code gives them their rows and behaviour.
 
 #include <QGroupBox>
@@ -12,6 +12,7 @@
 
 #include "window/frmmain.h"
 #include "window/frmmain_controls.h"
+#include "window/settings_page.h"
 #include "window/skin_fonts.h"
 #include "window/skin_widgets.h"
 #include "window/station_model.h"
@@ -80,14 +81,24 @@ void TfrmMain::CreatePages() {
   tabRadyolar->setObjectName(QStringLiteral("tabRadyolar"));
   tabFavorilerim = new QWidget;
   tabFavorilerim->setObjectName(QStringLiteral("tabFavorilerim"));
-  tabAyarlar = new QWidget;
-  tabAyarlar->setObjectName(QStringLiteral("tabAyarlar"));
+  SettingsActions actions;
+  actions.chooseLanguage = [this](const std::string& name) { ReadLanguageFile(name); };
+  actions.store = [this] { iniYaz(); };
+  actions.applyStayOnTop = [this](int index) { ApplyStayOnTop(index); };
+  actions.switchMessenger = [this](bool off) {
+    if (off) {
+      MSMCalanSarki("", "", "", false);
+    } else {
+      m_messengerLine.ClearStopMarker();
+    }
+  };
+  actions.showError = [this](const std::string& text) { ShowHandlerError(text); };
+  m_settings = new SettingsPage(std::move(actions));
   PageControl->addTab(tabRadyolar, QStringLiteral("Radyo Listesi"));
   PageControl->addTab(tabFavorilerim, QStringLiteral("Favorilerim"));
-  PageControl->addTab(tabAyarlar, QStringLiteral("Ayarlar"));
+  PageControl->addTab(m_settings, QStringLiteral("Ayarlar"));
   CreateCatalogueTab();
   CreateFavouritesTab();
-  CreateSettingsTab();
 }
 
 void TfrmMain::CreateCatalogueTab() {
@@ -161,38 +172,6 @@ void TfrmMain::CreateFavouritesTab() {
   btnYeniRadyoKapat =
       PushButton(grpRadyoEkle, QRect(172, 76, 75, 25), "btnYeniRadyoKapat", "Kapat");
   grpRadyoEkle->hide();
-}
-
-void TfrmMain::CreateSettingsTab() {
-  struct Row {
-    QLabel** label;
-    DropDownList** list;
-    const char* labelName;
-    const char* listName;
-    const char* caption;
-  };
-  const Row rows[] = {
-      {&laDilSecim, &aDilSecim, "laDilSecim", "aDilSecim", "Dil"},
-      {&laAcilistaSonCalanRadyoyuAc, &aAcilistaSonCalanRadyoyuAc, "laAcilistaSonCalanRadyoyuAc",
-       "aAcilistaSonCalanRadyoyuAc", "Açılışta son dinlenen radyoyu çalmaya başla"},
-      {&laMSNSecim, &aMSNSecim, "laMSNSecim", "aMSNSecim", "Şarkı bilgilerini Messenger'e gönder"},
-      {&laUstteGoster, &aUstteGoster, "laUstteGoster", "aUstteGoster",
-       "Programı her zaman pencerelerin üzerinde tut"},
-      {&laGorevCubugundaGoster, &aGorevCubugundaGoster, "laGorevCubugundaGoster",
-       "aGorevCubugundaGoster", "Görev çubuğunda göster"},
-  };
-  int top = 12;
-  for (const Row& row : rows) {
-    *row.label = PlainLabel(tabAyarlar, QRect(10, top, 286, 21), row.labelName);
-    (*row.label)->setText(QString::fromUtf8(row.caption));
-    (*row.label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    (*row.label)->setFont(TahomaFont(11, true));
-    *row.list = new DropDownList(tabAyarlar);
-    (*row.list)->setObjectName(QString::fromLatin1(row.listName));
-    (*row.list)->setGeometry(302, top, 92, 21);
-    (*row.list)->setFont(TahomaFont(11));
-    top += 30;
-  }
 }
 
 }  // namespace mv

@@ -19,6 +19,7 @@
 #include "window/catalogue_pages.h"
 #include "window/frmmain.h"
 #include "window/message_boxes.h"
+#include "window/settings_page.h"
 #include "window/skin_resources.h"
 #include "window/skin_widgets.h"
 #include "window/tray_icon.h"
@@ -151,7 +152,7 @@ void TfrmMain::RunStartup() {
   if (station.StationWeb.empty()) {
     station.StationWeb = m_setup.config.serviceHost;
   }
-  if (aAcilistaSonCalanRadyoyuAc->currentIndex() != kYes) {
+  if (m_settings->aAcilistaSonCalanRadyoyuAc()->currentIndex() != kYes) {
     TimerKontrol.stop();
   } else if (!station.StationUrl.empty()) {
     // Without a stored station (the first start) nothing is opened: the lines keep the slogan.

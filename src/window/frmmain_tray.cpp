@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "window/frmmain.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
 #include "window/tray_icon.h"
 
@@ -25,7 +26,8 @@ void TfrmMain::CreateTrayMenu() {
 
 void TfrmMain::btnMinimizeClick() {
   // Without a notification area the icon could never bring the window back.
-  if (aGorevCubugundaGoster->currentIndex() != kYes || !m_services.tray->Available()) {
+  if (m_settings->aGorevCubugundaGoster()->currentIndex() != kYes ||
+      !m_services.tray->Available()) {
     showMinimized();
     return;
   }

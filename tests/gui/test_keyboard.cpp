@@ -10,6 +10,7 @@
 
 #include "gui/window_fixture.h"
 #include "window/click_label.h"
+#include "window/settings_page.h"
 
 namespace mv::testing {
 namespace {
@@ -73,13 +74,15 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
   EXPECT_EQ(QAccessible::queryAccessibleInterface(window.btnKapat)->text(QAccessible::Name),
             QStringLiteral("Kapat"));
   // The boxes are named by their labels.
-  for (QWidget* box : std::initializer_list<QWidget*>{window.tKriter, window.aDilSecim,
-                                                      window.aUstteGoster, window.sndBar}) {
+  for (QWidget* box :
+       std::initializer_list<QWidget*>{window.tKriter, window.Settings().aDilSecim(),
+                                       window.Settings().aUstteGoster(), window.sndBar}) {
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name).isEmpty())
         << box->objectName().toStdString();
   }
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.aUstteGoster)->text(QAccessible::Name),
-            window.laUstteGoster->text());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.Settings().aUstteGoster())
+                ->text(QAccessible::Name),
+            window.Settings().laUstteGoster()->text());
 
   // Pressed by assistive technology, with Enter and with the space bar, as by a click.
   QAccessibleInterface* fold = QAccessible::queryAccessibleInterface(window.lRadyoListesi);
@@ -117,7 +120,7 @@ TEST_F(KeyboardTest, ShortcutsSearchMuteVolumeAndClose) {
   window.Grid->setFocus();
 
   // Ctrl+F opens the list at its search box.
-  window.PageControl->setCurrentWidget(window.tabAyarlar);
+  window.PageControl->setCurrentWidget(&window.Settings());
   Press(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(window.height(), 410);
   EXPECT_EQ(window.PageControl->currentWidget(), window.tabRadyolar);

@@ -10,6 +10,7 @@
 #include "base/file_io.h"
 #include "gui/window_fixture.h"
 #include "lang/profile.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
 
 namespace mv::testing {
@@ -50,13 +51,13 @@ TEST_F(LanguageTest, EveryKeyReachesItsControl) {
   EXPECT_EQ(window.PageControl->tabText(0).toStdString(), "T023");
   EXPECT_EQ(window.PageControl->tabText(1).toStdString(), "T041");
   EXPECT_EQ(window.PageControl->tabText(2).toStdString(), "T024");
-  EXPECT_EQ(text(window.laDilSecim), "T025");
-  EXPECT_EQ(text(window.laAcilistaSonCalanRadyoyuAc), "T026");
-  EXPECT_EQ(text(window.laMSNSecim), "T027");
-  EXPECT_EQ(text(window.laUstteGoster), "T028");
-  EXPECT_EQ(text(window.laGorevCubugundaGoster), "T029");
-  EXPECT_EQ(window.aMSNSecim->itemText(0).toStdString(), "T030");
-  EXPECT_EQ(window.aMSNSecim->itemText(1).toStdString(), "T031");
+  EXPECT_EQ(text(window.Settings().laDilSecim()), "T025");
+  EXPECT_EQ(text(window.Settings().laAcilistaSonCalanRadyoyuAc()), "T026");
+  EXPECT_EQ(text(window.Settings().laMSNSecim()), "T027");
+  EXPECT_EQ(text(window.Settings().laUstteGoster()), "T028");
+  EXPECT_EQ(text(window.Settings().laGorevCubugundaGoster()), "T029");
+  EXPECT_EQ(window.Settings().aMSNSecim()->itemText(0).toStdString(), "T030");
+  EXPECT_EQ(window.Settings().aMSNSecim()->itemText(1).toStdString(), "T031");
   EXPECT_EQ(text(window.lWebSayfasi), "T032");
   EXPECT_EQ(text(window.lProgramFacebookPaylas), "T034");
   EXPECT_EQ(text(window.lRadyoFacebookPaylas), "T035");
@@ -81,7 +82,7 @@ TEST_F(LanguageTest, EmptySongTextLeavesTheOtherCaptions) {
   EXPECT_EQ(window.Texts().ConnectingText(), "Bağlanıyor..");
   EXPECT_EQ(window.lBilgi->text(), QStringLiteral("Bilgi"));
   EXPECT_EQ(window.btnGuncelle->text(), QStringLiteral("       Güncelle"));
-  EXPECT_EQ(window.aUstteGoster->count(), 2);
+  EXPECT_EQ(window.Settings().aUstteGoster()->count(), 2);
 }
 
 TEST_F(LanguageTest, AboutDescriptionSentencesGoOnLinesOfTheirOwn) {
@@ -97,7 +98,8 @@ TEST_F(LanguageTest, ListOfLanguageFiles) {
   WriteLanguage("English.lng", "[LangOptions]\n002=About\n");
   TfrmMain& window = Show();
   QStringList items;
-  for (int i = 0; i < window.aDilSecim->count(); ++i) items << window.aDilSecim->itemText(i);
+  for (int i = 0; i < window.Settings().aDilSecim()->count(); ++i)
+    items << window.Settings().aDilSecim()->itemText(i);
   items.sort();
   EXPECT_EQ(items, (QStringList{"Deutsch", "Deutsch.Lng", "English"}));
 
@@ -108,9 +110,9 @@ TEST_F(LanguageTest, ListOfLanguageFiles) {
   };
   for (const Choice& c :
        {Choice{"Deutsch", "Info"}, Choice{"Deutsch.Lng", "Über"}, Choice{"English", "About"}}) {
-    PickWithMouse(window.aDilSecim, QString::fromUtf8(c.item));
+    PickWithMouse(window.Settings().aDilSecim(), QString::fromUtf8(c.item));
     EXPECT_EQ(window.LanguageName(), c.item);
-    EXPECT_EQ(window.aDilSecim->currentText(), QString::fromUtf8(c.item));
+    EXPECT_EQ(window.Settings().aDilSecim()->currentText(), QString::fromUtf8(c.item));
     EXPECT_EQ(window.lBilgi->text(), QString::fromUtf8(c.caption));
     EXPECT_EQ(StoredSettings().LanguageName, c.item);
   }
@@ -121,10 +123,10 @@ TEST_F(LanguageTest, ClosingTheListWithoutAChoiceKeepsTheLanguageInUse) {
   WriteLanguage("Türkçe.lng", "[LangOptions]\n002=Hakkında\n");
   TfrmMain& window = Show({"lang=Yok"});
   const QString shown = window.lBilgi->text();
-  ASSERT_EQ(window.aDilSecim->currentIndex(), -1);
-  LeaveWithEscape(window.aDilSecim);
+  ASSERT_EQ(window.Settings().aDilSecim()->currentIndex(), -1);
+  LeaveWithEscape(window.Settings().aDilSecim());
   EXPECT_EQ(window.lBilgi->text(), shown);
-  EXPECT_EQ(window.aDilSecim->placeholderText(), QStringLiteral("English"));
+  EXPECT_EQ(window.Settings().aDilSecim()->placeholderText(), QStringLiteral("English"));
   EXPECT_EQ(StoredSettings().LanguageName, "English");
 }
 
@@ -139,11 +141,11 @@ TEST_F(LanguageTest, SwitchKeepsTheOptionChoices) {
   WriteLanguage("English.lng", "[LangOptions]\n030=Yes\n031=No\n");
   WriteLanguage("Türkçe.lng", "[LangOptions]\n030=Evet\n031=Hayır\n");
   TfrmMain& window = Show();
-  PickWithMouse(window.aDilSecim, QStringLiteral("Türkçe"));
-  EXPECT_EQ(window.aAcilistaSonCalanRadyoyuAc->currentText(), QStringLiteral("Hayır"));
-  EXPECT_EQ(window.aMSNSecim->currentText(), QStringLiteral("Evet"));
-  EXPECT_EQ(window.aUstteGoster->currentIndex(), 1);
-  EXPECT_EQ(window.aGorevCubugundaGoster->currentIndex(), 0);
+  PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("Türkçe"));
+  EXPECT_EQ(window.Settings().aAcilistaSonCalanRadyoyuAc()->currentText(), QStringLiteral("Hayır"));
+  EXPECT_EQ(window.Settings().aMSNSecim()->currentText(), QStringLiteral("Evet"));
+  EXPECT_EQ(window.Settings().aUstteGoster()->currentIndex(), 1);
+  EXPECT_EQ(window.Settings().aGorevCubugundaGoster()->currentIndex(), 0);
   EXPECT_EQ(StoredSettings().OpenLastStationIndex, 1);
 }
 
@@ -168,7 +170,7 @@ TEST_F(LanguageTest, SwitchingBackToTheShippedTurkishFileTurnsTheAboutBoxTurkish
   }
   TfrmMain& window = Show({"lang=English"});
   EXPECT_EQ(m_about->lYazilim()->text(), QStringLiteral("Software :"));
-  PickWithMouse(window.aDilSecim, QStringLiteral("Türkçe"));
+  PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("Türkçe"));
   EXPECT_EQ(m_about->lYazilim()->text(), QStringLiteral("Yazılım :"));
   EXPECT_EQ(m_about->lWeb()->text(), QStringLiteral("Web :"));
   EXPECT_EQ(m_about->lEmail()->text(), QStringLiteral("Email :"));

@@ -10,6 +10,7 @@
 #include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
 #include "gui/window_fixture.h"
+#include "window/settings_page.h"
 
 namespace mv::testing {
 namespace {
@@ -129,9 +130,9 @@ TEST_F(StartupTest, StoredStationAndOptions) {
   WriteLanguage("English.lng", "[LangOptions]\n030=Yes\n031=No\n");
   TfrmMain& window = Show();
   EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Deneme"));
-  EXPECT_EQ(window.aAcilistaSonCalanRadyoyuAc->currentIndex(), 1);
-  EXPECT_EQ(window.aMSNSecim->currentIndex(), 0);
-  EXPECT_EQ(window.aGorevCubugundaGoster->currentText(), QStringLiteral("No"));
+  EXPECT_EQ(window.Settings().aAcilistaSonCalanRadyoyuAc()->currentIndex(), 1);
+  EXPECT_EQ(window.Settings().aMSNSecim()->currentIndex(), 0);
+  EXPECT_EQ(window.Settings().aGorevCubugundaGoster()->currentText(), QStringLiteral("No"));
   EXPECT_TRUE(m_streams.opened.empty());
   EXPECT_FALSE(window.TimerKontrol.isActive());
   EXPECT_FALSE(window.StayOnTop());
@@ -168,7 +169,7 @@ TEST_F(StartupTest, StayOnTopIsAppliedFromTheStoredChoice) {
 
 TEST_F(StartupTest, WithoutASettingsFileTheWindowStaysOnTopAsItsListShows) {
   TfrmMain& window = Show();
-  EXPECT_EQ(window.aUstteGoster->currentIndex(), 0);
+  EXPECT_EQ(window.Settings().aUstteGoster()->currentIndex(), 0);
   EXPECT_TRUE(window.StayOnTop());
 }
 
@@ -204,8 +205,8 @@ TEST_F(StartupTest, LanguageSwitchWithoutSettingsFile) {
 TEST_F(StartupTest, ShortSettingsFileIsTreatedAsMissing) {
   m_data.Write("melodivanta.dta", std::string(100, 'x'));
   TfrmMain& window = Show();
-  EXPECT_EQ(window.aUstteGoster->count(), 2);
-  EXPECT_EQ(window.aUstteGoster->currentIndex(), 0);
+  EXPECT_EQ(window.Settings().aUstteGoster()->count(), 2);
+  EXPECT_EQ(window.Settings().aUstteGoster()->currentIndex(), 0);
 }
 
 TEST_F(StartupTest, CommandLinePlaylistGivesTheStation) {
@@ -296,7 +297,7 @@ TEST_F(StartupTest, AFailingHandlerIsShownAndTheProgramGoesOn) {
   TfrmMain& window = Show();
   // The settings file cannot be written where a folder stands.
   m_data.Write("melodivanta.dta/blocker", "");
-  PickWithMouse(window.aGorevCubugundaGoster, 1);
+  PickWithMouse(window.Settings().aGorevCubugundaGoster(), 1);
   ASSERT_EQ(m_edges.messages.shown.size(), 1u);
   EXPECT_NE(m_edges.messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
       << m_edges.messages.shown[0].text;

@@ -4,6 +4,7 @@
 #include "app/tray_icon_data.h"
 #include "base/file_io.h"
 #include "gui/window_fixture.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
 
 namespace mv::testing {
@@ -13,7 +14,7 @@ using TrayTest = WindowTest;
 
 TEST_F(TrayTest, MinimiseToTheTrayAndBack) {
   TfrmMain& window = Show();
-  ASSERT_EQ(window.aGorevCubugundaGoster->currentIndex(), 0);
+  ASSERT_EQ(window.Settings().aGorevCubugundaGoster()->currentIndex(), 0);
   window.PageControl->setCurrentIndex(2);
   window.btnMinimizeClick();
   EXPECT_TRUE(m_edges.tray.iconShown);
@@ -46,7 +47,7 @@ TEST_F(TrayTest, OrdinaryMinimise) {
   for (const Case& c : cases) {
     m_edges.tray.available = c.trayAvailable;
     TfrmMain& window = Show();
-    window.aGorevCubugundaGoster->setCurrentIndex(c.option);
+    window.Settings().aGorevCubugundaGoster()->setCurrentIndex(c.option);
     window.btnMinimizeClick();
     EXPECT_FALSE(m_edges.tray.iconShown) << c.what;
     EXPECT_TRUE(window.isMinimized()) << c.what;
