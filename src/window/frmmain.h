@@ -30,8 +30,6 @@
 
 class QLabel;
 class QLineEdit;
-class QMenu;
-class QAction;
 class QPushButton;
 class QGroupBox;
 class QSlider;
@@ -54,6 +52,7 @@ class SpectrumView;
 class CataloguePages;
 class ClickReporter;
 class SettingsPage;
+class TrayMenu;
 
 // Downloads and loads the catalogue. The window asks for it when the catalogue file is empty.
 class CatalogueUpdater {
@@ -134,6 +133,8 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   LinkActions& Links() { return *m_links; }
   // The "Ayarlar" page with the option lists (settings_page.h).
   SettingsPage& Settings() const { return *m_settings; }
+  // The notification area's menu (tray_menu.h).
+  TrayMenu& Tray() const { return *m_trayMenu; }
   StationTable QRadyolar;
   StationTable QFavorilerim;
 
@@ -178,11 +179,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   QLineEdit* txtYeniYayinUrl = nullptr;
   QPushButton* btnYeniRadyoKaydet = nullptr;
   QPushButton* btnYeniRadyoKapat = nullptr;
-  QMenu* TrayPopup = nullptr;
-  QAction* mmAc = nullptr;
-  // Stops what plays or opens, or plays the current station again ("Durdur" / "Çal").
-  QAction* mmDurdur = nullptr;
-  QAction* mmKapat = nullptr;
   QTimer tLevel;
   QTimer TimerKontrol;
 
@@ -193,7 +189,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   // The stop key: the spectrum box, Space outside a text field, the tray's "Durdur" / "Çal".
   void TogglePlayback();
   void btnMinimizeClick();
-  void WMTrayIcon(int mouseMessage);
   void lRadyoListesiClick();
   void btYukariClick();
   void iListeyiKapatClick();
@@ -335,6 +330,7 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   BrowserControl* m_banner = nullptr;
   TfrmHakkinda* m_about = nullptr;
   SettingsPage* m_settings = nullptr;
+  TrayMenu* m_trayMenu = nullptr;
   bool m_appClosing = false;
   bool m_shown = false;
   // A button went down on a drag surface here; the move starts once the pointer left it.

@@ -1,7 +1,6 @@
 // Which handler each control's event runs. Every handler runs guarded: an exception that
 // escapes it is shown by the default error display and the program goes on.
 
-#include <QAction>
 #include <QTimer>
 
 #include "window/frmmain.h"
@@ -25,9 +24,6 @@ void TfrmMain::ConnectHandlers() {
   on(lRadyoFacebookPaylas, &TfrmMain::lRadyoFacebookPaylasClick);
   on(lProgramFacebookPaylas, &TfrmMain::lProgramFacebookPaylasClick);
 
-  connect(mmAc, &QAction::triggered, this, [this] { Guarded([this] { mmAcClick(); }); });
-  connect(mmDurdur, &QAction::triggered, this, [this] { TogglePlayback(); });
-  connect(mmKapat, &QAction::triggered, this, [this] { Guarded([this] { mmKapatClick(); }); });
   connect(&tLevel, &QTimer::timeout, this, [this] { Guarded([this] { tLevelTimer(); }); });
 
   for (QWidget* surface : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(lmsgRadyoAdi),

@@ -1,6 +1,5 @@
 // Applying a language file's texts to the main window and the about box, and the language list.
 
-#include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include "lang/language_file.h"
 #include "window/frmmain.h"
 #include "window/settings_page.h"
+#include "window/tray_menu.h"
 #include "window/skin_widgets.h"
 
 namespace mv {
@@ -68,8 +68,7 @@ void TfrmMain::ApplyLanguageTexts() {
       SetColumnCaption(GridFavorilerim, column, s);
     });
   }
-  SetIfGiven(t, "011", [&](const QString& s) { mmAc->setText(s); });
-  SetIfGiven(t, "012", [&](const QString& s) { mmKapat->setText(s); });
+  m_trayMenu->ApplyTexts(t);
   ShowStopItem();
   SetIfGiven(t, "023", [&](const QString& s) { PageControl->setTabText(0, s); });
   SetIfGiven(t, "041", [&](const QString& s) { PageControl->setTabText(1, s); });

@@ -15,6 +15,7 @@
 #include "playback/open_stream_worker.h"
 #include "playback/station_choice.h"
 #include "window/frmmain.h"
+#include "window/tray_menu.h"
 #include "window/skin_widgets.h"
 
 namespace mv {
@@ -104,7 +105,7 @@ void TfrmMain::TogglePlayback() {
 void TfrmMain::ShowStopItem() {
   mv::PlayerState state = m_player->State();
   bool stopped = state == mv::PlayerState::kStopped || state == mv::PlayerState::kFailed;
-  mmDurdur->setText(QString::fromStdString(stopped ? m_texts.PlayText() : m_texts.StopText()));
+  m_trayMenu->mmDurdur()->setText(QString::fromStdString(stopped ? m_texts.PlayText() : m_texts.StopText()));
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {

@@ -12,6 +12,7 @@
 #include "lang/profile.h"
 #include "window/settings_page.h"
 #include "window/skin_widgets.h"
+#include "window/tray_menu.h"
 
 namespace mv::testing {
 namespace {
@@ -46,8 +47,8 @@ TEST_F(LanguageTest, EveryKeyReachesItsControl) {
   EXPECT_EQ(ColumnCaption(window.Grid, 1), "T042");
   EXPECT_EQ(ColumnCaption(window.GridFavorilerim, 2), "T009");
   EXPECT_EQ(ColumnCaption(window.Grid, 3), "T010");
-  EXPECT_EQ(text(window.mmAc), "T011");
-  EXPECT_EQ(text(window.mmKapat), "T012");
+  EXPECT_EQ(text(window.Tray().mmAc()), "T011");
+  EXPECT_EQ(text(window.Tray().mmKapat()), "T012");
   EXPECT_EQ(window.PageControl->tabText(0).toStdString(), "T023");
   EXPECT_EQ(window.PageControl->tabText(1).toStdString(), "T041");
   EXPECT_EQ(window.PageControl->tabText(2).toStdString(), "T024");

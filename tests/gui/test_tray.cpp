@@ -6,6 +6,7 @@
 #include "gui/window_fixture.h"
 #include "window/settings_page.h"
 #include "window/skin_widgets.h"
+#include "window/tray_menu.h"
 
 namespace mv::testing {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(TrayTest, MinimiseToTheTrayAndBack) {
   EXPECT_FALSE(window.isMinimized());
 
   window.btnMinimizeClick();
-  window.mmAc->trigger();
+  window.Tray().mmAc()->trigger();
   EXPECT_FALSE(m_edges.tray.iconShown);
   EXPECT_TRUE(window.isVisible());
 }
@@ -60,9 +61,9 @@ TEST_F(TrayTest, RightClickOpensTheMenu) {
   TfrmMain& window = Show();
   window.btnMinimizeClick();
   m_edges.tray.mouse(kTrayRightButtonDown);
-  EXPECT_TRUE(window.TrayPopup->isVisible());
+  EXPECT_TRUE(window.Tray().isVisible());
   EXPECT_TRUE(m_edges.tray.iconShown);
-  window.TrayPopup->hide();
+  window.Tray().hide();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "gui/window_fixture.h"
 #include "playback/station_player.h"
 #include "window/skin_widgets.h"
+#include "window/tray_menu.h"
 
 namespace mv::testing {
 namespace {
@@ -125,9 +126,9 @@ TEST_F(PlaybackWindowTest, StationLinesOfAnOpeningInOrder) {
   window.lmsgRadyoAdi->installEventFilter(&filter);
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   window.lmsgRadyoAdi->removeEventFilter(&filter);
-  EXPECT_EQ(lines, (std::vector<std::string>{"Radyo A", "Bağlanıyor..", "Yükleniyor 10%",
-                                             "Yükleniyor 40%", "Yükleniyor 79%", "Server FM",
-                                             "Radyo A"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"Radyo A", "Bağlanıyor..", "Yükleniyor 10%", "Yükleniyor 40%",
+                                      "Yükleniyor 79%", "Server FM", "Radyo A"}));
 }
 
 TEST_F(PlaybackWindowTest, OpeningsThatCannotPlay) {
@@ -139,12 +140,18 @@ TEST_F(PlaybackWindowTest, OpeningsThatCannotPlay) {
   };
   const Case cases[] = {
       {"unreachable", {"Radyo B", "http://nowhere.example/", ""}, "Servis Yok", true},
-      {"capital RTMP goes to the audio library", {"Radyo C", "RTMP://radio.example/live", ""},
-       "Servis Yok", true},
-      {"rtmp goes to the Flash player", {"Radyo D", "rtmp://radio.example/live", ""}, "Radyo D",
+      {"capital RTMP goes to the audio library",
+       {"Radyo C", "RTMP://radio.example/live", ""},
+       "Servis Yok",
+       true},
+      {"rtmp goes to the Flash player",
+       {"Radyo D", "rtmp://radio.example/live", ""},
+       "Radyo D",
        false},
-      {"a row without an address does not replay the last one", {"Radyo E", std::nullopt, ""},
-       "Servis Yok", true},
+      {"a row without an address does not replay the last one",
+       {"Radyo E", std::nullopt, ""},
+       "Servis Yok",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -472,19 +479,19 @@ TEST_F(PlaybackWindowTest, TheTrayMenuStopsAndPlays) {
   TfrmMain& window = Window();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   auto choose = [&] {
-    window.WMTrayIcon(kTrayRightButtonDown);
-    EXPECT_TRUE(window.TrayPopup->isVisible());
-    QTest::mouseClick(window.TrayPopup, Qt::LeftButton, {},
-                      window.TrayPopup->actionGeometry(window.mmDurdur).center());
+    window.Tray().WMTrayIcon(kTrayRightButtonDown);
+    EXPECT_TRUE(window.Tray().isVisible());
+    QTest::mouseClick(&window.Tray(), Qt::LeftButton, {},
+                      window.Tray().actionGeometry(window.Tray().mmDurdur()).center());
   };
-  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Durdur");
+  EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Durdur");
   choose();
   EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
-  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Çal");
+  EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Çal");
   choose();
   RunOpenings(window);
   EXPECT_TRUE(window.PlayerState().playing);
-  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Durdur");
+  EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Durdur");
 }
 
 }  // namespace
