@@ -27,6 +27,7 @@
 #include "visual/listening_clock.h"
 #include "visual/osc_vis.h"
 #include "window/guarded.h"
+#include "window/player_bar.h"
 
 class QLabel;
 class QLineEdit;
@@ -131,6 +132,8 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   bool StayOnTop() const;
   ListeningClock& Clock() { return m_listeningClock; }
   LinkActions& Links() { return *m_links; }
+  // The controls over the top of the background picture (player_bar.h).
+  PlayerBar& Bar() const { return *m_bar; }
   // The "Ayarlar" page with the option lists (settings_page.h).
   SettingsPage& Settings() const { return *m_settings; }
   // The notification area's menu (tray_menu.h).
@@ -140,19 +143,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
 
   // -- the controls, named as the window was designed
   QLabel* Image1 = nullptr;
-  QLabel* lDinlemeSuresi = nullptr;
-  QWidget* PaintFrame = nullptr;
-  QLabel* lKbps = nullptr;
-  QLabel* lmsgRadyoAdi = nullptr;
-  QLabel* lmsgCalanSarki = nullptr;
-  ClickLabel* sLink = nullptr;
-  ClickLabel* btnSesKapali = nullptr;
-  ClickLabel* btnSesAcik = nullptr;
-  QSlider* sndBar = nullptr;
-  ClickLabel* btnMinimize = nullptr;
-  ClickLabel* btnKapat = nullptr;
-  ClickLabel* lBilgi = nullptr;
-  ClickLabel* lRadyoListesi = nullptr;
   QWidget* WebBrowser = nullptr;
   QTabWidget* PageControl = nullptr;
   QWidget* tabRadyolar = nullptr;
@@ -329,6 +319,7 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   std::unique_ptr<LinkActions> m_links;
   BrowserControl* m_banner = nullptr;
   TfrmHakkinda* m_about = nullptr;
+  PlayerBar* m_bar = nullptr;
   SettingsPage* m_settings = nullptr;
   TrayMenu* m_trayMenu = nullptr;
   bool m_appClosing = false;

@@ -13,22 +13,23 @@ void TfrmMain::ConnectHandlers() {
     connect(label, &ClickLabel::clicked, this,
             [this, handler] { Guarded([&] { (this->*handler)(); }); });
   };
-  on(btnKapat, &TfrmMain::btnKapatClick);
-  on(btnMinimize, &TfrmMain::btnMinimizeClick);
-  on(lRadyoListesi, &TfrmMain::lRadyoListesiClick);
+  on(m_bar->btnKapat(), &TfrmMain::btnKapatClick);
+  on(m_bar->btnMinimize(), &TfrmMain::btnMinimizeClick);
+  on(m_bar->lRadyoListesi(), &TfrmMain::lRadyoListesiClick);
   on(btYukari, &TfrmMain::btYukariClick);
   on(iListeyiKapat, &TfrmMain::iListeyiKapatClick);
-  on(lBilgi, &TfrmMain::lBilgiClick);
-  on(sLink, &TfrmMain::sLinkClick);
+  on(m_bar->lBilgi(), &TfrmMain::lBilgiClick);
+  on(m_bar->sLink(), &TfrmMain::sLinkClick);
   on(lWebSayfasi, &TfrmMain::lWebSayfasiClick);
   on(lRadyoFacebookPaylas, &TfrmMain::lRadyoFacebookPaylasClick);
   on(lProgramFacebookPaylas, &TfrmMain::lProgramFacebookPaylasClick);
 
   connect(&tLevel, &QTimer::timeout, this, [this] { Guarded([this] { tLevelTimer(); }); });
 
-  for (QWidget* surface : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(lmsgRadyoAdi),
-                           static_cast<QWidget*>(lmsgCalanSarki), static_cast<QWidget*>(pnlToolbar),
-                           PaintFrame, static_cast<QWidget*>(lDinlemeSuresi)}) {
+  for (QWidget* surface :
+       {static_cast<QWidget*>(Image1), static_cast<QWidget*>(m_bar->lmsgRadyoAdi()),
+        static_cast<QWidget*>(m_bar->lmsgCalanSarki()), static_cast<QWidget*>(pnlToolbar),
+        m_bar->PaintFrame(), static_cast<QWidget*>(m_bar->lDinlemeSuresi())}) {
     MakeDragSurface(surface);
   }
   ConnectKeyboard();

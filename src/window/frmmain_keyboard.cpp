@@ -23,14 +23,14 @@ constexpr int kVolumeStep = 5;
 
 void TfrmMain::ConnectKeyboard() {
   // The player bar left to right, then the pages top to bottom; Tab skips what is hidden.
-  std::vector<QWidget*> order{btnSesKapali,
-                              btnSesAcik,
-                              sndBar,
-                              sLink,
-                              lBilgi,
-                              lRadyoListesi,
-                              btnMinimize,
-                              btnKapat,
+  std::vector<QWidget*> order{m_bar->btnSesKapali(),
+                              m_bar->btnSesAcik(),
+                              m_bar->sndBar(),
+                              m_bar->sLink(),
+                              m_bar->lBilgi(),
+                              m_bar->lRadyoListesi(),
+                              m_bar->btnMinimize(),
+                              m_bar->btnKapat(),
                               PageControl,
                               tKriter,
                               btnGuncelle,
@@ -58,7 +58,7 @@ void TfrmMain::ConnectKeyboard() {
       {lYeniRadyoUrl, txtYeniYayinUrl},
   };
   for (const auto& [label, box] : named) label->setBuddy(box);
-  sndBar->setAccessibleName(QStringLiteral("Ses"));
+  m_bar->sndBar()->setAccessibleName(QStringLiteral("Ses"));
 
   auto shortcut = [this](QKeySequence keys, auto action) {
     connect(new QShortcut(keys, this), &QShortcut::activated, this,
@@ -71,7 +71,7 @@ void TfrmMain::ConnectKeyboard() {
     tKriter->selectAll();
   });
   shortcut(QKeySequence(Qt::Key_M), [this] {
-    if (btnSesKapali->isVisible()) {
+    if (m_bar->btnSesKapali()->isVisible()) {
       btnSesKapaliClick();
     } else {
       btnSesAcikClick();
@@ -79,11 +79,11 @@ void TfrmMain::ConnectKeyboard() {
   });
   for (QKeySequence keys :
        {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}) {
-    shortcut(keys, [this] { sndBar->setValue(sndBar->value() + kVolumeStep); });
+    shortcut(keys, [this] { m_bar->sndBar()->setValue(m_bar->sndBar()->value() + kVolumeStep); });
   }
   for (QKeySequence keys :
        {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}) {
-    shortcut(keys, [this] { sndBar->setValue(sndBar->value() - kVolumeStep); });
+    shortcut(keys, [this] { m_bar->sndBar()->setValue(m_bar->sndBar()->value() - kVolumeStep); });
   }
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { btnKapatClick(); });
 }

@@ -47,12 +47,12 @@ void TfrmMain::ReadLanguageFile(const std::string& name) {
 
 void TfrmMain::ApplyLanguageTexts() {
   const LanguageTexts& t = m_texts;
-  lmsgCalanSarki->setText(Text(t, "001"));
+  m_bar->lmsgCalanSarki()->setText(Text(t, "001"));
   auto label = [&](QLabel* control) {
     return [control](const QString& s) { control->setText(s); };
   };
-  SetIfGiven(t, "002", label(lBilgi));
-  SetIfGiven(t, "003", label(lRadyoListesi));
+  SetIfGiven(t, "002", label(m_bar->lBilgi()));
+  SetIfGiven(t, "003", label(m_bar->lRadyoListesi()));
   SetIfGiven(t, "004", label(lArama));
   SetIfGiven(t, "005", [&](const QString&) {
     btnGuncelle->setText(QString::fromStdString(UpdateButtonCaption(t.UpdateText())));

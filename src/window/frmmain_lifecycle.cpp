@@ -147,7 +147,7 @@ void TfrmMain::RunStartup() {
   Readini();
   CurrentStation& station = m_player->Station();
   m_player->SetNowPlayingText(m_texts.DefaultNowPlayingText());
-  lmsgRadyoAdi->setText(QString::fromStdString(station.StationName));
+  m_bar->lmsgRadyoAdi()->setText(QString::fromStdString(station.StationName));
   m_player->ShowSong(m_player->NowPlayingText());
   if (station.StationWeb.empty()) {
     station.StationWeb = m_setup.config.serviceHost;

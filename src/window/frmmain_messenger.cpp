@@ -11,7 +11,7 @@ namespace mv {
 void TfrmMain::MSMCalanSarki(const std::string& station, const std::string& song,
                              const std::string& address, bool publish) {
   NowPlayingContext context;
-  context.stationLine = lmsgRadyoAdi->text().toStdString();
+  context.stationLine = m_bar->lmsgRadyoAdi()->text().toStdString();
   context.defaultSong = m_texts.DefaultNowPlayingText();
   context.frequency = m_player->Station().StationFrequency;
   context.city = m_player->Station().StationCity;

@@ -32,21 +32,21 @@ class KeyboardTest : public WindowTest {
 
 TEST_F(KeyboardTest, TabWalksThePlayerBarThenTheStationList) {
   TfrmMain& window = ShowActive();
-  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
   ASSERT_EQ(window.height(), 410);
-  window.btnSesAcik->setFocus(Qt::TabFocusReason);
+  window.Bar().btnSesAcik()->setFocus(Qt::TabFocusReason);
   std::vector<QWidget*> walked;
   for (int i = 0; i < 14; ++i) {
     walked.push_back(Focus());
     Press(Qt::Key_Tab);
   }
-  const std::vector<QWidget*> expected{window.btnSesAcik,
-                                       window.sndBar,
-                                       window.sLink,
-                                       window.lBilgi,
-                                       window.lRadyoListesi,
-                                       window.btnMinimize,
-                                       window.btnKapat,
+  const std::vector<QWidget*> expected{window.Bar().btnSesAcik(),
+                                       window.Bar().sndBar(),
+                                       window.Bar().sLink(),
+                                       window.Bar().lBilgi(),
+                                       window.Bar().lRadyoListesi(),
+                                       window.Bar().btnMinimize(),
+                                       window.Bar().btnKapat(),
                                        window.PageControl->findChild<QTabBar*>(),
                                        window.tKriter,
                                        window.btnGuncelle,
@@ -71,12 +71,12 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
       EXPECT_EQ(spoken, hint) << name;
     }
   }
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.btnKapat)->text(QAccessible::Name),
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.Bar().btnKapat())->text(QAccessible::Name),
             QStringLiteral("Kapat"));
   // The boxes are named by their labels.
   for (QWidget* box :
        std::initializer_list<QWidget*>{window.tKriter, window.Settings().aDilSecim(),
-                                       window.Settings().aUstteGoster(), window.sndBar}) {
+                                       window.Settings().aUstteGoster(), window.Bar().sndBar()}) {
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name).isEmpty())
         << box->objectName().toStdString();
   }
@@ -85,10 +85,10 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
             window.Settings().laUstteGoster()->text());
 
   // Pressed by assistive technology, with Enter and with the space bar, as by a click.
-  QAccessibleInterface* fold = QAccessible::queryAccessibleInterface(window.lRadyoListesi);
+  QAccessibleInterface* fold = QAccessible::queryAccessibleInterface(window.Bar().lRadyoListesi());
   fold->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(window.height(), 410);
-  window.lRadyoListesi->setFocus(Qt::TabFocusReason);
+  window.Bar().lRadyoListesi()->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Return);
   EXPECT_EQ(window.height(), 122);
   // The focused button takes the space bar before a shortcut of the window would.
@@ -102,7 +102,7 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
 
 TEST_F(KeyboardTest, TheFocusFrameShowsOnTheSkinWhenTheKeyboardMovedTheFocus) {
   TfrmMain& window = ShowActive();
-  for (ClickLabel* button : {window.btnKapat, window.lBilgi}) {
+  for (ClickLabel* button : {window.Bar().btnKapat(), window.Bar().lBilgi()}) {
     window.Grid->setFocus();
     const QImage unfocused = button->grab().toImage();
     // The window's first focus is no keyboard move: no frame yet.
@@ -129,21 +129,21 @@ TEST_F(KeyboardTest, ShortcutsSearchMuteVolumeAndClose) {
   Press(Qt::Key_M);
   Press(Qt::Key_Plus);
   EXPECT_EQ(window.tKriter->text(), QStringLiteral("m+"));
-  EXPECT_TRUE(window.btnSesAcik->isVisible());
+  EXPECT_TRUE(window.Bar().btnSesAcik()->isVisible());
 
   window.Grid->setFocus();
   Press(Qt::Key_M);
-  EXPECT_TRUE(window.btnSesKapali->isVisible());
-  EXPECT_FALSE(window.btnSesAcik->isVisible());
+  EXPECT_TRUE(window.Bar().btnSesKapali()->isVisible());
+  EXPECT_FALSE(window.Bar().btnSesAcik()->isVisible());
   Press(Qt::Key_M);
-  EXPECT_TRUE(window.btnSesAcik->isVisible());
+  EXPECT_TRUE(window.Bar().btnSesAcik()->isVisible());
 
-  window.sndBar->setValue(50);
+  window.Bar().sndBar()->setValue(50);
   Press(Qt::Key_Plus);
-  EXPECT_EQ(window.sndBar->value(), 55);
+  EXPECT_EQ(window.Bar().sndBar()->value(), 55);
   Press(Qt::Key_Minus);
   Press(Qt::Key_Minus, Qt::KeypadModifier);
-  EXPECT_EQ(window.sndBar->value(), 45);
+  EXPECT_EQ(window.Bar().sndBar()->value(), 45);
 
   Press(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(window.AppClosing());

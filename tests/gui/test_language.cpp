@@ -36,9 +36,9 @@ TEST_F(LanguageTest, EveryKeyReachesItsControl) {
   TfrmMain& window = Show({"lang=Deneme"});
   auto text = [](const auto* control) { return control->text().toStdString(); };
 
-  EXPECT_EQ(text(window.lmsgCalanSarki), "T001");
-  EXPECT_EQ(text(window.lBilgi), "T002");
-  EXPECT_EQ(text(window.lRadyoListesi), "T003");
+  EXPECT_EQ(text(window.Bar().lmsgCalanSarki()), "T001");
+  EXPECT_EQ(text(window.Bar().lBilgi()), "T002");
+  EXPECT_EQ(text(window.Bar().lRadyoListesi()), "T003");
   EXPECT_EQ(text(window.lArama), "T004");
   EXPECT_EQ(text(window.btnGuncelle), "       T005");
   EXPECT_EQ(text(window.lRadyoSayisi), "T0070 ");
@@ -78,10 +78,10 @@ TEST_F(LanguageTest, EveryKeyReachesItsControl) {
 TEST_F(LanguageTest, EmptySongTextLeavesTheOtherCaptions) {
   WriteLanguage("Bos.lng", "[LangOptions]\n001=\n");
   TfrmMain& window = Show({"lang=Bos"});
-  EXPECT_EQ(window.lmsgCalanSarki->text(), QString());
+  EXPECT_EQ(window.Bar().lmsgCalanSarki()->text(), QString());
   EXPECT_EQ(window.Texts().DefaultNowPlayingText(), "");
   EXPECT_EQ(window.Texts().ConnectingText(), "Bağlanıyor..");
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("Bilgi"));
+  EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("Bilgi"));
   EXPECT_EQ(window.btnGuncelle->text(), QStringLiteral("       Güncelle"));
   EXPECT_EQ(window.Settings().aUstteGoster()->count(), 2);
 }
@@ -114,7 +114,7 @@ TEST_F(LanguageTest, ListOfLanguageFiles) {
     PickWithMouse(window.Settings().aDilSecim(), QString::fromUtf8(c.item));
     EXPECT_EQ(window.LanguageName(), c.item);
     EXPECT_EQ(window.Settings().aDilSecim()->currentText(), QString::fromUtf8(c.item));
-    EXPECT_EQ(window.lBilgi->text(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(window.Bar().lBilgi()->text(), QString::fromUtf8(c.caption));
     EXPECT_EQ(StoredSettings().LanguageName, c.item);
   }
 }
@@ -123,10 +123,10 @@ TEST_F(LanguageTest, ClosingTheListWithoutAChoiceKeepsTheLanguageInUse) {
   // Without an English file the fallback is in use but is none of the items.
   WriteLanguage("Türkçe.lng", "[LangOptions]\n002=Hakkında\n");
   TfrmMain& window = Show({"lang=Yok"});
-  const QString shown = window.lBilgi->text();
+  const QString shown = window.Bar().lBilgi()->text();
   ASSERT_EQ(window.Settings().aDilSecim()->currentIndex(), -1);
   LeaveWithEscape(window.Settings().aDilSecim());
-  EXPECT_EQ(window.lBilgi->text(), shown);
+  EXPECT_EQ(window.Bar().lBilgi()->text(), shown);
   EXPECT_EQ(window.Settings().aDilSecim()->placeholderText(), QStringLiteral("English"));
   EXPECT_EQ(StoredSettings().LanguageName, "English");
 }

@@ -78,19 +78,19 @@ TEST_F(SettingsPageTest, TheLanguagePickedIsAppliedAndStored) {
   WriteLanguage("English.lng", "[LangOptions]\n002=About\n");
   WriteLanguage("Türkçe.lng", "[LangOptions]\n002=Hakkında\n");
   TfrmMain& window = Show();
-  ASSERT_EQ(window.lBilgi->text(), QStringLiteral("Hakkında"));
+  ASSERT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("Hakkında"));
 
   PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("English"));
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("About"));
+  EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("About"));
   EXPECT_EQ(StoredSettings().LanguageName, "English");
 
   PickWithKeyboard(window.Settings().aDilSecim(),
                    window.Settings().aDilSecim()->findText(QStringLiteral("Türkçe")));
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("Hakkında"));
+  EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("Hakkında"));
   EXPECT_EQ(StoredSettings().LanguageName, "Türkçe");
 
   LeaveWithEscape(window.Settings().aDilSecim());
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("Hakkında"));
+  EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("Hakkında"));
   EXPECT_EQ(StoredSettings().LanguageName, "Türkçe");
 }
 

@@ -62,18 +62,18 @@ TEST_F(StartupTest, AudioThatCannotRunEndsTheProgramWithItsMessage) {
 TEST_F(StartupTest, FirstStartWithoutFiles) {
   TfrmMain& window = Show();
   EXPECT_EQ(m_edges.updater.runs, 0);
-  EXPECT_EQ(window.lmsgCalanSarki->text(),
+  EXPECT_EQ(window.Bar().lmsgCalanSarki()->text(),
             QStringLiteral("Online müzik dinlemenin keyfini yaşayın!.."));
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QString());
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QString());
   EXPECT_EQ(window.Station().StationWeb, "radyo.example");
   EXPECT_EQ(window.PageControl->currentIndex(), 0);
-  EXPECT_EQ(window.sndBar->value(), 100);
+  EXPECT_EQ(window.Bar().sndBar()->value(), 100);
   // No station is stored yet: nothing opens, and the watchdog finds no service to miss.
   EXPECT_TRUE(m_streams.opened.empty());
   EXPECT_TRUE(window.TimerKontrol.isActive());
   window.TimerKontrolTimer();
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QString());
-  EXPECT_EQ(window.lmsgCalanSarki->text(),
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QString());
+  EXPECT_EQ(window.Bar().lmsgCalanSarki()->text(),
             QStringLiteral("Online müzik dinlemenin keyfini yaşayın!.."));
   ASSERT_EQ(m_edges.banner.Navigated().size(), 1u);
   EXPECT_EQ(m_edges.banner.Navigated()[0].rfind(
@@ -112,7 +112,7 @@ TEST_F(StartupTest, ADownloadThatBringsNoCatalogueIsShownAndTheStartGoesOn) {
   EXPECT_EQ(m_edges.updater.runs, 1);
   ASSERT_EQ(m_edges.messages.shown.size(), 1u);
   EXPECT_EQ(m_edges.messages.shown[0].text, "The data is incorrect");
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Deneme"));
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Radyo Deneme"));
   EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/stream"});
   EXPECT_EQ(m_edges.banner.Navigated().size(), 1u);
 }
@@ -129,7 +129,7 @@ TEST_F(StartupTest, StoredStationAndOptions) {
   WriteSettings(record);
   WriteLanguage("English.lng", "[LangOptions]\n030=Yes\n031=No\n");
   TfrmMain& window = Show();
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Deneme"));
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Radyo Deneme"));
   EXPECT_EQ(window.Settings().aAcilistaSonCalanRadyoyuAc()->currentIndex(), 1);
   EXPECT_EQ(window.Settings().aMSNSecim()->currentIndex(), 0);
   EXPECT_EQ(window.Settings().aGorevCubugundaGoster()->currentText(), QStringLiteral("No"));
@@ -186,7 +186,7 @@ TEST_F(StartupTest, LanguageSwitchKeepsTheStoredStationAndOptions) {
   WriteLanguage("English.lng", "[LangOptions]\n002=About\n");
   TfrmMain& window = Show({"lang=English"});
   EXPECT_EQ(window.LanguageName(), "English");
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("About"));
+  EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("About"));
   EXPECT_EQ(window.Station().StationName, "Radyo Deneme");
 
   TSettingsRecord stored = StoredSettings();
@@ -220,7 +220,7 @@ TEST_F(StartupTest, CommandLinePlaylistGivesTheStation) {
     if (!firstStart) WriteSettings(TSettingsRecord{});
     TfrmMain& window = Show({playlist});
     EXPECT_EQ(window.Station().StationUrl, "http://127.0.0.1:1/liste");
-    EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Liste"));
+    EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Radyo Liste"));
     EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/liste"});
   }
 }

@@ -65,7 +65,7 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
   CurrentStation expected{"Kral FM", "kral",  "kral.example", "http://kral.example/stream",
                           "92.0",    "Izmir", "Ulusal"};
   EXPECT_EQ(window.Station(), expected);
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Kral FM"));
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Kral FM"));
 
   // A row without an address has none (it must not replay the last one); a row without a web
   // page gets the service's.
@@ -88,7 +88,7 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
 TEST_F(CataloguePagesWindowTest, TheSortArrowLeavesTheCaptionWhole) {
   WriteCatalogue(3);
   TfrmMain& window = Show();
-  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
   QHeaderView* header = window.Grid->horizontalHeader();
   for (int column = 0; column < header->count(); ++column) {
     for (int clicks = 0; clicks < 2; ++clicks) {

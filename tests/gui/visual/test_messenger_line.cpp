@@ -14,7 +14,7 @@ TEST_F(MessengerWindowTest, PublishesWhilePlayingAndWithdrawsOtherwise) {
   Play();
   window.MSMCalanSarki("Radyo Deneme", "Şarkı", "http://radyo.example/", true);
   // A name too short takes the station line's caption.
-  window.lmsgRadyoAdi->setText(QStringLiteral("Radyo Hat"));
+  window.Bar().lmsgRadyoAdi()->setText(QStringLiteral("Radyo Hat"));
   window.MSMCalanSarki("R", "", "", true);
   ASSERT_EQ(m_messenger.sent.size(), 3u);
   EXPECT_EQ(SentText(0), Withdrawn("Radyo Deneme 95.6 (Ankara)", "Şarkı - radyo.example"));
