@@ -28,6 +28,7 @@
 #include "visual/osc_vis.h"
 #include "window/guarded.h"
 #include "window/player_bar.h"
+#include "window/station_pages.h"
 
 class QLabel;
 class QLineEdit;
@@ -134,6 +135,8 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   LinkActions& Links() { return *m_links; }
   // The controls over the top of the background picture (player_bar.h).
   PlayerBar& Bar() const { return *m_bar; }
+  // The page control and the station pages' controls (station_pages.h).
+  StationPages& Pages() const { return *m_stationPages; }
   // The "Ayarlar" page with the option lists (settings_page.h).
   SettingsPage& Settings() const { return *m_settings; }
   // The notification area's menu (tray_menu.h).
@@ -144,31 +147,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   // -- the controls, named as the window was designed
   QLabel* Image1 = nullptr;
   QWidget* WebBrowser = nullptr;
-  QTabWidget* PageControl = nullptr;
-  QWidget* tabRadyolar = nullptr;
-  QWidget* tabFavorilerim = nullptr;
-  QFrame* pnlToolbar = nullptr;
-  QLabel* lArama = nullptr;
-  QLineEdit* tKriter = nullptr;
-  ClickLabel* btnGuncelle = nullptr;
-  QLabel* lRadyoSayisi = nullptr;
-  ClickLabel* btYukari = nullptr;
-  ClickLabel* iListeyiKapat = nullptr;
-  QTableView* Grid = nullptr;
-  ClickLabel* lFavorilerimeEkle = nullptr;
-  ClickLabel* lWebSayfasi = nullptr;
-  ClickLabel* lRadyoFacebookPaylas = nullptr;
-  ClickLabel* lProgramFacebookPaylas = nullptr;
-  QTableView* GridFavorilerim = nullptr;
-  ClickLabel* lRadyoEkle = nullptr;
-  ClickLabel* lFavorilerimdenCikar = nullptr;
-  QGroupBox* grpRadyoEkle = nullptr;
-  QLabel* lYeniRadyoAdi = nullptr;
-  QLineEdit* txtYeniRadyoAdi = nullptr;
-  QLabel* lYeniRadyoUrl = nullptr;
-  QLineEdit* txtYeniYayinUrl = nullptr;
-  QPushButton* btnYeniRadyoKaydet = nullptr;
-  QPushButton* btnYeniRadyoKapat = nullptr;
   QTimer tLevel;
   QTimer TimerKontrol;
 
@@ -262,8 +240,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   // Building the controls (frmmain_layout_*.cpp).
   void CreatePlayerBar();
   void CreatePages();
-  void CreateCatalogueTab();
-  void CreateFavouritesTab();
   void CreateTrayMenu();
   void ConnectHandlers();
   void ConnectKeyboard();
@@ -321,6 +297,7 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   TfrmHakkinda* m_about = nullptr;
   PlayerBar* m_bar = nullptr;
   SettingsPage* m_settings = nullptr;
+  StationPages* m_stationPages = nullptr;
   TrayMenu* m_trayMenu = nullptr;
   bool m_appClosing = false;
   bool m_shown = false;

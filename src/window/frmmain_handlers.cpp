@@ -16,20 +16,21 @@ void TfrmMain::ConnectHandlers() {
   on(m_bar->btnKapat(), &TfrmMain::btnKapatClick);
   on(m_bar->btnMinimize(), &TfrmMain::btnMinimizeClick);
   on(m_bar->lRadyoListesi(), &TfrmMain::lRadyoListesiClick);
-  on(btYukari, &TfrmMain::btYukariClick);
-  on(iListeyiKapat, &TfrmMain::iListeyiKapatClick);
+  on(m_stationPages->btYukari(), &TfrmMain::btYukariClick);
+  on(m_stationPages->iListeyiKapat(), &TfrmMain::iListeyiKapatClick);
   on(m_bar->lBilgi(), &TfrmMain::lBilgiClick);
   on(m_bar->sLink(), &TfrmMain::sLinkClick);
-  on(lWebSayfasi, &TfrmMain::lWebSayfasiClick);
-  on(lRadyoFacebookPaylas, &TfrmMain::lRadyoFacebookPaylasClick);
-  on(lProgramFacebookPaylas, &TfrmMain::lProgramFacebookPaylasClick);
+  on(m_stationPages->lWebSayfasi(), &TfrmMain::lWebSayfasiClick);
+  on(m_stationPages->lRadyoFacebookPaylas(), &TfrmMain::lRadyoFacebookPaylasClick);
+  on(m_stationPages->lProgramFacebookPaylas(), &TfrmMain::lProgramFacebookPaylasClick);
 
   connect(&tLevel, &QTimer::timeout, this, [this] { Guarded([this] { tLevelTimer(); }); });
 
   for (QWidget* surface :
        {static_cast<QWidget*>(Image1), static_cast<QWidget*>(m_bar->lmsgRadyoAdi()),
-        static_cast<QWidget*>(m_bar->lmsgCalanSarki()), static_cast<QWidget*>(pnlToolbar),
-        m_bar->PaintFrame(), static_cast<QWidget*>(m_bar->lDinlemeSuresi())}) {
+        static_cast<QWidget*>(m_bar->lmsgCalanSarki()),
+        static_cast<QWidget*>(m_stationPages->pnlToolbar()), m_bar->PaintFrame(),
+        static_cast<QWidget*>(m_bar->lDinlemeSuresi())}) {
     MakeDragSurface(surface);
   }
   ConnectKeyboard();

@@ -31,31 +31,31 @@ void TfrmMain::ConnectKeyboard() {
                               m_bar->lRadyoListesi(),
                               m_bar->btnMinimize(),
                               m_bar->btnKapat(),
-                              PageControl,
-                              tKriter,
-                              btnGuncelle,
-                              btYukari,
-                              Grid,
-                              lFavorilerimeEkle,
-                              lWebSayfasi,
-                              lRadyoFacebookPaylas,
-                              lProgramFacebookPaylas,
-                              GridFavorilerim,
-                              txtYeniRadyoAdi,
-                              txtYeniYayinUrl,
-                              btnYeniRadyoKaydet,
-                              btnYeniRadyoKapat,
-                              lRadyoEkle,
-                              lFavorilerimdenCikar};
+                              m_stationPages->PageControl(),
+                              m_stationPages->tKriter(),
+                              m_stationPages->btnGuncelle(),
+                              m_stationPages->btYukari(),
+                              m_stationPages->Grid(),
+                              m_stationPages->lFavorilerimeEkle(),
+                              m_stationPages->lWebSayfasi(),
+                              m_stationPages->lRadyoFacebookPaylas(),
+                              m_stationPages->lProgramFacebookPaylas(),
+                              m_stationPages->GridFavorilerim(),
+                              m_stationPages->txtYeniRadyoAdi(),
+                              m_stationPages->txtYeniYayinUrl(),
+                              m_stationPages->btnYeniRadyoKaydet(),
+                              m_stationPages->btnYeniRadyoKapat(),
+                              m_stationPages->lRadyoEkle(),
+                              m_stationPages->lFavorilerimdenCikar()};
   for (QWidget* list : m_settings->TabOrder()) order.push_back(list);
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-  // It lies over btYukari and does the same.
-  iListeyiKapat->setFocusPolicy(Qt::NoFocus);
+  // It lies over m_stationPages->btYukari() and does the same.
+  m_stationPages->iListeyiKapat()->setFocusPolicy(Qt::NoFocus);
   // Assistive technology names a box by the label beside it.
   const std::pair<QLabel*, QWidget*> named[] = {
-      {lArama, tKriter},
-      {lYeniRadyoAdi, txtYeniRadyoAdi},
-      {lYeniRadyoUrl, txtYeniYayinUrl},
+      {m_stationPages->lArama(), m_stationPages->tKriter()},
+      {m_stationPages->lYeniRadyoAdi(), m_stationPages->txtYeniRadyoAdi()},
+      {m_stationPages->lYeniRadyoUrl(), m_stationPages->txtYeniYayinUrl()},
   };
   for (const auto& [label, box] : named) label->setBuddy(box);
   m_bar->sndBar()->setAccessibleName(QStringLiteral("Ses"));
@@ -66,9 +66,9 @@ void TfrmMain::ConnectKeyboard() {
   };
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
     if (height() != kUnfoldedHeight) lRadyoListesiClick();
-    PageControl->setCurrentWidget(tabRadyolar);
-    tKriter->setFocus(Qt::ShortcutFocusReason);
-    tKriter->selectAll();
+    m_stationPages->PageControl()->setCurrentWidget(m_stationPages->tabRadyolar());
+    m_stationPages->tKriter()->setFocus(Qt::ShortcutFocusReason);
+    m_stationPages->tKriter()->selectAll();
   });
   shortcut(QKeySequence(Qt::Key_M), [this] {
     if (m_bar->btnSesKapali()->isVisible()) {

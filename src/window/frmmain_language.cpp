@@ -53,39 +53,40 @@ void TfrmMain::ApplyLanguageTexts() {
   };
   SetIfGiven(t, "002", label(m_bar->lBilgi()));
   SetIfGiven(t, "003", label(m_bar->lRadyoListesi()));
-  SetIfGiven(t, "004", label(lArama));
+  SetIfGiven(t, "004", label(m_stationPages->lArama()));
   SetIfGiven(t, "005", [&](const QString&) {
-    btnGuncelle->setText(QString::fromStdString(UpdateButtonCaption(t.UpdateText())));
+    m_stationPages->btnGuncelle()->setText(
+        QString::fromStdString(UpdateButtonCaption(t.UpdateText())));
   });
   SetIfGiven(t, "007", [&](const QString&) {
-    lRadyoSayisi->setText(
+    m_stationPages->lRadyoSayisi()->setText(
         QString::fromStdString(StationCountCaption(t.StationCountText(), CatalogueRowCount())));
   });
   const std::pair<const char*, int> columns[] = {{"008", 0}, {"042", 1}, {"009", 2}, {"010", 3}};
   for (const auto& [key, column] : columns) {
     SetIfGiven(t, key, [&, column = column](const QString& s) {
-      SetColumnCaption(Grid, column, s);
-      SetColumnCaption(GridFavorilerim, column, s);
+      SetColumnCaption(m_stationPages->Grid(), column, s);
+      SetColumnCaption(m_stationPages->GridFavorilerim(), column, s);
     });
   }
   m_trayMenu->ApplyTexts(t);
   ShowStopItem();
-  SetIfGiven(t, "023", [&](const QString& s) { PageControl->setTabText(0, s); });
-  SetIfGiven(t, "041", [&](const QString& s) { PageControl->setTabText(1, s); });
-  SetIfGiven(t, "024", [&](const QString& s) { PageControl->setTabText(2, s); });
-  SetIfGiven(t, "032", label(lWebSayfasi));
-  SetIfGiven(t, "034", label(lProgramFacebookPaylas));
-  SetIfGiven(t, "035", label(lRadyoFacebookPaylas));
-  SetIfGiven(t, "040", label(lFavorilerimeEkle));
-  SetIfGiven(t, "043", label(lFavorilerimdenCikar));
+  SetIfGiven(t, "023", [&](const QString& s) { m_stationPages->PageControl()->setTabText(0, s); });
+  SetIfGiven(t, "041", [&](const QString& s) { m_stationPages->PageControl()->setTabText(1, s); });
+  SetIfGiven(t, "024", [&](const QString& s) { m_stationPages->PageControl()->setTabText(2, s); });
+  SetIfGiven(t, "032", label(m_stationPages->lWebSayfasi()));
+  SetIfGiven(t, "034", label(m_stationPages->lProgramFacebookPaylas()));
+  SetIfGiven(t, "035", label(m_stationPages->lRadyoFacebookPaylas()));
+  SetIfGiven(t, "040", label(m_stationPages->lFavorilerimeEkle()));
+  SetIfGiven(t, "043", label(m_stationPages->lFavorilerimdenCikar()));
   SetIfGiven(t, "044", [&](const QString& s) {
-    grpRadyoEkle->setTitle(s);
-    lRadyoEkle->setText(s);
+    m_stationPages->grpRadyoEkle()->setTitle(s);
+    m_stationPages->lRadyoEkle()->setText(s);
   });
-  SetIfGiven(t, "045", label(lYeniRadyoAdi));
-  SetIfGiven(t, "046", label(lYeniRadyoUrl));
-  SetIfGiven(t, "047", [&](const QString& s) { btnYeniRadyoKaydet->setText(s); });
-  SetIfGiven(t, "048", [&](const QString& s) { btnYeniRadyoKapat->setText(s); });
+  SetIfGiven(t, "045", label(m_stationPages->lYeniRadyoAdi()));
+  SetIfGiven(t, "046", label(m_stationPages->lYeniRadyoUrl()));
+  SetIfGiven(t, "047", [&](const QString& s) { m_stationPages->btnYeniRadyoKaydet()->setText(s); });
+  SetIfGiven(t, "048", [&](const QString& s) { m_stationPages->btnYeniRadyoKapat()->setText(s); });
   ApplyLanguageToAboutBox();
 }
 

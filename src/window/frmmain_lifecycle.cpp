@@ -138,7 +138,7 @@ void TfrmMain::FormShow() {
   SetVolumeBarFromLibrary();
   MessengerAddress = m_player->Station().StationWeb;
   MessengerAddressToggle = true;
-  PageControl->setCurrentIndex(0);
+  m_stationPages->PageControl()->setCurrentIndex(0);
   raise();
   activateWindow();
 }

@@ -42,7 +42,7 @@ void TfrmMain::lRadyoListesiClick() {
     btYukariClick();
     return;
   }
-  PageControl->setCurrentIndex(0);
+  m_stationPages->PageControl()->setCurrentIndex(0);
   FoldTo(kUnfoldedHeight);
 }
 

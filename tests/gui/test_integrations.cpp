@@ -31,9 +31,9 @@ TEST_F(IntegrationsTest, LinkAddresses) {
 
 TEST_F(IntegrationsTest, StationLinksNeedAStationCode) {
   TfrmMain& window = Show();
-  QTest::mouseClick(window.lWebSayfasi, Qt::LeftButton);
-  QTest::mouseClick(window.lRadyoFacebookPaylas, Qt::LeftButton);
-  QTest::mouseClick(window.lProgramFacebookPaylas, Qt::LeftButton);
+  QTest::mouseClick(window.Pages().lWebSayfasi(), Qt::LeftButton);
+  QTest::mouseClick(window.Pages().lRadyoFacebookPaylas(), Qt::LeftButton);
+  QTest::mouseClick(window.Pages().lProgramFacebookPaylas(), Qt::LeftButton);
   EXPECT_TRUE(m_edges.opener.Opened().empty());
   QTest::mouseClick(window.Bar().sLink(), Qt::LeftButton);
   EXPECT_EQ(m_edges.opener.Opened(), std::vector<std::string>{"http://radyo.example"});

@@ -47,13 +47,13 @@ TEST_F(KeyboardTest, TabWalksThePlayerBarThenTheStationList) {
                                        window.Bar().lRadyoListesi(),
                                        window.Bar().btnMinimize(),
                                        window.Bar().btnKapat(),
-                                       window.PageControl->findChild<QTabBar*>(),
-                                       window.tKriter,
-                                       window.btnGuncelle,
-                                       window.btYukari,
-                                       window.Grid,
-                                       window.lFavorilerimeEkle,
-                                       window.lWebSayfasi};
+                                       window.Pages().PageControl()->findChild<QTabBar*>(),
+                                       window.Pages().tKriter(),
+                                       window.Pages().btnGuncelle(),
+                                       window.Pages().btYukari(),
+                                       window.Pages().Grid(),
+                                       window.Pages().lFavorilerimeEkle(),
+                                       window.Pages().lWebSayfasi()};
   EXPECT_EQ(walked, expected);
 }
 
@@ -75,7 +75,7 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
             QStringLiteral("Kapat"));
   // The boxes are named by their labels.
   for (QWidget* box :
-       std::initializer_list<QWidget*>{window.tKriter, window.Settings().aDilSecim(),
+       std::initializer_list<QWidget*>{window.Pages().tKriter(), window.Settings().aDilSecim(),
                                        window.Settings().aUstteGoster(), window.Bar().sndBar()}) {
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name).isEmpty())
         << box->objectName().toStdString();
@@ -103,12 +103,12 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
 TEST_F(KeyboardTest, TheFocusFrameShowsOnTheSkinWhenTheKeyboardMovedTheFocus) {
   TfrmMain& window = ShowActive();
   for (ClickLabel* button : {window.Bar().btnKapat(), window.Bar().lBilgi()}) {
-    window.Grid->setFocus();
+    window.Pages().Grid()->setFocus();
     const QImage unfocused = button->grab().toImage();
     // The window's first focus is no keyboard move: no frame yet.
     button->setFocus(Qt::ActiveWindowFocusReason);
     EXPECT_EQ(button->grab().toImage(), unfocused) << button->objectName().toStdString();
-    window.Grid->setFocus();
+    window.Pages().Grid()->setFocus();
     button->setFocus(Qt::TabFocusReason);
     EXPECT_NE(button->grab().toImage(), unfocused) << button->objectName().toStdString();
   }
@@ -117,21 +117,21 @@ TEST_F(KeyboardTest, TheFocusFrameShowsOnTheSkinWhenTheKeyboardMovedTheFocus) {
 TEST_F(KeyboardTest, ShortcutsSearchMuteVolumeAndClose) {
   TfrmMain& window = ShowActive();
   ASSERT_EQ(window.height(), 122);
-  window.Grid->setFocus();
+  window.Pages().Grid()->setFocus();
 
   // Ctrl+F opens the list at its search box.
-  window.PageControl->setCurrentWidget(&window.Settings());
+  window.Pages().PageControl()->setCurrentWidget(&window.Settings());
   Press(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(window.height(), 410);
-  EXPECT_EQ(window.PageControl->currentWidget(), window.tabRadyolar);
-  EXPECT_EQ(Focus(), window.tKriter);
+  EXPECT_EQ(window.Pages().PageControl()->currentWidget(), window.Pages().tabRadyolar());
+  EXPECT_EQ(Focus(), window.Pages().tKriter());
   // In the search box the letters are text.
   Press(Qt::Key_M);
   Press(Qt::Key_Plus);
-  EXPECT_EQ(window.tKriter->text(), QStringLiteral("m+"));
+  EXPECT_EQ(window.Pages().tKriter()->text(), QStringLiteral("m+"));
   EXPECT_TRUE(window.Bar().btnSesAcik()->isVisible());
 
-  window.Grid->setFocus();
+  window.Pages().Grid()->setFocus();
   Press(Qt::Key_M);
   EXPECT_TRUE(window.Bar().btnSesKapali()->isVisible());
   EXPECT_FALSE(window.Bar().btnSesAcik()->isVisible());

@@ -39,19 +39,19 @@ TEST_F(LanguageTest, EveryKeyReachesItsControl) {
   EXPECT_EQ(text(window.Bar().lmsgCalanSarki()), "T001");
   EXPECT_EQ(text(window.Bar().lBilgi()), "T002");
   EXPECT_EQ(text(window.Bar().lRadyoListesi()), "T003");
-  EXPECT_EQ(text(window.lArama), "T004");
-  EXPECT_EQ(text(window.btnGuncelle), "       T005");
-  EXPECT_EQ(text(window.lRadyoSayisi), "T0070 ");
-  EXPECT_EQ(ColumnCaption(window.Grid, 0), "T008");
-  EXPECT_EQ(ColumnCaption(window.GridFavorilerim, 0), "T008");
-  EXPECT_EQ(ColumnCaption(window.Grid, 1), "T042");
-  EXPECT_EQ(ColumnCaption(window.GridFavorilerim, 2), "T009");
-  EXPECT_EQ(ColumnCaption(window.Grid, 3), "T010");
+  EXPECT_EQ(text(window.Pages().lArama()), "T004");
+  EXPECT_EQ(text(window.Pages().btnGuncelle()), "       T005");
+  EXPECT_EQ(text(window.Pages().lRadyoSayisi()), "T0070 ");
+  EXPECT_EQ(ColumnCaption(window.Pages().Grid(), 0), "T008");
+  EXPECT_EQ(ColumnCaption(window.Pages().GridFavorilerim(), 0), "T008");
+  EXPECT_EQ(ColumnCaption(window.Pages().Grid(), 1), "T042");
+  EXPECT_EQ(ColumnCaption(window.Pages().GridFavorilerim(), 2), "T009");
+  EXPECT_EQ(ColumnCaption(window.Pages().Grid(), 3), "T010");
   EXPECT_EQ(text(window.Tray().mmAc()), "T011");
   EXPECT_EQ(text(window.Tray().mmKapat()), "T012");
-  EXPECT_EQ(window.PageControl->tabText(0).toStdString(), "T023");
-  EXPECT_EQ(window.PageControl->tabText(1).toStdString(), "T041");
-  EXPECT_EQ(window.PageControl->tabText(2).toStdString(), "T024");
+  EXPECT_EQ(window.Pages().PageControl()->tabText(0).toStdString(), "T023");
+  EXPECT_EQ(window.Pages().PageControl()->tabText(1).toStdString(), "T041");
+  EXPECT_EQ(window.Pages().PageControl()->tabText(2).toStdString(), "T024");
   EXPECT_EQ(text(window.Settings().laDilSecim()), "T025");
   EXPECT_EQ(text(window.Settings().laAcilistaSonCalanRadyoyuAc()), "T026");
   EXPECT_EQ(text(window.Settings().laMSNSecim()), "T027");
@@ -59,20 +59,20 @@ TEST_F(LanguageTest, EveryKeyReachesItsControl) {
   EXPECT_EQ(text(window.Settings().laGorevCubugundaGoster()), "T029");
   EXPECT_EQ(window.Settings().aMSNSecim()->itemText(0).toStdString(), "T030");
   EXPECT_EQ(window.Settings().aMSNSecim()->itemText(1).toStdString(), "T031");
-  EXPECT_EQ(text(window.lWebSayfasi), "T032");
-  EXPECT_EQ(text(window.lProgramFacebookPaylas), "T034");
-  EXPECT_EQ(text(window.lRadyoFacebookPaylas), "T035");
+  EXPECT_EQ(text(window.Pages().lWebSayfasi()), "T032");
+  EXPECT_EQ(text(window.Pages().lProgramFacebookPaylas()), "T034");
+  EXPECT_EQ(text(window.Pages().lRadyoFacebookPaylas()), "T035");
   EXPECT_EQ(text(m_about->lYazilim()), "T037");
   EXPECT_EQ(text(m_about->lWeb()), "T038");
   EXPECT_EQ(text(m_about->lEmail()), "T039");
-  EXPECT_EQ(text(window.lFavorilerimeEkle), "T040");
-  EXPECT_EQ(text(window.lFavorilerimdenCikar), "T043");
-  EXPECT_EQ(window.grpRadyoEkle->title().toStdString(), "T044");
-  EXPECT_EQ(text(window.lRadyoEkle), "T044");
-  EXPECT_EQ(text(window.lYeniRadyoAdi), "T045");
-  EXPECT_EQ(text(window.lYeniRadyoUrl), "T046");
-  EXPECT_EQ(text(window.btnYeniRadyoKaydet), "T047");
-  EXPECT_EQ(text(window.btnYeniRadyoKapat), "T048");
+  EXPECT_EQ(text(window.Pages().lFavorilerimeEkle()), "T040");
+  EXPECT_EQ(text(window.Pages().lFavorilerimdenCikar()), "T043");
+  EXPECT_EQ(window.Pages().grpRadyoEkle()->title().toStdString(), "T044");
+  EXPECT_EQ(text(window.Pages().lRadyoEkle()), "T044");
+  EXPECT_EQ(text(window.Pages().lYeniRadyoAdi()), "T045");
+  EXPECT_EQ(text(window.Pages().lYeniRadyoUrl()), "T046");
+  EXPECT_EQ(text(window.Pages().btnYeniRadyoKaydet()), "T047");
+  EXPECT_EQ(text(window.Pages().btnYeniRadyoKapat()), "T048");
 }
 
 TEST_F(LanguageTest, EmptySongTextLeavesTheOtherCaptions) {
@@ -82,7 +82,7 @@ TEST_F(LanguageTest, EmptySongTextLeavesTheOtherCaptions) {
   EXPECT_EQ(window.Texts().DefaultNowPlayingText(), "");
   EXPECT_EQ(window.Texts().ConnectingText(), "Bağlanıyor..");
   EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("Bilgi"));
-  EXPECT_EQ(window.btnGuncelle->text(), QStringLiteral("       Güncelle"));
+  EXPECT_EQ(window.Pages().btnGuncelle()->text(), QStringLiteral("       Güncelle"));
   EXPECT_EQ(window.Settings().aUstteGoster()->count(), 2);
 }
 

@@ -66,7 +66,7 @@ TEST_F(StartupTest, FirstStartWithoutFiles) {
             QStringLiteral("Online müzik dinlemenin keyfini yaşayın!.."));
   EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QString());
   EXPECT_EQ(window.Station().StationWeb, "radyo.example");
-  EXPECT_EQ(window.PageControl->currentIndex(), 0);
+  EXPECT_EQ(window.Pages().PageControl()->currentIndex(), 0);
   EXPECT_EQ(window.Bar().sndBar()->value(), 100);
   // No station is stored yet: nothing opens, and the watchdog finds no service to miss.
   EXPECT_TRUE(m_streams.opened.empty());
@@ -98,7 +98,7 @@ TEST_F(StartupTest, EmptyCatalogueStartsTheDownloadAndStationsAreCounted) {
   TfrmMain& window = Show();
   EXPECT_EQ(m_edges.updater.runs, 1);
   EXPECT_EQ(window.QRadyolar.visibleCount(), 1200);
-  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1200 "));
+  EXPECT_EQ(window.Pages().lRadyoSayisi()->text(), QStringLiteral("Radyo Sayısı :1200 "));
 }
 
 TEST_F(StartupTest, ADownloadThatBringsNoCatalogueIsShownAndTheStartGoesOn) {

@@ -16,7 +16,7 @@ using TrayTest = WindowTest;
 TEST_F(TrayTest, MinimiseToTheTrayAndBack) {
   TfrmMain& window = Show();
   ASSERT_EQ(window.Settings().aGorevCubugundaGoster()->currentIndex(), 0);
-  window.PageControl->setCurrentIndex(2);
+  window.Pages().PageControl()->setCurrentIndex(2);
   window.btnMinimizeClick();
   EXPECT_TRUE(m_edges.tray.iconShown);
   EXPECT_EQ(m_edges.tray.shownTip, "Melodivanta Player");

@@ -52,7 +52,7 @@ class WindowPlaybackTest : public ::testing::Test {
   }
 
   void DoubleClickFirstRow() {
-    QTableView* grid = m_window->Grid;
+    QTableView* grid = m_window->Pages().Grid();
     grid->scrollToTop();
     QPoint centre = grid->visualRect(grid->model()->index(0, 0)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);

@@ -460,13 +460,13 @@ TEST_F(PlaybackWindowTest, SpaceStopsAndPlaysUnlessATextFieldHasTheFocus) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   Play(window, {"Radyo A", "http://radio.example/live", ""});
-  window.PageControl->setCurrentIndex(0);
-  window.tKriter->setFocus();
-  QTest::keyClick(window.tKriter, Qt::Key_Space);
-  EXPECT_EQ(window.tKriter->text(), " ");
+  window.Pages().PageControl()->setCurrentIndex(0);
+  window.Pages().tKriter()->setFocus();
+  QTest::keyClick(window.Pages().tKriter(), Qt::Key_Space);
+  EXPECT_EQ(window.Pages().tKriter()->text(), " ");
   EXPECT_TRUE(window.PlayerState().playing);
 
-  QWidget* tabs = window.PageControl->tabBar();
+  QWidget* tabs = window.Pages().PageControl()->tabBar();
   tabs->setFocus();
   QTest::keyClick(tabs, Qt::Key_Space);
   EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
