@@ -23,33 +23,12 @@ constexpr int kVolumeStep = 5;
 
 void TfrmMain::ConnectKeyboard() {
   // The player bar left to right, then the pages top to bottom; Tab skips what is hidden.
-  std::vector<QWidget*> order{m_bar->btnSesKapali(),
-                              m_bar->btnSesAcik(),
-                              m_bar->sndBar(),
-                              m_bar->sLink(),
-                              m_bar->lBilgi(),
-                              m_bar->lRadyoListesi(),
-                              m_bar->btnMinimize(),
-                              m_bar->btnKapat(),
-                              m_stationPages->PageControl(),
-                              m_stationPages->tKriter(),
-                              m_stationPages->btnGuncelle(),
-                              m_stationPages->btYukari(),
-                              m_stationPages->Grid(),
-                              m_stationPages->lFavorilerimeEkle(),
-                              m_stationPages->lWebSayfasi(),
-                              m_stationPages->lRadyoFacebookPaylas(),
-                              m_stationPages->lProgramFacebookPaylas(),
-                              m_stationPages->GridFavorilerim(),
-                              m_stationPages->txtYeniRadyoAdi(),
-                              m_stationPages->txtYeniYayinUrl(),
-                              m_stationPages->btnYeniRadyoKaydet(),
-                              m_stationPages->btnYeniRadyoKapat(),
-                              m_stationPages->lRadyoEkle(),
-                              m_stationPages->lFavorilerimdenCikar()};
-  for (QWidget* list : m_settings->TabOrder()) order.push_back(list);
+  std::vector<QWidget*> order = m_bar->TabOrder();
+  for (const auto& piece : {m_stationPages->TabOrder(), m_settings->TabOrder()}) {
+    order.insert(order.end(), piece.begin(), piece.end());
+  }
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-  // It lies over m_stationPages->btYukari() and does the same.
+  // It lies over btYukari and does the same.
   m_stationPages->iListeyiKapat()->setFocusPolicy(Qt::NoFocus);
   // Assistive technology names a box by the label beside it.
   const std::pair<QLabel*, QWidget*> named[] = {

@@ -75,4 +75,9 @@ PlayerBar::PlayerBar(QWidget* window, const QString& serviceHost) : QObject(wind
   m_lRadyoListesi->setWordWrap(true);
 }
 
+std::vector<QWidget*> PlayerBar::TabOrder() const {
+  return {m_btnSesKapali, m_btnSesAcik,    m_sndBar,      m_sLink,
+          m_lBilgi,       m_lRadyoListesi, m_btnMinimize, m_btnKapat};
+}
+
 }  // namespace mv

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <vector>
 
 class QLabel;
 class QSlider;
@@ -34,6 +35,8 @@ class PlayerBar final : public QObject {
   ClickLabel* btnKapat() const { return m_btnKapat; }
   ClickLabel* lBilgi() const { return m_lBilgi; }
   ClickLabel* lRadyoListesi() const { return m_lRadyoListesi; }
+  // The controls left to right, as Tab walks them.
+  std::vector<QWidget*> TabOrder() const;
 
  private:
   QLabel* m_lDinlemeSuresi = nullptr;

@@ -163,4 +163,23 @@ void StationPages::CreateFavouritesTab() {
   m_grpRadyoEkle->hide();
 }
 
+std::vector<QWidget*> StationPages::TabOrder() const {
+  return {m_PageControl,
+          m_tKriter,
+          m_btnGuncelle,
+          m_btYukari,
+          m_Grid,
+          m_lFavorilerimeEkle,
+          m_lWebSayfasi,
+          m_lRadyoFacebookPaylas,
+          m_lProgramFacebookPaylas,
+          m_GridFavorilerim,
+          m_txtYeniRadyoAdi,
+          m_txtYeniYayinUrl,
+          m_btnYeniRadyoKaydet,
+          m_btnYeniRadyoKapat,
+          m_lRadyoEkle,
+          m_lFavorilerimdenCikar};
+}
+
 }  // namespace mv

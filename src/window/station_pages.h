@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -50,6 +51,8 @@ class StationPages final : public QObject {
   QLineEdit* txtYeniYayinUrl() const { return m_txtYeniYayinUrl; }
   QPushButton* btnYeniRadyoKaydet() const { return m_btnYeniRadyoKaydet; }
   QPushButton* btnYeniRadyoKapat() const { return m_btnYeniRadyoKapat; }
+  // The controls top to bottom, as Tab walks them.
+  std::vector<QWidget*> TabOrder() const;
 
  private:
   void CreateCatalogueTab();
