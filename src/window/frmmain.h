@@ -31,19 +31,9 @@
 #include "window/station_pages.h"
 
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QGroupBox;
-class QSlider;
-class QTabWidget;
-class QTableView;
-class QFrame;
-class QComboBox;
 
 namespace mv {
 
-class ClickLabel;
-class DropDownList;
 class MessageBoxes;
 class TrayShell;
 class UrlOpener;
