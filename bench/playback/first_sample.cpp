@@ -81,7 +81,7 @@ WindowFigures WindowRun(const std::string& url) {
     TfrmMain window(services, setup);
     window.show();
     static_cast<void>(QTest::qWaitForWindowExposed(&window));
-    QTableView* grid = window.Grid;
+    QTableView* grid = window.Pages().Grid();
     QPoint centre = grid->visualRect(grid->model()->index(0, 0)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
     Clock::time_point start = Clock::now();

@@ -27,23 +27,13 @@
 #include "visual/listening_clock.h"
 #include "visual/osc_vis.h"
 #include "window/guarded.h"
+#include "window/player_bar.h"
+#include "window/station_pages.h"
 
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QAction;
-class QPushButton;
-class QGroupBox;
-class QSlider;
-class QTabWidget;
-class QTableView;
-class QFrame;
-class QComboBox;
 
 namespace mv {
 
-class ClickLabel;
-class DropDownList;
 class MessageBoxes;
 class TrayShell;
 class UrlOpener;
@@ -53,6 +43,8 @@ class LinkActions;
 class SpectrumView;
 class CataloguePages;
 class ClickReporter;
+class SettingsPage;
+class TrayMenu;
 
 // Downloads and loads the catalogue. The window asks for it when the catalogue file is empty.
 class CatalogueUpdater {
@@ -131,66 +123,20 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   bool StayOnTop() const;
   ListeningClock& Clock() { return m_listeningClock; }
   LinkActions& Links() { return *m_links; }
+  // The controls over the top of the background picture (player_bar.h).
+  PlayerBar& Bar() const { return *m_bar; }
+  // The page control and the station pages' controls (station_pages.h).
+  StationPages& Pages() const { return *m_stationPages; }
+  // The "Ayarlar" page with the option lists (settings_page.h).
+  SettingsPage& Settings() const { return *m_settings; }
+  // The notification area's menu (tray_menu.h).
+  TrayMenu& Tray() const { return *m_trayMenu; }
   StationTable QRadyolar;
   StationTable QFavorilerim;
 
   // -- the controls, named as the window was designed
   QLabel* Image1 = nullptr;
-  QLabel* lDinlemeSuresi = nullptr;
-  QWidget* PaintFrame = nullptr;
-  QLabel* lKbps = nullptr;
-  QLabel* lmsgRadyoAdi = nullptr;
-  QLabel* lmsgCalanSarki = nullptr;
-  ClickLabel* sLink = nullptr;
-  ClickLabel* btnSesKapali = nullptr;
-  ClickLabel* btnSesAcik = nullptr;
-  QSlider* sndBar = nullptr;
-  ClickLabel* btnMinimize = nullptr;
-  ClickLabel* btnKapat = nullptr;
-  ClickLabel* lBilgi = nullptr;
-  ClickLabel* lRadyoListesi = nullptr;
   QWidget* WebBrowser = nullptr;
-  QTabWidget* PageControl = nullptr;
-  QWidget* tabRadyolar = nullptr;
-  QWidget* tabFavorilerim = nullptr;
-  QWidget* tabAyarlar = nullptr;
-  QFrame* pnlToolbar = nullptr;
-  QLabel* lArama = nullptr;
-  QLineEdit* tKriter = nullptr;
-  ClickLabel* btnGuncelle = nullptr;
-  QLabel* lRadyoSayisi = nullptr;
-  ClickLabel* btYukari = nullptr;
-  ClickLabel* iListeyiKapat = nullptr;
-  QTableView* Grid = nullptr;
-  ClickLabel* lFavorilerimeEkle = nullptr;
-  ClickLabel* lWebSayfasi = nullptr;
-  ClickLabel* lRadyoFacebookPaylas = nullptr;
-  ClickLabel* lProgramFacebookPaylas = nullptr;
-  QTableView* GridFavorilerim = nullptr;
-  ClickLabel* lRadyoEkle = nullptr;
-  ClickLabel* lFavorilerimdenCikar = nullptr;
-  QGroupBox* grpRadyoEkle = nullptr;
-  QLabel* lYeniRadyoAdi = nullptr;
-  QLineEdit* txtYeniRadyoAdi = nullptr;
-  QLabel* lYeniRadyoUrl = nullptr;
-  QLineEdit* txtYeniYayinUrl = nullptr;
-  QPushButton* btnYeniRadyoKaydet = nullptr;
-  QPushButton* btnYeniRadyoKapat = nullptr;
-  QLabel* laDilSecim = nullptr;
-  DropDownList* aDilSecim = nullptr;
-  QLabel* laAcilistaSonCalanRadyoyuAc = nullptr;
-  DropDownList* aAcilistaSonCalanRadyoyuAc = nullptr;
-  QLabel* laMSNSecim = nullptr;
-  DropDownList* aMSNSecim = nullptr;
-  QLabel* laUstteGoster = nullptr;
-  DropDownList* aUstteGoster = nullptr;
-  QLabel* laGorevCubugundaGoster = nullptr;
-  DropDownList* aGorevCubugundaGoster = nullptr;
-  QMenu* TrayPopup = nullptr;
-  QAction* mmAc = nullptr;
-  // Stops what plays or opens, or plays the current station again ("Durdur" / "Çal").
-  QAction* mmDurdur = nullptr;
-  QAction* mmKapat = nullptr;
   QTimer tLevel;
   QTimer TimerKontrol;
 
@@ -201,7 +147,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   // The stop key: the spectrum box, Space outside a text field, the tray's "Durdur" / "Çal".
   void TogglePlayback();
   void btnMinimizeClick();
-  void WMTrayIcon(int mouseMessage);
   void lRadyoListesiClick();
   void btYukariClick();
   void iListeyiKapatClick();
@@ -210,10 +155,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void lWebSayfasiClick();
   void lRadyoFacebookPaylasClick();
   void lProgramFacebookPaylasClick();
-  void aDilSecimPropertiesCloseUp();
-  void aAcilistaSonCalanRadyoyuAcPropertiesCloseUp();
-  void aUstteGosterPropertiesCloseUp();
-  void aGorevCubugundaGosterPropertiesCloseUp();
   void tLevelTimer();
 
   // -- playback (src/playback/frmmain_playback*.cpp)
@@ -255,7 +196,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   // Shows (publish) or withdraws the song on the messenger's now-playing line; never throws.
   void MSMCalanSarki(const std::string& station, const std::string& song,
                      const std::string& address, bool publish);
-  void aMSNSecimPropertiesCloseUp();
   const TSpectrum& Spectrum() const { return *m_spectrum; }
   // Which address goes with the next publish; the slow cycle alternates them.
   bool MessengerAddressToggle = false;
@@ -290,9 +230,6 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   // Building the controls (frmmain_layout_*.cpp).
   void CreatePlayerBar();
   void CreatePages();
-  void CreateCatalogueTab();
-  void CreateFavouritesTab();
-  void CreateSettingsTab();
   void CreateTrayMenu();
   void ConnectHandlers();
   void ConnectKeyboard();
@@ -329,9 +266,7 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void LevelTickSlowCycle();
 
   void ApplyStayOnTop(int index);
-  void RebuildOptionLists();
   void ApplyLanguageTexts();
-  std::array<DropDownList*, kOptionCount> OptionLists() const;
 
   // Runs a handler; an exception that escapes it goes to the default error display.
   template <typename Handler>
@@ -345,12 +280,15 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   std::string m_languageName;
   std::string m_commandLineArg;
   LanguageTexts m_texts;
-  OptionIndexes m_optionTags{};
   TrayIconData m_trayIconData;
   ListeningClock m_listeningClock;
   std::unique_ptr<LinkActions> m_links;
   BrowserControl* m_banner = nullptr;
   TfrmHakkinda* m_about = nullptr;
+  PlayerBar* m_bar = nullptr;
+  SettingsPage* m_settings = nullptr;
+  StationPages* m_stationPages = nullptr;
+  TrayMenu* m_trayMenu = nullptr;
   bool m_appClosing = false;
   bool m_shown = false;
   // A button went down on a drag surface here; the move starts once the pointer left it.

@@ -17,10 +17,17 @@
 namespace mv {
 
 void TfrmMain::CreateCataloguePages() {
-  CatalogueControls controls{
-      this,   PageControl,     tKriter,      btnGuncelle,     lRadyoSayisi,
-      Grid,   GridFavorilerim, grpRadyoEkle, txtYeniRadyoAdi, txtYeniYayinUrl,
-      &tLevel};
+  CatalogueControls controls{this,
+                             m_stationPages->PageControl(),
+                             m_stationPages->tKriter(),
+                             m_stationPages->btnGuncelle(),
+                             m_stationPages->lRadyoSayisi(),
+                             m_stationPages->Grid(),
+                             m_stationPages->GridFavorilerim(),
+                             m_stationPages->grpRadyoEkle(),
+                             m_stationPages->txtYeniRadyoAdi(),
+                             m_stationPages->txtYeniYayinUrl(),
+                             &tLevel};
   CatalogueServices services;
   services.audio = m_services.audio;
   services.streamHandle = &m_player->CurrentStream();
@@ -53,14 +60,18 @@ void TfrmMain::CreateCataloguePages() {
       config.directory.agent);
 
   CataloguePages* pages = m_pages.get();
-  connect(btnGuncelle, &ClickLabel::clicked, pages, &CataloguePages::btnGuncelleClick);
-  connect(lFavorilerimeEkle, &ClickLabel::clicked, pages, &CataloguePages::lFavorilerimeEkleClick);
-  connect(lFavorilerimdenCikar, &ClickLabel::clicked, pages,
+  connect(m_stationPages->btnGuncelle(), &ClickLabel::clicked, pages,
+          &CataloguePages::btnGuncelleClick);
+  connect(m_stationPages->lFavorilerimeEkle(), &ClickLabel::clicked, pages,
+          &CataloguePages::lFavorilerimeEkleClick);
+  connect(m_stationPages->lFavorilerimdenCikar(), &ClickLabel::clicked, pages,
           &CataloguePages::lFavorilerimdenCikarClick);
-  connect(lRadyoEkle, &ClickLabel::clicked, pages, &CataloguePages::lRadyoEkleClick);
-  connect(btnYeniRadyoKaydet, &QPushButton::clicked, pages,
+  connect(m_stationPages->lRadyoEkle(), &ClickLabel::clicked, pages,
+          &CataloguePages::lRadyoEkleClick);
+  connect(m_stationPages->btnYeniRadyoKaydet(), &QPushButton::clicked, pages,
           &CataloguePages::btnYeniRadyoKaydetClick);
-  connect(btnYeniRadyoKapat, &QPushButton::clicked, pages, &CataloguePages::btnYeniRadyoKapatClick);
+  connect(m_stationPages->btnYeniRadyoKapat(), &QPushButton::clicked, pages,
+          &CataloguePages::btnYeniRadyoKapatClick);
 }
 
 }  // namespace mv

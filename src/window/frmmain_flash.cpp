@@ -32,7 +32,7 @@ void TfrmMain::DestroyFlashPlayer() {
 }
 
 void TfrmMain::HideSpectrum() {
-  PaintFrame->move(kHiddenSpectrumLeft, PaintFrame->y());
+  m_bar->PaintFrame()->move(kHiddenSpectrumLeft, m_bar->PaintFrame()->y());
 }
 
 void TfrmMain::StartClockNow() {

@@ -1,7 +1,6 @@
 // Which handler each control's event runs. Every handler runs guarded: an exception that
 // escapes it is shown by the default error display and the program goes on.
 
-#include <QAction>
 #include <QTimer>
 
 #include "window/frmmain.h"
@@ -14,35 +13,24 @@ void TfrmMain::ConnectHandlers() {
     connect(label, &ClickLabel::clicked, this,
             [this, handler] { Guarded([&] { (this->*handler)(); }); });
   };
-  on(btnKapat, &TfrmMain::btnKapatClick);
-  on(btnMinimize, &TfrmMain::btnMinimizeClick);
-  on(lRadyoListesi, &TfrmMain::lRadyoListesiClick);
-  on(btYukari, &TfrmMain::btYukariClick);
-  on(iListeyiKapat, &TfrmMain::iListeyiKapatClick);
-  on(lBilgi, &TfrmMain::lBilgiClick);
-  on(sLink, &TfrmMain::sLinkClick);
-  on(lWebSayfasi, &TfrmMain::lWebSayfasiClick);
-  on(lRadyoFacebookPaylas, &TfrmMain::lRadyoFacebookPaylasClick);
-  on(lProgramFacebookPaylas, &TfrmMain::lProgramFacebookPaylasClick);
+  on(m_bar->btnKapat(), &TfrmMain::btnKapatClick);
+  on(m_bar->btnMinimize(), &TfrmMain::btnMinimizeClick);
+  on(m_bar->lRadyoListesi(), &TfrmMain::lRadyoListesiClick);
+  on(m_stationPages->btYukari(), &TfrmMain::btYukariClick);
+  on(m_stationPages->iListeyiKapat(), &TfrmMain::iListeyiKapatClick);
+  on(m_bar->lBilgi(), &TfrmMain::lBilgiClick);
+  on(m_bar->sLink(), &TfrmMain::sLinkClick);
+  on(m_stationPages->lWebSayfasi(), &TfrmMain::lWebSayfasiClick);
+  on(m_stationPages->lRadyoFacebookPaylas(), &TfrmMain::lRadyoFacebookPaylasClick);
+  on(m_stationPages->lProgramFacebookPaylas(), &TfrmMain::lProgramFacebookPaylasClick);
 
-  auto closeUp = [this](DropDownList* list, void (TfrmMain::*handler)()) {
-    connect(list, &DropDownList::closedUp, this,
-            [this, handler] { Guarded([&] { (this->*handler)(); }); });
-  };
-  closeUp(aDilSecim, &TfrmMain::aDilSecimPropertiesCloseUp);
-  closeUp(aAcilistaSonCalanRadyoyuAc, &TfrmMain::aAcilistaSonCalanRadyoyuAcPropertiesCloseUp);
-  closeUp(aMSNSecim, &TfrmMain::aMSNSecimPropertiesCloseUp);
-  closeUp(aUstteGoster, &TfrmMain::aUstteGosterPropertiesCloseUp);
-  closeUp(aGorevCubugundaGoster, &TfrmMain::aGorevCubugundaGosterPropertiesCloseUp);
-
-  connect(mmAc, &QAction::triggered, this, [this] { Guarded([this] { mmAcClick(); }); });
-  connect(mmDurdur, &QAction::triggered, this, [this] { TogglePlayback(); });
-  connect(mmKapat, &QAction::triggered, this, [this] { Guarded([this] { mmKapatClick(); }); });
   connect(&tLevel, &QTimer::timeout, this, [this] { Guarded([this] { tLevelTimer(); }); });
 
-  for (QWidget* surface : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(lmsgRadyoAdi),
-                           static_cast<QWidget*>(lmsgCalanSarki), static_cast<QWidget*>(pnlToolbar),
-                           PaintFrame, static_cast<QWidget*>(lDinlemeSuresi)}) {
+  for (QWidget* surface :
+       {static_cast<QWidget*>(Image1), static_cast<QWidget*>(m_bar->lmsgRadyoAdi()),
+        static_cast<QWidget*>(m_bar->lmsgCalanSarki()),
+        static_cast<QWidget*>(m_stationPages->pnlToolbar()), m_bar->PaintFrame(),
+        static_cast<QWidget*>(m_bar->lDinlemeSuresi())}) {
     MakeDragSurface(surface);
   }
   ConnectKeyboard();

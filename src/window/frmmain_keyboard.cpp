@@ -11,6 +11,7 @@
 
 #include "app/window_geometry.h"
 #include "window/frmmain.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
 
 namespace mv {
@@ -22,28 +23,21 @@ constexpr int kVolumeStep = 5;
 
 void TfrmMain::ConnectKeyboard() {
   // The player bar left to right, then the pages top to bottom; Tab skips what is hidden.
-  const std::vector<QWidget*> order{
-      btnSesKapali, btnSesAcik, sndBar, sLink, lBilgi, lRadyoListesi, btnMinimize, btnKapat,
-      PageControl, tKriter, btnGuncelle, btYukari, Grid, lFavorilerimeEkle, lWebSayfasi,
-      lRadyoFacebookPaylas, lProgramFacebookPaylas, GridFavorilerim, txtYeniRadyoAdi,
-      txtYeniYayinUrl, btnYeniRadyoKaydet, btnYeniRadyoKapat, lRadyoEkle, lFavorilerimdenCikar,
-      aDilSecim, aAcilistaSonCalanRadyoyuAc, aMSNSecim, aUstteGoster, aGorevCubugundaGoster};
+  std::vector<QWidget*> order = m_bar->TabOrder();
+  for (const auto& piece : {m_stationPages->TabOrder(), m_settings->TabOrder()}) {
+    order.insert(order.end(), piece.begin(), piece.end());
+  }
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   // It lies over btYukari and does the same.
-  iListeyiKapat->setFocusPolicy(Qt::NoFocus);
+  m_stationPages->iListeyiKapat()->setFocusPolicy(Qt::NoFocus);
   // Assistive technology names a box by the label beside it.
   const std::pair<QLabel*, QWidget*> named[] = {
-      {lArama, tKriter},
-      {laDilSecim, aDilSecim},
-      {laAcilistaSonCalanRadyoyuAc, aAcilistaSonCalanRadyoyuAc},
-      {laMSNSecim, aMSNSecim},
-      {laUstteGoster, aUstteGoster},
-      {laGorevCubugundaGoster, aGorevCubugundaGoster},
-      {lYeniRadyoAdi, txtYeniRadyoAdi},
-      {lYeniRadyoUrl, txtYeniYayinUrl},
+      {m_stationPages->lArama(), m_stationPages->tKriter()},
+      {m_stationPages->lYeniRadyoAdi(), m_stationPages->txtYeniRadyoAdi()},
+      {m_stationPages->lYeniRadyoUrl(), m_stationPages->txtYeniYayinUrl()},
   };
   for (const auto& [label, box] : named) label->setBuddy(box);
-  sndBar->setAccessibleName(QStringLiteral("Ses"));
+  m_bar->sndBar()->setAccessibleName(QStringLiteral("Ses"));
 
   auto shortcut = [this](QKeySequence keys, auto action) {
     connect(new QShortcut(keys, this), &QShortcut::activated, this,
@@ -51,23 +45,24 @@ void TfrmMain::ConnectKeyboard() {
   };
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
     if (height() != kUnfoldedHeight) lRadyoListesiClick();
-    PageControl->setCurrentWidget(tabRadyolar);
-    tKriter->setFocus(Qt::ShortcutFocusReason);
-    tKriter->selectAll();
+    m_stationPages->PageControl()->setCurrentWidget(m_stationPages->tabRadyolar());
+    m_stationPages->tKriter()->setFocus(Qt::ShortcutFocusReason);
+    m_stationPages->tKriter()->selectAll();
   });
   shortcut(QKeySequence(Qt::Key_M), [this] {
-    if (btnSesKapali->isVisible()) {
+    if (m_bar->btnSesKapali()->isVisible()) {
       btnSesKapaliClick();
     } else {
       btnSesAcikClick();
     }
   });
-  for (QKeySequence keys : {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}) {
-    shortcut(keys, [this] { sndBar->setValue(sndBar->value() + kVolumeStep); });
+  for (QKeySequence keys :
+       {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}) {
+    shortcut(keys, [this] { m_bar->sndBar()->setValue(m_bar->sndBar()->value() + kVolumeStep); });
   }
   for (QKeySequence keys :
        {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}) {
-    shortcut(keys, [this] { sndBar->setValue(sndBar->value() - kVolumeStep); });
+    shortcut(keys, [this] { m_bar->sndBar()->setValue(m_bar->sndBar()->value() - kVolumeStep); });
   }
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { btnKapatClick(); });
 }

@@ -1,6 +1,5 @@
 // Applying a language file's texts to the main window and the about box, and the language list.
 
-#include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +10,8 @@
 #include "app/caption_rules.h"
 #include "lang/language_file.h"
 #include "window/frmmain.h"
+#include "window/settings_page.h"
+#include "window/tray_menu.h"
 #include "window/skin_widgets.h"
 
 namespace mv {
@@ -38,80 +39,55 @@ void SetColumnCaption(QTableView* view, int column, const QString& caption) {
 void TfrmMain::ReadLanguageFile(const std::string& name) {
   LoadedLanguage loaded = mv::ReadLanguageFile(name, m_setup.paths.LanguageDirs());
   m_languageName = loaded.languageName;
-  int item = aDilSecim->findText(QString::fromStdString(m_languageName), Qt::MatchExactly);
-  aDilSecim->setCurrentIndex(item);
-  aDilSecim->setPlaceholderText(QString::fromStdString(m_languageName));
+  m_settings->ShowLanguage(m_languageName);
   m_texts = loaded.texts;
   ApplyLanguageTexts();
-  RebuildOptionLists();
+  m_settings->ApplyTexts(m_texts);
 }
 
 void TfrmMain::ApplyLanguageTexts() {
   const LanguageTexts& t = m_texts;
-  lmsgCalanSarki->setText(Text(t, "001"));
+  m_bar->lmsgCalanSarki()->setText(Text(t, "001"));
   auto label = [&](QLabel* control) {
     return [control](const QString& s) { control->setText(s); };
   };
-  SetIfGiven(t, "002", label(lBilgi));
-  SetIfGiven(t, "003", label(lRadyoListesi));
-  SetIfGiven(t, "004", label(lArama));
+  SetIfGiven(t, "002", label(m_bar->lBilgi()));
+  SetIfGiven(t, "003", label(m_bar->lRadyoListesi()));
+  SetIfGiven(t, "004", label(m_stationPages->lArama()));
   SetIfGiven(t, "005", [&](const QString&) {
-    btnGuncelle->setText(QString::fromStdString(UpdateButtonCaption(t.UpdateText())));
+    m_stationPages->btnGuncelle()->setText(
+        QString::fromStdString(UpdateButtonCaption(t.UpdateText())));
   });
   SetIfGiven(t, "007", [&](const QString&) {
-    lRadyoSayisi->setText(
+    m_stationPages->lRadyoSayisi()->setText(
         QString::fromStdString(StationCountCaption(t.StationCountText(), CatalogueRowCount())));
   });
   const std::pair<const char*, int> columns[] = {{"008", 0}, {"042", 1}, {"009", 2}, {"010", 3}};
   for (const auto& [key, column] : columns) {
     SetIfGiven(t, key, [&, column = column](const QString& s) {
-      SetColumnCaption(Grid, column, s);
-      SetColumnCaption(GridFavorilerim, column, s);
+      SetColumnCaption(m_stationPages->Grid(), column, s);
+      SetColumnCaption(m_stationPages->GridFavorilerim(), column, s);
     });
   }
-  SetIfGiven(t, "011", [&](const QString& s) { mmAc->setText(s); });
-  SetIfGiven(t, "012", [&](const QString& s) { mmKapat->setText(s); });
+  m_trayMenu->ApplyTexts(t);
   ShowStopItem();
-  SetIfGiven(t, "023", [&](const QString& s) { PageControl->setTabText(0, s); });
-  SetIfGiven(t, "041", [&](const QString& s) { PageControl->setTabText(1, s); });
-  SetIfGiven(t, "024", [&](const QString& s) { PageControl->setTabText(2, s); });
-  SetIfGiven(t, "025", label(laDilSecim));
-  SetIfGiven(t, "026", label(laAcilistaSonCalanRadyoyuAc));
-  SetIfGiven(t, "027", label(laMSNSecim));
-  SetIfGiven(t, "028", label(laUstteGoster));
-  SetIfGiven(t, "029", label(laGorevCubugundaGoster));
-  SetIfGiven(t, "032", label(lWebSayfasi));
-  SetIfGiven(t, "034", label(lProgramFacebookPaylas));
-  SetIfGiven(t, "035", label(lRadyoFacebookPaylas));
-  SetIfGiven(t, "040", label(lFavorilerimeEkle));
-  SetIfGiven(t, "043", label(lFavorilerimdenCikar));
+  SetIfGiven(t, "023", [&](const QString& s) { m_stationPages->PageControl()->setTabText(0, s); });
+  SetIfGiven(t, "041", [&](const QString& s) { m_stationPages->PageControl()->setTabText(1, s); });
+  SetIfGiven(t, "024", [&](const QString& s) { m_stationPages->PageControl()->setTabText(2, s); });
+  SetIfGiven(t, "032", label(m_stationPages->lWebSayfasi()));
+  SetIfGiven(t, "034", label(m_stationPages->lProgramFacebookPaylas()));
+  SetIfGiven(t, "035", label(m_stationPages->lRadyoFacebookPaylas()));
+  SetIfGiven(t, "040", label(m_stationPages->lFavorilerimeEkle()));
+  SetIfGiven(t, "043", label(m_stationPages->lFavorilerimdenCikar()));
   SetIfGiven(t, "044", [&](const QString& s) {
-    grpRadyoEkle->setTitle(s);
-    lRadyoEkle->setText(s);
+    m_stationPages->grpRadyoEkle()->setTitle(s);
+    m_stationPages->lRadyoEkle()->setText(s);
   });
-  SetIfGiven(t, "045", label(lYeniRadyoAdi));
-  SetIfGiven(t, "046", label(lYeniRadyoUrl));
-  SetIfGiven(t, "047", [&](const QString& s) { btnYeniRadyoKaydet->setText(s); });
-  SetIfGiven(t, "048", [&](const QString& s) { btnYeniRadyoKapat->setText(s); });
+  SetIfGiven(t, "045", label(m_stationPages->lYeniRadyoAdi()));
+  SetIfGiven(t, "046", label(m_stationPages->lYeniRadyoUrl()));
+  SetIfGiven(t, "047", [&](const QString& s) { m_stationPages->btnYeniRadyoKaydet()->setText(s); });
+  SetIfGiven(t, "048", [&](const QString& s) { m_stationPages->btnYeniRadyoKapat()->setText(s); });
   ApplyLanguageToAboutBox();
-}
-
-void TfrmMain::RebuildOptionLists() {
-  auto lists = OptionLists();
-  for (int i = 0; i < kOptionCount; ++i) {
-    lists[i]->clear();
-    lists[i]->addItem(QString::fromStdString(m_texts.FirstChoiceText()));
-    lists[i]->addItem(QString::fromStdString(m_texts.SecondChoiceText()));
-    lists[i]->setCurrentIndex(m_optionTags[i]);
-  }
-}
-
-void TfrmMain::aDilSecimPropertiesCloseUp() {
-  // A language in use that is not among the items (the fallback without its file) is the box's
-  // text while nothing is chosen: closing the list keeps it.
-  ReadLanguageFile(aDilSecim->currentIndex() < 0 ? m_languageName
-                                                 : aDilSecim->currentText().toStdString());
-  iniYaz();
 }
 
 }  // namespace mv

@@ -17,9 +17,9 @@ constexpr std::int32_t kSlowCycleMs = 15000;
 }  // namespace
 
 void TfrmMain::SetUpSpectrum() {
-  m_spectrum =
-      std::make_unique<TSpectrum>(MainWindowSpectrum(PaintFrame->width(), PaintFrame->height()));
-  m_spectrumView = new SpectrumView(PaintFrame);
+  m_spectrum = std::make_unique<TSpectrum>(
+      MainWindowSpectrum(m_bar->PaintFrame()->width(), m_bar->PaintFrame()->height()));
+  m_spectrumView = new SpectrumView(m_bar->PaintFrame());
 }
 
 void TfrmMain::tLevelTimer() {
@@ -31,7 +31,7 @@ void TfrmMain::tLevelTimer() {
     return;
   }
   // Flash playback moves the box out of sight; playing through the audio library brings it back.
-  PaintFrame->move(kSpectrumLeft, PaintFrame->y());
+  m_bar->PaintFrame()->move(kSpectrumLeft, m_bar->PaintFrame()->y());
 
   // A frame the library cannot give stays silent.
   FftFrame frame{};
@@ -41,8 +41,9 @@ void TfrmMain::tLevelTimer() {
     m_spectrumView->Show();
   }
 
-  if (QAnyStringView::equal(lmsgRadyoAdi->text(), QUtf8StringView(m_texts.NoServiceText()))) {
-    lmsgRadyoAdi->setText(QString::fromStdString(m_player->Station().StationName));
+  if (QAnyStringView::equal(m_bar->lmsgRadyoAdi()->text(),
+                            QUtf8StringView(m_texts.NoServiceText()))) {
+    m_bar->lmsgRadyoAdi()->setText(QString::fromStdString(m_player->Station().StationName));
   }
   // The configured interval, not the time measured: the slow cycle comes every 251st tick.
   SlowTickElapsed += tLevel.interval();
@@ -62,7 +63,7 @@ void TfrmMain::PlaybackEnded() {
   target.FillRect(0, 0, target.Width(), target.Height(), 0);
   m_spectrumView->Show();
   m_listeningClock.Reset();
-  lDinlemeSuresi->setText(QStringLiteral("00:00:00"));
+  m_bar->lDinlemeSuresi()->setText(QStringLiteral("00:00:00"));
 }
 
 void TfrmMain::LevelTickSlowCycle() {

@@ -19,6 +19,7 @@
 #include "window/catalogue_pages.h"
 #include "window/frmmain.h"
 #include "window/message_boxes.h"
+#include "window/settings_page.h"
 #include "window/skin_resources.h"
 #include "window/skin_widgets.h"
 #include "window/tray_icon.h"
@@ -137,7 +138,7 @@ void TfrmMain::FormShow() {
   SetVolumeBarFromLibrary();
   MessengerAddress = m_player->Station().StationWeb;
   MessengerAddressToggle = true;
-  PageControl->setCurrentIndex(0);
+  m_stationPages->PageControl()->setCurrentIndex(0);
   raise();
   activateWindow();
 }
@@ -146,12 +147,12 @@ void TfrmMain::RunStartup() {
   Readini();
   CurrentStation& station = m_player->Station();
   m_player->SetNowPlayingText(m_texts.DefaultNowPlayingText());
-  lmsgRadyoAdi->setText(QString::fromStdString(station.StationName));
+  m_bar->lmsgRadyoAdi()->setText(QString::fromStdString(station.StationName));
   m_player->ShowSong(m_player->NowPlayingText());
   if (station.StationWeb.empty()) {
     station.StationWeb = m_setup.config.serviceHost;
   }
-  if (aAcilistaSonCalanRadyoyuAc->currentIndex() != kYes) {
+  if (m_settings->aAcilistaSonCalanRadyoyuAc()->currentIndex() != kYes) {
     TimerKontrol.stop();
   } else if (!station.StationUrl.empty()) {
     // Without a stored station (the first start) nothing is opened: the lines keep the slogan.

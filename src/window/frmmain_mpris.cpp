@@ -15,7 +15,7 @@ MprisState TfrmMain::PlayerState() const {
   state.title = player.SongText();
   state.artist = player.Station().StationName;
   state.url = player.OpenedAddress();
-  state.volume = sndBar->value() / 100.0;
+  state.volume = m_bar->sndBar()->value() / 100.0;
   return state;
 }
 
@@ -39,7 +39,7 @@ void TfrmMain::StopPlayback() {
 
 void TfrmMain::SetPlayerVolume(double volume) {
   // The bar's change handler sets the library's volume.
-  Guarded([&] { sndBar->setValue(static_cast<int>(std::lround(volume * 100))); });
+  Guarded([&] { m_bar->sndBar()->setValue(static_cast<int>(std::lround(volume * 100))); });
 }
 
 void TfrmMain::OpenAddress(const std::string& uri) {

@@ -15,6 +15,7 @@
 #include "playback/open_stream_worker.h"
 #include "playback/station_choice.h"
 #include "window/frmmain.h"
+#include "window/tray_menu.h"
 #include "window/skin_widgets.h"
 
 namespace mv {
@@ -39,7 +40,7 @@ class PlaybackEvents final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &m_window) {
       m_flashRule();
-    } else if (watched == m_window.lKbps && event->type() == QEvent::MouseButtonRelease &&
+    } else if (watched == m_window.Bar().lKbps() && event->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       m_window.lKbpsClick();
     }
@@ -73,16 +74,17 @@ void TfrmMain::ConnectPlayback() {
 
   m_playbackEvents = std::make_unique<PlaybackEvents>(*this, [this] { ApplyFlashRule(); });
   installEventFilter(m_playbackEvents.get());
-  lKbps->installEventFilter(m_playbackEvents.get());
-  lKbps->setCursor(Qt::PointingHandCursor);
+  m_bar->lKbps()->installEventFilter(m_playbackEvents.get());
+  m_bar->lKbps()->setCursor(Qt::PointingHandCursor);
 
-  connect(btnSesAcik, &ClickLabel::clicked, this, [this] { Guarded([this] { btnSesAcikClick(); }); });
-  connect(btnSesKapali, &ClickLabel::clicked, this,
+  connect(m_bar->btnSesAcik(), &ClickLabel::clicked, this,
+          [this] { Guarded([this] { btnSesAcikClick(); }); });
+  connect(m_bar->btnSesKapali(), &ClickLabel::clicked, this,
           [this] { Guarded([this] { btnSesKapaliClick(); }); });
-  connect(sndBar, &QSlider::valueChanged, this,
+  connect(m_bar->sndBar(), &QSlider::valueChanged, this,
           [this] { Guarded([this] { sndBarPropertiesChange(); }); });
-  connect(sndBar, &QSlider::sliderReleased, this, [this] {
-    Guarded([this] { StoreVolume(m_setup.paths.ConfigFile(), sndBar->value()); });
+  connect(m_bar->sndBar(), &QSlider::sliderReleased, this, [this] {
+    Guarded([this] { StoreVolume(m_setup.paths.ConfigFile(), m_bar->sndBar()->value()); });
   });
   connect(&TimerKontrol, &QTimer::timeout, this, [this] { Guarded([this] { TimerKontrolTimer(); }); });
 }
@@ -104,7 +106,7 @@ void TfrmMain::TogglePlayback() {
 void TfrmMain::ShowStopItem() {
   mv::PlayerState state = m_player->State();
   bool stopped = state == mv::PlayerState::kStopped || state == mv::PlayerState::kFailed;
-  mmDurdur->setText(QString::fromStdString(stopped ? m_texts.PlayText() : m_texts.StopText()));
+  m_trayMenu->mmDurdur()->setText(QString::fromStdString(stopped ? m_texts.PlayText() : m_texts.StopText()));
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
@@ -149,7 +151,7 @@ void TfrmMain::SaveSettings() {
 }
 
 void TfrmMain::SetInfoLine(const std::string& text) {
-  lKbps->setText(Qt8(text));
+  m_bar->lKbps()->setText(Qt8(text));
 }
 
 void TfrmMain::StationChosen() {
@@ -159,13 +161,15 @@ void TfrmMain::StationChosen() {
 }
 
 void TfrmMain::SetStationLine(const std::string& text, bool now) {
-  lmsgRadyoAdi->setText(Qt8(text));
+  m_bar->lmsgRadyoAdi()->setText(Qt8(text));
   if (now) {
-    lmsgRadyoAdi->repaint();
+    m_bar->lmsgRadyoAdi()->repaint();
   }
 }
 
-void TfrmMain::SetSongLine(const std::string& text) { lmsgCalanSarki->setText(Qt8(text)); }
+void TfrmMain::SetSongLine(const std::string& text) {
+  m_bar->lmsgCalanSarki()->setText(Qt8(text));
+}
 
 void TfrmMain::SetApplicationTitle(const std::string& text) { setWindowTitle(Qt8(text)); }
 

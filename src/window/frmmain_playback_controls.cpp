@@ -11,10 +11,10 @@
 namespace mv {
 
 void TfrmMain::sndBarPropertiesChange() {
-  m_player->SetVolume(VolumeOfBar(sndBar->value()));
+  m_player->SetVolume(VolumeOfBar(m_bar->sndBar()->value()));
   // While the bar is dragged, its release keeps the volume once.
-  if (!m_volumeFromLibrary && !sndBar->isSliderDown()) {
-    StoreVolume(m_setup.paths.ConfigFile(), sndBar->value());
+  if (!m_volumeFromLibrary && !m_bar->sndBar()->isSliderDown()) {
+    StoreVolume(m_setup.paths.ConfigFile(), m_bar->sndBar()->value());
   }
 }
 
@@ -22,21 +22,21 @@ void TfrmMain::SetVolumeBarFromLibrary() {
   // A changed position runs the bar's change handler, which sets the volume again. The user did
   // not choose it (after a mute it is 0), so it is not kept for the next start.
   m_volumeFromLibrary = true;
-  sndBar->setValue(VolumeBarPosition(m_services.audio->GetVolume()));
+  m_bar->sndBar()->setValue(VolumeBarPosition(m_services.audio->GetVolume()));
   m_volumeFromLibrary = false;
 }
 
 void TfrmMain::btnSesAcikClick() {
-  btnSesKapali->move(btnSesAcik->pos());
-  btnSesKapali->show();
-  btnSesAcik->hide();
+  m_bar->btnSesKapali()->move(m_bar->btnSesAcik()->pos());
+  m_bar->btnSesKapali()->show();
+  m_bar->btnSesAcik()->hide();
   m_player->SetVolume(0.0f);
 }
 
 void TfrmMain::btnSesKapaliClick() {
-  btnSesKapali->hide();
-  btnSesAcik->show();
-  m_player->SetVolume(VolumeOfBar(sndBar->value()));
+  m_bar->btnSesKapali()->hide();
+  m_bar->btnSesAcik()->show();
+  m_player->SetVolume(VolumeOfBar(m_bar->sndBar()->value()));
 }
 
 void TfrmMain::TimerKontrolTimer() {
@@ -51,7 +51,7 @@ void TfrmMain::TimerKontrolTimer() {
 
 void TfrmMain::lKbpsClick() {
   const StreamInfo& info = m_player->Info();
-  lKbps->setText(QString::fromStdString(info.sampleRateText + info.channelLayoutText));
+  m_bar->lKbps()->setText(QString::fromStdString(info.sampleRateText + info.channelLayoutText));
   // Every 21st click shows the stream's address, for the user to read and copy.
   if (++m_infoClicks > 20) {
     ShowAddressBox(m_player->OpenedAddress());

@@ -42,7 +42,7 @@ void TfrmMain::lRadyoListesiClick() {
     btYukariClick();
     return;
   }
-  PageControl->setCurrentIndex(0);
+  m_stationPages->PageControl()->setCurrentIndex(0);
   FoldTo(kUnfoldedHeight);
 }
 
@@ -83,7 +83,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       // A left click on the spectrum box, without a move, is the stop key.
       const bool click = m_dragPending;
       m_dragPending = false;
-      if (click && watched == PaintFrame &&
+      if (click && watched == m_bar->PaintFrame() &&
           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         TogglePlayback();
         return true;

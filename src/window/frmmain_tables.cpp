@@ -23,7 +23,7 @@ void TfrmMain::LoadStationTables() {
   if (catalogueSize > 0) {
     LoadStationFile(QRadyolar, catalogue);
     QRadyolar.open();
-    lRadyoSayisi->setText(QString::fromStdString(
+    m_stationPages->lRadyoSayisi()->setText(QString::fromStdString(
         StationCountCaption(m_texts.StationCountText(), CatalogueRowCount())));
   } else if (catalogueSize == 0 ||
              m_setup.config.catalogueSource == CatalogueSource::kDirectory) {

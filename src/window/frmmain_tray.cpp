@@ -1,45 +1,32 @@
-// Minimising to the notification area and coming back from it.
-
-#include <QAction>
-#include <QCursor>
-#include <QMenu>
+// Minimising to the notification area and coming back from it; the menu is tray_menu.cpp.
 
 #include "window/frmmain.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
 #include "window/tray_icon.h"
+#include "window/tray_menu.h"
 
 namespace mv {
 
 void TfrmMain::CreateTrayMenu() {
-  TrayPopup = new QMenu(this);
-  TrayPopup->setObjectName(QStringLiteral("TrayPopup"));
-  mmAc = TrayPopup->addAction(QStringLiteral("Aç"));
-  mmAc->setObjectName(QStringLiteral("mmAc"));
-  mmDurdur = TrayPopup->addAction(QString::fromStdString(m_texts.StopText()));
-  mmDurdur->setObjectName(QStringLiteral("mmDurdur"));
-  mmKapat = TrayPopup->addAction(QStringLiteral("Kapat"));
-  mmKapat->setObjectName(QStringLiteral("mmKapat"));
-  m_services.tray->SetMouseHandler(
-      [this](int mouseMessage) { Guarded([&] { WMTrayIcon(mouseMessage); }); });
+  TrayMenuActions actions;
+  actions.open = [this] { mmAcClick(); };
+  actions.togglePlayback = [this] { TogglePlayback(); };
+  actions.close = [this] { mmKapatClick(); };
+  actions.showError = [this](const std::string& text) { ShowHandlerError(text); };
+  m_trayMenu = new TrayMenu(*m_services.tray, std::move(actions), m_texts.StopText(), this);
 }
 
 void TfrmMain::btnMinimizeClick() {
   // Without a notification area the icon could never bring the window back.
-  if (aGorevCubugundaGoster->currentIndex() != kYes || !m_services.tray->Available()) {
+  if (m_settings->aGorevCubugundaGoster()->currentIndex() != kYes ||
+      !m_services.tray->Available()) {
     showMinimized();
     return;
   }
   m_services.tray->Add(m_trayIconData);
   showMinimized();
   hide();
-}
-
-void TfrmMain::WMTrayIcon(int mouseMessage) {
-  if (mouseMessage == kTrayLeftButtonDown) {
-    mmAcClick();
-  } else if (mouseMessage == kTrayRightButtonDown) {
-    TrayPopup->popup(QCursor::pos());
-  }
 }
 
 void TfrmMain::mmAcClick() {

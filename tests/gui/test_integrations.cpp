@@ -31,11 +31,11 @@ TEST_F(IntegrationsTest, LinkAddresses) {
 
 TEST_F(IntegrationsTest, StationLinksNeedAStationCode) {
   TfrmMain& window = Show();
-  QTest::mouseClick(window.lWebSayfasi, Qt::LeftButton);
-  QTest::mouseClick(window.lRadyoFacebookPaylas, Qt::LeftButton);
-  QTest::mouseClick(window.lProgramFacebookPaylas, Qt::LeftButton);
+  QTest::mouseClick(window.Pages().lWebSayfasi(), Qt::LeftButton);
+  QTest::mouseClick(window.Pages().lRadyoFacebookPaylas(), Qt::LeftButton);
+  QTest::mouseClick(window.Pages().lProgramFacebookPaylas(), Qt::LeftButton);
   EXPECT_TRUE(m_edges.opener.Opened().empty());
-  QTest::mouseClick(window.sLink, Qt::LeftButton);
+  QTest::mouseClick(window.Bar().sLink(), Qt::LeftButton);
   EXPECT_EQ(m_edges.opener.Opened(), std::vector<std::string>{"http://radyo.example"});
 }
 
@@ -61,7 +61,7 @@ TEST_F(IntegrationsTest, LevelTickRunsTheListeningClock) {
   EXPECT_EQ(window.tLevel.interval(), 60);
   m_edges.ticks.Set(0xFFFFF000u);
   window.tLevelTimer();
-  EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("00:00:00"));
+  EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:00"));
 
   FakeStreamScript script;
   script.handle = 7;
@@ -71,16 +71,16 @@ TEST_F(IntegrationsTest, LevelTickRunsTheListeningClock) {
   window.tLevelTimer();  // the first playing tick records the start, just before the wrap
   m_edges.ticks.Advance(5994);
   window.tLevelTimer();
-  EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("00:00:06"));
+  EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:06"));
   m_edges.ticks.Advance(3596400 - 5994);
   window.tLevelTimer();
-  EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("01:00:00"));
+  EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("01:00:00"));
 
   // Once closing, the tick does nothing.
   window.btnKapatClick();
   m_edges.ticks.Advance(999);
   window.tLevelTimer();
-  EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("01:00:00"));
+  EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("01:00:00"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "gui/window_fixture.h"
 #include "window/click_label.h"
+#include "window/settings_page.h"
 
 namespace mv::testing {
 namespace {
@@ -31,28 +32,28 @@ class KeyboardTest : public WindowTest {
 
 TEST_F(KeyboardTest, TabWalksThePlayerBarThenTheStationList) {
   TfrmMain& window = ShowActive();
-  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
   ASSERT_EQ(window.height(), 410);
-  window.btnSesAcik->setFocus(Qt::TabFocusReason);
+  window.Bar().btnSesAcik()->setFocus(Qt::TabFocusReason);
   std::vector<QWidget*> walked;
   for (int i = 0; i < 14; ++i) {
     walked.push_back(Focus());
     Press(Qt::Key_Tab);
   }
-  const std::vector<QWidget*> expected{window.btnSesAcik,
-                                       window.sndBar,
-                                       window.sLink,
-                                       window.lBilgi,
-                                       window.lRadyoListesi,
-                                       window.btnMinimize,
-                                       window.btnKapat,
-                                       window.PageControl->findChild<QTabBar*>(),
-                                       window.tKriter,
-                                       window.btnGuncelle,
-                                       window.btYukari,
-                                       window.Grid,
-                                       window.lFavorilerimeEkle,
-                                       window.lWebSayfasi};
+  const std::vector<QWidget*> expected{window.Bar().btnSesAcik(),
+                                       window.Bar().sndBar(),
+                                       window.Bar().sLink(),
+                                       window.Bar().lBilgi(),
+                                       window.Bar().lRadyoListesi(),
+                                       window.Bar().btnMinimize(),
+                                       window.Bar().btnKapat(),
+                                       window.Pages().PageControl()->findChild<QTabBar*>(),
+                                       window.Pages().tKriter(),
+                                       window.Pages().btnGuncelle(),
+                                       window.Pages().btYukari(),
+                                       window.Pages().Grid(),
+                                       window.Pages().lFavorilerimeEkle(),
+                                       window.Pages().lWebSayfasi()};
   EXPECT_EQ(walked, expected);
 }
 
@@ -70,22 +71,24 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
       EXPECT_EQ(spoken, hint) << name;
     }
   }
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.btnKapat)->text(QAccessible::Name),
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.Bar().btnKapat())->text(QAccessible::Name),
             QStringLiteral("Kapat"));
   // The boxes are named by their labels.
-  for (QWidget* box : std::initializer_list<QWidget*>{window.tKriter, window.aDilSecim,
-                                                      window.aUstteGoster, window.sndBar}) {
+  for (QWidget* box :
+       std::initializer_list<QWidget*>{window.Pages().tKriter(), window.Settings().aDilSecim(),
+                                       window.Settings().aUstteGoster(), window.Bar().sndBar()}) {
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name).isEmpty())
         << box->objectName().toStdString();
   }
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.aUstteGoster)->text(QAccessible::Name),
-            window.laUstteGoster->text());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.Settings().aUstteGoster())
+                ->text(QAccessible::Name),
+            window.Settings().laUstteGoster()->text());
 
   // Pressed by assistive technology, with Enter and with the space bar, as by a click.
-  QAccessibleInterface* fold = QAccessible::queryAccessibleInterface(window.lRadyoListesi);
+  QAccessibleInterface* fold = QAccessible::queryAccessibleInterface(window.Bar().lRadyoListesi());
   fold->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(window.height(), 410);
-  window.lRadyoListesi->setFocus(Qt::TabFocusReason);
+  window.Bar().lRadyoListesi()->setFocus(Qt::TabFocusReason);
   Press(Qt::Key_Return);
   EXPECT_EQ(window.height(), 122);
   // The focused button takes the space bar before a shortcut of the window would.
@@ -99,13 +102,13 @@ TEST_F(KeyboardTest, EveryLabelButtonIsAButtonNamedByItsHintAndPressedByEnter) {
 
 TEST_F(KeyboardTest, TheFocusFrameShowsOnTheSkinWhenTheKeyboardMovedTheFocus) {
   TfrmMain& window = ShowActive();
-  for (ClickLabel* button : {window.btnKapat, window.lBilgi}) {
-    window.Grid->setFocus();
+  for (ClickLabel* button : {window.Bar().btnKapat(), window.Bar().lBilgi()}) {
+    window.Pages().Grid()->setFocus();
     const QImage unfocused = button->grab().toImage();
     // The window's first focus is no keyboard move: no frame yet.
     button->setFocus(Qt::ActiveWindowFocusReason);
     EXPECT_EQ(button->grab().toImage(), unfocused) << button->objectName().toStdString();
-    window.Grid->setFocus();
+    window.Pages().Grid()->setFocus();
     button->setFocus(Qt::TabFocusReason);
     EXPECT_NE(button->grab().toImage(), unfocused) << button->objectName().toStdString();
   }
@@ -114,33 +117,33 @@ TEST_F(KeyboardTest, TheFocusFrameShowsOnTheSkinWhenTheKeyboardMovedTheFocus) {
 TEST_F(KeyboardTest, ShortcutsSearchMuteVolumeAndClose) {
   TfrmMain& window = ShowActive();
   ASSERT_EQ(window.height(), 122);
-  window.Grid->setFocus();
+  window.Pages().Grid()->setFocus();
 
   // Ctrl+F opens the list at its search box.
-  window.PageControl->setCurrentWidget(window.tabAyarlar);
+  window.Pages().PageControl()->setCurrentWidget(&window.Settings());
   Press(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(window.height(), 410);
-  EXPECT_EQ(window.PageControl->currentWidget(), window.tabRadyolar);
-  EXPECT_EQ(Focus(), window.tKriter);
+  EXPECT_EQ(window.Pages().PageControl()->currentWidget(), window.Pages().tabRadyolar());
+  EXPECT_EQ(Focus(), window.Pages().tKriter());
   // In the search box the letters are text.
   Press(Qt::Key_M);
   Press(Qt::Key_Plus);
-  EXPECT_EQ(window.tKriter->text(), QStringLiteral("m+"));
-  EXPECT_TRUE(window.btnSesAcik->isVisible());
+  EXPECT_EQ(window.Pages().tKriter()->text(), QStringLiteral("m+"));
+  EXPECT_TRUE(window.Bar().btnSesAcik()->isVisible());
 
-  window.Grid->setFocus();
+  window.Pages().Grid()->setFocus();
   Press(Qt::Key_M);
-  EXPECT_TRUE(window.btnSesKapali->isVisible());
-  EXPECT_FALSE(window.btnSesAcik->isVisible());
+  EXPECT_TRUE(window.Bar().btnSesKapali()->isVisible());
+  EXPECT_FALSE(window.Bar().btnSesAcik()->isVisible());
   Press(Qt::Key_M);
-  EXPECT_TRUE(window.btnSesAcik->isVisible());
+  EXPECT_TRUE(window.Bar().btnSesAcik()->isVisible());
 
-  window.sndBar->setValue(50);
+  window.Bar().sndBar()->setValue(50);
   Press(Qt::Key_Plus);
-  EXPECT_EQ(window.sndBar->value(), 55);
+  EXPECT_EQ(window.Bar().sndBar()->value(), 55);
   Press(Qt::Key_Minus);
   Press(Qt::Key_Minus, Qt::KeypadModifier);
-  EXPECT_EQ(window.sndBar->value(), 45);
+  EXPECT_EQ(window.Bar().sndBar()->value(), 45);
 
   Press(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(window.AppClosing());

@@ -10,7 +10,9 @@
 #include "base/file_io.h"
 #include "gui/window_fixture.h"
 #include "lang/profile.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
+#include "window/tray_menu.h"
 
 namespace mv::testing {
 namespace {
@@ -34,54 +36,54 @@ TEST_F(LanguageTest, EveryKeyReachesItsControl) {
   TfrmMain& window = Show({"lang=Deneme"});
   auto text = [](const auto* control) { return control->text().toStdString(); };
 
-  EXPECT_EQ(text(window.lmsgCalanSarki), "T001");
-  EXPECT_EQ(text(window.lBilgi), "T002");
-  EXPECT_EQ(text(window.lRadyoListesi), "T003");
-  EXPECT_EQ(text(window.lArama), "T004");
-  EXPECT_EQ(text(window.btnGuncelle), "       T005");
-  EXPECT_EQ(text(window.lRadyoSayisi), "T0070 ");
-  EXPECT_EQ(ColumnCaption(window.Grid, 0), "T008");
-  EXPECT_EQ(ColumnCaption(window.GridFavorilerim, 0), "T008");
-  EXPECT_EQ(ColumnCaption(window.Grid, 1), "T042");
-  EXPECT_EQ(ColumnCaption(window.GridFavorilerim, 2), "T009");
-  EXPECT_EQ(ColumnCaption(window.Grid, 3), "T010");
-  EXPECT_EQ(text(window.mmAc), "T011");
-  EXPECT_EQ(text(window.mmKapat), "T012");
-  EXPECT_EQ(window.PageControl->tabText(0).toStdString(), "T023");
-  EXPECT_EQ(window.PageControl->tabText(1).toStdString(), "T041");
-  EXPECT_EQ(window.PageControl->tabText(2).toStdString(), "T024");
-  EXPECT_EQ(text(window.laDilSecim), "T025");
-  EXPECT_EQ(text(window.laAcilistaSonCalanRadyoyuAc), "T026");
-  EXPECT_EQ(text(window.laMSNSecim), "T027");
-  EXPECT_EQ(text(window.laUstteGoster), "T028");
-  EXPECT_EQ(text(window.laGorevCubugundaGoster), "T029");
-  EXPECT_EQ(window.aMSNSecim->itemText(0).toStdString(), "T030");
-  EXPECT_EQ(window.aMSNSecim->itemText(1).toStdString(), "T031");
-  EXPECT_EQ(text(window.lWebSayfasi), "T032");
-  EXPECT_EQ(text(window.lProgramFacebookPaylas), "T034");
-  EXPECT_EQ(text(window.lRadyoFacebookPaylas), "T035");
+  EXPECT_EQ(text(window.Bar().lmsgCalanSarki()), "T001");
+  EXPECT_EQ(text(window.Bar().lBilgi()), "T002");
+  EXPECT_EQ(text(window.Bar().lRadyoListesi()), "T003");
+  EXPECT_EQ(text(window.Pages().lArama()), "T004");
+  EXPECT_EQ(text(window.Pages().btnGuncelle()), "       T005");
+  EXPECT_EQ(text(window.Pages().lRadyoSayisi()), "T0070 ");
+  EXPECT_EQ(ColumnCaption(window.Pages().Grid(), 0), "T008");
+  EXPECT_EQ(ColumnCaption(window.Pages().GridFavorilerim(), 0), "T008");
+  EXPECT_EQ(ColumnCaption(window.Pages().Grid(), 1), "T042");
+  EXPECT_EQ(ColumnCaption(window.Pages().GridFavorilerim(), 2), "T009");
+  EXPECT_EQ(ColumnCaption(window.Pages().Grid(), 3), "T010");
+  EXPECT_EQ(text(window.Tray().mmAc()), "T011");
+  EXPECT_EQ(text(window.Tray().mmKapat()), "T012");
+  EXPECT_EQ(window.Pages().PageControl()->tabText(0).toStdString(), "T023");
+  EXPECT_EQ(window.Pages().PageControl()->tabText(1).toStdString(), "T041");
+  EXPECT_EQ(window.Pages().PageControl()->tabText(2).toStdString(), "T024");
+  EXPECT_EQ(text(window.Settings().laDilSecim()), "T025");
+  EXPECT_EQ(text(window.Settings().laAcilistaSonCalanRadyoyuAc()), "T026");
+  EXPECT_EQ(text(window.Settings().laMSNSecim()), "T027");
+  EXPECT_EQ(text(window.Settings().laUstteGoster()), "T028");
+  EXPECT_EQ(text(window.Settings().laGorevCubugundaGoster()), "T029");
+  EXPECT_EQ(window.Settings().aMSNSecim()->itemText(0).toStdString(), "T030");
+  EXPECT_EQ(window.Settings().aMSNSecim()->itemText(1).toStdString(), "T031");
+  EXPECT_EQ(text(window.Pages().lWebSayfasi()), "T032");
+  EXPECT_EQ(text(window.Pages().lProgramFacebookPaylas()), "T034");
+  EXPECT_EQ(text(window.Pages().lRadyoFacebookPaylas()), "T035");
   EXPECT_EQ(text(m_about->lYazilim()), "T037");
   EXPECT_EQ(text(m_about->lWeb()), "T038");
   EXPECT_EQ(text(m_about->lEmail()), "T039");
-  EXPECT_EQ(text(window.lFavorilerimeEkle), "T040");
-  EXPECT_EQ(text(window.lFavorilerimdenCikar), "T043");
-  EXPECT_EQ(window.grpRadyoEkle->title().toStdString(), "T044");
-  EXPECT_EQ(text(window.lRadyoEkle), "T044");
-  EXPECT_EQ(text(window.lYeniRadyoAdi), "T045");
-  EXPECT_EQ(text(window.lYeniRadyoUrl), "T046");
-  EXPECT_EQ(text(window.btnYeniRadyoKaydet), "T047");
-  EXPECT_EQ(text(window.btnYeniRadyoKapat), "T048");
+  EXPECT_EQ(text(window.Pages().lFavorilerimeEkle()), "T040");
+  EXPECT_EQ(text(window.Pages().lFavorilerimdenCikar()), "T043");
+  EXPECT_EQ(window.Pages().grpRadyoEkle()->title().toStdString(), "T044");
+  EXPECT_EQ(text(window.Pages().lRadyoEkle()), "T044");
+  EXPECT_EQ(text(window.Pages().lYeniRadyoAdi()), "T045");
+  EXPECT_EQ(text(window.Pages().lYeniRadyoUrl()), "T046");
+  EXPECT_EQ(text(window.Pages().btnYeniRadyoKaydet()), "T047");
+  EXPECT_EQ(text(window.Pages().btnYeniRadyoKapat()), "T048");
 }
 
 TEST_F(LanguageTest, EmptySongTextLeavesTheOtherCaptions) {
   WriteLanguage("Bos.lng", "[LangOptions]\n001=\n");
   TfrmMain& window = Show({"lang=Bos"});
-  EXPECT_EQ(window.lmsgCalanSarki->text(), QString());
+  EXPECT_EQ(window.Bar().lmsgCalanSarki()->text(), QString());
   EXPECT_EQ(window.Texts().DefaultNowPlayingText(), "");
   EXPECT_EQ(window.Texts().ConnectingText(), "Bağlanıyor..");
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("Bilgi"));
-  EXPECT_EQ(window.btnGuncelle->text(), QStringLiteral("       Güncelle"));
-  EXPECT_EQ(window.aUstteGoster->count(), 2);
+  EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("Bilgi"));
+  EXPECT_EQ(window.Pages().btnGuncelle()->text(), QStringLiteral("       Güncelle"));
+  EXPECT_EQ(window.Settings().aUstteGoster()->count(), 2);
 }
 
 TEST_F(LanguageTest, AboutDescriptionSentencesGoOnLinesOfTheirOwn) {
@@ -97,7 +99,8 @@ TEST_F(LanguageTest, ListOfLanguageFiles) {
   WriteLanguage("English.lng", "[LangOptions]\n002=About\n");
   TfrmMain& window = Show();
   QStringList items;
-  for (int i = 0; i < window.aDilSecim->count(); ++i) items << window.aDilSecim->itemText(i);
+  for (int i = 0; i < window.Settings().aDilSecim()->count(); ++i)
+    items << window.Settings().aDilSecim()->itemText(i);
   items.sort();
   EXPECT_EQ(items, (QStringList{"Deutsch", "Deutsch.Lng", "English"}));
 
@@ -108,10 +111,10 @@ TEST_F(LanguageTest, ListOfLanguageFiles) {
   };
   for (const Choice& c :
        {Choice{"Deutsch", "Info"}, Choice{"Deutsch.Lng", "Über"}, Choice{"English", "About"}}) {
-    PickWithMouse(window.aDilSecim, QString::fromUtf8(c.item));
+    PickWithMouse(window.Settings().aDilSecim(), QString::fromUtf8(c.item));
     EXPECT_EQ(window.LanguageName(), c.item);
-    EXPECT_EQ(window.aDilSecim->currentText(), QString::fromUtf8(c.item));
-    EXPECT_EQ(window.lBilgi->text(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(window.Settings().aDilSecim()->currentText(), QString::fromUtf8(c.item));
+    EXPECT_EQ(window.Bar().lBilgi()->text(), QString::fromUtf8(c.caption));
     EXPECT_EQ(StoredSettings().LanguageName, c.item);
   }
 }
@@ -120,11 +123,11 @@ TEST_F(LanguageTest, ClosingTheListWithoutAChoiceKeepsTheLanguageInUse) {
   // Without an English file the fallback is in use but is none of the items.
   WriteLanguage("Türkçe.lng", "[LangOptions]\n002=Hakkında\n");
   TfrmMain& window = Show({"lang=Yok"});
-  const QString shown = window.lBilgi->text();
-  ASSERT_EQ(window.aDilSecim->currentIndex(), -1);
-  LeaveWithEscape(window.aDilSecim);
-  EXPECT_EQ(window.lBilgi->text(), shown);
-  EXPECT_EQ(window.aDilSecim->placeholderText(), QStringLiteral("English"));
+  const QString shown = window.Bar().lBilgi()->text();
+  ASSERT_EQ(window.Settings().aDilSecim()->currentIndex(), -1);
+  LeaveWithEscape(window.Settings().aDilSecim());
+  EXPECT_EQ(window.Bar().lBilgi()->text(), shown);
+  EXPECT_EQ(window.Settings().aDilSecim()->placeholderText(), QStringLiteral("English"));
   EXPECT_EQ(StoredSettings().LanguageName, "English");
 }
 
@@ -139,11 +142,11 @@ TEST_F(LanguageTest, SwitchKeepsTheOptionChoices) {
   WriteLanguage("English.lng", "[LangOptions]\n030=Yes\n031=No\n");
   WriteLanguage("Türkçe.lng", "[LangOptions]\n030=Evet\n031=Hayır\n");
   TfrmMain& window = Show();
-  PickWithMouse(window.aDilSecim, QStringLiteral("Türkçe"));
-  EXPECT_EQ(window.aAcilistaSonCalanRadyoyuAc->currentText(), QStringLiteral("Hayır"));
-  EXPECT_EQ(window.aMSNSecim->currentText(), QStringLiteral("Evet"));
-  EXPECT_EQ(window.aUstteGoster->currentIndex(), 1);
-  EXPECT_EQ(window.aGorevCubugundaGoster->currentIndex(), 0);
+  PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("Türkçe"));
+  EXPECT_EQ(window.Settings().aAcilistaSonCalanRadyoyuAc()->currentText(), QStringLiteral("Hayır"));
+  EXPECT_EQ(window.Settings().aMSNSecim()->currentText(), QStringLiteral("Evet"));
+  EXPECT_EQ(window.Settings().aUstteGoster()->currentIndex(), 1);
+  EXPECT_EQ(window.Settings().aGorevCubugundaGoster()->currentIndex(), 0);
   EXPECT_EQ(StoredSettings().OpenLastStationIndex, 1);
 }
 
@@ -168,7 +171,7 @@ TEST_F(LanguageTest, SwitchingBackToTheShippedTurkishFileTurnsTheAboutBoxTurkish
   }
   TfrmMain& window = Show({"lang=English"});
   EXPECT_EQ(m_about->lYazilim()->text(), QStringLiteral("Software :"));
-  PickWithMouse(window.aDilSecim, QStringLiteral("Türkçe"));
+  PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("Türkçe"));
   EXPECT_EQ(m_about->lYazilim()->text(), QStringLiteral("Yazılım :"));
   EXPECT_EQ(m_about->lWeb()->text(), QStringLiteral("Web :"));
   EXPECT_EQ(m_about->lEmail()->text(), QStringLiteral("Email :"));

@@ -23,7 +23,7 @@ TEST_F(LongTextTest, StationAndSongLinesEndWithAnEllipsisAndHoverShowsTheWholeTe
   const QString longText = QString::fromUtf8(
       "Şanlıurfa Merkez Türk Halk Müziği ve Türkü Radyosu - Neşet Ertaş - Gönül Dağı (Canlı "
       "Kayıt, 1988 İstanbul Konseri, Tam Sürüm)");
-  for (QLabel* label : {window.lmsgRadyoAdi, window.lmsgCalanSarki}) {
+  for (QLabel* label : {window.Bar().lmsgRadyoAdi(), window.Bar().lmsgCalanSarki()}) {
     SCOPED_TRACE(label->objectName().toStdString());
     auto* line = qobject_cast<ElidedLabel*>(label);
     ASSERT_NE(line, nullptr);

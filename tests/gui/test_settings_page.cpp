@@ -2,6 +2,7 @@
 
 #include "app/settings_record.h"
 #include "gui/window_fixture.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
 
 namespace mv::testing {
@@ -23,10 +24,10 @@ TEST_F(SettingsPageTest, EachOptionListStoresThePickJustMade) {
     DropDownList* list;
     std::int32_t TSettingsRecord::*field;
   } cases[] = {
-      {window.aAcilistaSonCalanRadyoyuAc, &TSettingsRecord::OpenLastStationIndex},
-      {window.aMSNSecim, &TSettingsRecord::MessengerIndex},
-      {window.aUstteGoster, &TSettingsRecord::StayOnTopIndex},
-      {window.aGorevCubugundaGoster, &TSettingsRecord::TaskbarIndex},
+      {window.Settings().aAcilistaSonCalanRadyoyuAc(), &TSettingsRecord::OpenLastStationIndex},
+      {window.Settings().aMSNSecim(), &TSettingsRecord::MessengerIndex},
+      {window.Settings().aUstteGoster(), &TSettingsRecord::StayOnTopIndex},
+      {window.Settings().aGorevCubugundaGoster(), &TSettingsRecord::TaskbarIndex},
   };
   for (const Case& c : cases) {
     const std::string name = c.list->objectName().toStdString();
@@ -61,11 +62,11 @@ TEST_F(SettingsPageTest, StayOnTopFollowsThePick) {
   WriteSettings(record);
   TfrmMain& window = Show();
   ASSERT_FALSE(window.StayOnTop());
-  PickWithMouse(window.aUstteGoster, 0);
+  PickWithMouse(window.Settings().aUstteGoster(), 0);
   EXPECT_TRUE(window.StayOnTop());
-  PickWithKeyboard(window.aUstteGoster, 1);
+  PickWithKeyboard(window.Settings().aUstteGoster(), 1);
   EXPECT_FALSE(window.StayOnTop());
-  LeaveWithEscape(window.aUstteGoster);
+  LeaveWithEscape(window.Settings().aUstteGoster());
   EXPECT_FALSE(window.StayOnTop());
   EXPECT_TRUE(window.isVisible());
 }
@@ -77,18 +78,19 @@ TEST_F(SettingsPageTest, TheLanguagePickedIsAppliedAndStored) {
   WriteLanguage("English.lng", "[LangOptions]\n002=About\n");
   WriteLanguage("Türkçe.lng", "[LangOptions]\n002=Hakkında\n");
   TfrmMain& window = Show();
-  ASSERT_EQ(window.lBilgi->text(), QStringLiteral("Hakkında"));
+  ASSERT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("Hakkında"));
 
-  PickWithMouse(window.aDilSecim, QStringLiteral("English"));
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("About"));
+  PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("English"));
+  EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("About"));
   EXPECT_EQ(StoredSettings().LanguageName, "English");
 
-  PickWithKeyboard(window.aDilSecim, window.aDilSecim->findText(QStringLiteral("Türkçe")));
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("Hakkında"));
+  PickWithKeyboard(window.Settings().aDilSecim(),
+                   window.Settings().aDilSecim()->findText(QStringLiteral("Türkçe")));
+  EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("Hakkında"));
   EXPECT_EQ(StoredSettings().LanguageName, "Türkçe");
 
-  LeaveWithEscape(window.aDilSecim);
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("Hakkında"));
+  LeaveWithEscape(window.Settings().aDilSecim());
+  EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("Hakkında"));
   EXPECT_EQ(StoredSettings().LanguageName, "Türkçe");
 }
 

@@ -18,26 +18,26 @@ TEST_F(SkinTest, FoldAndUnfold) {
   ASSERT_EQ(window.height(), 413);
 
   // From the design height the list label unfolds instead of folding.
-  window.PageControl->setCurrentIndex(2);
-  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  window.Pages().PageControl()->setCurrentIndex(2);
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
   EXPECT_EQ(window.geometry(), QRect(screen.width() - 425, screen.height() - 452, 420, 410));
-  EXPECT_EQ(window.PageControl->currentIndex(), 0);
+  EXPECT_EQ(window.Pages().PageControl()->currentIndex(), 0);
 
-  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
   EXPECT_EQ(window.geometry(), QRect(screen.width() - 425, screen.height() - 164, 420, 122));
 
   // Folding brings a dragged window back to the corner and keeps the page.
   window.move(100, 100);
-  window.PageControl->setCurrentIndex(1);
-  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
+  window.Pages().PageControl()->setCurrentIndex(1);
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
   window.move(100, 100);
-  window.PageControl->setCurrentIndex(1);
-  QTest::mouseClick(window.btYukari, Qt::LeftButton);
+  window.Pages().PageControl()->setCurrentIndex(1);
+  QTest::mouseClick(window.Pages().btYukari(), Qt::LeftButton);
   EXPECT_EQ(window.geometry(), QRect(screen.width() - 425, screen.height() - 164, 420, 122));
-  EXPECT_EQ(window.PageControl->currentIndex(), 1);
+  EXPECT_EQ(window.Pages().PageControl()->currentIndex(), 1);
 
   window.lRadyoListesiClick();
-  QTest::mouseClick(window.iListeyiKapat, Qt::LeftButton);
+  QTest::mouseClick(window.Pages().iListeyiKapat(), Qt::LeftButton);
   EXPECT_EQ(window.height(), 122);
 }
 
@@ -93,8 +93,12 @@ TEST(SkinPicture, WithoutAShapeTheKeyColourIsClearedAndTheRestKept) {
 TEST_F(SkinTest, AnyButtonDragsFromTheSixSurfacesOnceThePointerMoves) {
   TfrmMain& window = Show();
   QSignalSpy drags(&window, &TfrmMain::dragStarted);
-  QWidget* surfaces[] = {window.Image1,     window.lmsgRadyoAdi, window.lmsgCalanSarki,
-                         window.pnlToolbar, window.PaintFrame,   window.lDinlemeSuresi};
+  QWidget* surfaces[] = {window.Image1,
+                         window.Bar().lmsgRadyoAdi(),
+                         window.Bar().lmsgCalanSarki(),
+                         window.Pages().pnlToolbar(),
+                         window.Bar().PaintFrame(),
+                         window.Bar().lDinlemeSuresi()};
   const QPoint start(3, 3);
   const QPoint far = start + QPoint(QApplication::startDragDistance(), 0);
   for (QWidget* surface : surfaces) {
@@ -117,38 +121,39 @@ TEST_F(SkinTest, AnyButtonDragsFromTheSixSurfacesOnceThePointerMoves) {
       EXPECT_EQ(drags.count(), before + 1);
     }
   }
-  QTest::mousePress(window.lKbps, Qt::LeftButton);
-  QTest::mouseMove(window.lKbps, QPoint(40, 10));
-  QTest::mouseRelease(window.lKbps, Qt::LeftButton);
+  QTest::mousePress(window.Bar().lKbps(), Qt::LeftButton);
+  QTest::mouseMove(window.Bar().lKbps(), QPoint(40, 10));
+  QTest::mouseRelease(window.Bar().lKbps(), Qt::LeftButton);
   EXPECT_EQ(drags.count(), 12);
 }
 
 TEST_F(SkinTest, HandCursorOnTheTenLabelsAndTheUpdateButton) {
   TfrmMain& window = Create();
-  QWidget* hands[] = {window.sLink,
-                      window.lRadyoListesi,
-                      window.lBilgi,
-                      window.iListeyiKapat,
-                      window.lWebSayfasi,
-                      window.lProgramFacebookPaylas,
-                      window.lRadyoFacebookPaylas,
-                      window.lFavorilerimeEkle,
-                      window.lFavorilerimdenCikar,
-                      window.lRadyoEkle,
-                      window.btnGuncelle};
+  QWidget* hands[] = {window.Bar().sLink(),
+                      window.Bar().lRadyoListesi(),
+                      window.Bar().lBilgi(),
+                      window.Pages().iListeyiKapat(),
+                      window.Pages().lWebSayfasi(),
+                      window.Pages().lProgramFacebookPaylas(),
+                      window.Pages().lRadyoFacebookPaylas(),
+                      window.Pages().lFavorilerimeEkle(),
+                      window.Pages().lFavorilerimdenCikar(),
+                      window.Pages().lRadyoEkle(),
+                      window.Pages().btnGuncelle()};
   for (QWidget* label : hands) {
     EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor) << label->objectName().toStdString();
   }
-  for (QWidget* picture :
-       {static_cast<QWidget*>(window.btnKapat), static_cast<QWidget*>(window.btnMinimize)}) {
+  for (QWidget* picture : {static_cast<QWidget*>(window.Bar().btnKapat()),
+                           static_cast<QWidget*>(window.Bar().btnMinimize())}) {
     EXPECT_EQ(picture->cursor().shape(), Qt::ArrowCursor) << picture->objectName().toStdString();
   }
 }
 
 TEST_F(SkinTest, OutsideTextIsPlain) {
   TfrmMain& window = Create();
-  for (QLabel* label : {window.lmsgRadyoAdi, window.lmsgCalanSarki, window.lKbps,
-                        static_cast<QLabel*>(window.sLink), window.lRadyoSayisi}) {
+  for (QLabel* label :
+       {window.Bar().lmsgRadyoAdi(), window.Bar().lmsgCalanSarki(), window.Bar().lKbps(),
+        static_cast<QLabel*>(window.Bar().sLink()), window.Pages().lRadyoSayisi()}) {
     EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
   }
 }

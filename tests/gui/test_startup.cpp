@@ -10,6 +10,7 @@
 #include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
 #include "gui/window_fixture.h"
+#include "window/settings_page.h"
 
 namespace mv::testing {
 namespace {
@@ -61,18 +62,18 @@ TEST_F(StartupTest, AudioThatCannotRunEndsTheProgramWithItsMessage) {
 TEST_F(StartupTest, FirstStartWithoutFiles) {
   TfrmMain& window = Show();
   EXPECT_EQ(m_edges.updater.runs, 0);
-  EXPECT_EQ(window.lmsgCalanSarki->text(),
+  EXPECT_EQ(window.Bar().lmsgCalanSarki()->text(),
             QStringLiteral("Online müzik dinlemenin keyfini yaşayın!.."));
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QString());
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QString());
   EXPECT_EQ(window.Station().StationWeb, "radyo.example");
-  EXPECT_EQ(window.PageControl->currentIndex(), 0);
-  EXPECT_EQ(window.sndBar->value(), 100);
+  EXPECT_EQ(window.Pages().PageControl()->currentIndex(), 0);
+  EXPECT_EQ(window.Bar().sndBar()->value(), 100);
   // No station is stored yet: nothing opens, and the watchdog finds no service to miss.
   EXPECT_TRUE(m_streams.opened.empty());
   EXPECT_TRUE(window.TimerKontrol.isActive());
   window.TimerKontrolTimer();
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QString());
-  EXPECT_EQ(window.lmsgCalanSarki->text(),
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QString());
+  EXPECT_EQ(window.Bar().lmsgCalanSarki()->text(),
             QStringLiteral("Online müzik dinlemenin keyfini yaşayın!.."));
   ASSERT_EQ(m_edges.banner.Navigated().size(), 1u);
   EXPECT_EQ(m_edges.banner.Navigated()[0].rfind(
@@ -97,7 +98,7 @@ TEST_F(StartupTest, EmptyCatalogueStartsTheDownloadAndStationsAreCounted) {
   TfrmMain& window = Show();
   EXPECT_EQ(m_edges.updater.runs, 1);
   EXPECT_EQ(window.QRadyolar.visibleCount(), 1200);
-  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1200 "));
+  EXPECT_EQ(window.Pages().lRadyoSayisi()->text(), QStringLiteral("Radyo Sayısı :1200 "));
 }
 
 TEST_F(StartupTest, ADownloadThatBringsNoCatalogueIsShownAndTheStartGoesOn) {
@@ -111,7 +112,7 @@ TEST_F(StartupTest, ADownloadThatBringsNoCatalogueIsShownAndTheStartGoesOn) {
   EXPECT_EQ(m_edges.updater.runs, 1);
   ASSERT_EQ(m_edges.messages.shown.size(), 1u);
   EXPECT_EQ(m_edges.messages.shown[0].text, "The data is incorrect");
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Deneme"));
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Radyo Deneme"));
   EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/stream"});
   EXPECT_EQ(m_edges.banner.Navigated().size(), 1u);
 }
@@ -128,10 +129,10 @@ TEST_F(StartupTest, StoredStationAndOptions) {
   WriteSettings(record);
   WriteLanguage("English.lng", "[LangOptions]\n030=Yes\n031=No\n");
   TfrmMain& window = Show();
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Deneme"));
-  EXPECT_EQ(window.aAcilistaSonCalanRadyoyuAc->currentIndex(), 1);
-  EXPECT_EQ(window.aMSNSecim->currentIndex(), 0);
-  EXPECT_EQ(window.aGorevCubugundaGoster->currentText(), QStringLiteral("No"));
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Radyo Deneme"));
+  EXPECT_EQ(window.Settings().aAcilistaSonCalanRadyoyuAc()->currentIndex(), 1);
+  EXPECT_EQ(window.Settings().aMSNSecim()->currentIndex(), 0);
+  EXPECT_EQ(window.Settings().aGorevCubugundaGoster()->currentText(), QStringLiteral("No"));
   EXPECT_TRUE(m_streams.opened.empty());
   EXPECT_FALSE(window.TimerKontrol.isActive());
   EXPECT_FALSE(window.StayOnTop());
@@ -168,7 +169,7 @@ TEST_F(StartupTest, StayOnTopIsAppliedFromTheStoredChoice) {
 
 TEST_F(StartupTest, WithoutASettingsFileTheWindowStaysOnTopAsItsListShows) {
   TfrmMain& window = Show();
-  EXPECT_EQ(window.aUstteGoster->currentIndex(), 0);
+  EXPECT_EQ(window.Settings().aUstteGoster()->currentIndex(), 0);
   EXPECT_TRUE(window.StayOnTop());
 }
 
@@ -185,7 +186,7 @@ TEST_F(StartupTest, LanguageSwitchKeepsTheStoredStationAndOptions) {
   WriteLanguage("English.lng", "[LangOptions]\n002=About\n");
   TfrmMain& window = Show({"lang=English"});
   EXPECT_EQ(window.LanguageName(), "English");
-  EXPECT_EQ(window.lBilgi->text(), QStringLiteral("About"));
+  EXPECT_EQ(window.Bar().lBilgi()->text(), QStringLiteral("About"));
   EXPECT_EQ(window.Station().StationName, "Radyo Deneme");
 
   TSettingsRecord stored = StoredSettings();
@@ -204,8 +205,8 @@ TEST_F(StartupTest, LanguageSwitchWithoutSettingsFile) {
 TEST_F(StartupTest, ShortSettingsFileIsTreatedAsMissing) {
   m_data.Write("melodivanta.dta", std::string(100, 'x'));
   TfrmMain& window = Show();
-  EXPECT_EQ(window.aUstteGoster->count(), 2);
-  EXPECT_EQ(window.aUstteGoster->currentIndex(), 0);
+  EXPECT_EQ(window.Settings().aUstteGoster()->count(), 2);
+  EXPECT_EQ(window.Settings().aUstteGoster()->currentIndex(), 0);
 }
 
 TEST_F(StartupTest, CommandLinePlaylistGivesTheStation) {
@@ -219,7 +220,7 @@ TEST_F(StartupTest, CommandLinePlaylistGivesTheStation) {
     if (!firstStart) WriteSettings(TSettingsRecord{});
     TfrmMain& window = Show({playlist});
     EXPECT_EQ(window.Station().StationUrl, "http://127.0.0.1:1/liste");
-    EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Liste"));
+    EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Radyo Liste"));
     EXPECT_EQ(m_streams.opened, std::vector<std::string>{"http://127.0.0.1:1/liste"});
   }
 }
@@ -296,7 +297,7 @@ TEST_F(StartupTest, AFailingHandlerIsShownAndTheProgramGoesOn) {
   TfrmMain& window = Show();
   // The settings file cannot be written where a folder stands.
   m_data.Write("melodivanta.dta/blocker", "");
-  PickWithMouse(window.aGorevCubugundaGoster, 1);
+  PickWithMouse(window.Settings().aGorevCubugundaGoster(), 1);
   ASSERT_EQ(m_edges.messages.shown.size(), 1u);
   EXPECT_NE(m_edges.messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
       << m_edges.messages.shown[0].text;

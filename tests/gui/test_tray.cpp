@@ -4,7 +4,9 @@
 #include "app/tray_icon_data.h"
 #include "base/file_io.h"
 #include "gui/window_fixture.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
+#include "window/tray_menu.h"
 
 namespace mv::testing {
 namespace {
@@ -13,8 +15,8 @@ using TrayTest = WindowTest;
 
 TEST_F(TrayTest, MinimiseToTheTrayAndBack) {
   TfrmMain& window = Show();
-  ASSERT_EQ(window.aGorevCubugundaGoster->currentIndex(), 0);
-  window.PageControl->setCurrentIndex(2);
+  ASSERT_EQ(window.Settings().aGorevCubugundaGoster()->currentIndex(), 0);
+  window.Pages().PageControl()->setCurrentIndex(2);
   window.btnMinimizeClick();
   EXPECT_TRUE(m_edges.tray.iconShown);
   EXPECT_EQ(m_edges.tray.shownTip, "Melodivanta Player");
@@ -29,7 +31,7 @@ TEST_F(TrayTest, MinimiseToTheTrayAndBack) {
   EXPECT_FALSE(window.isMinimized());
 
   window.btnMinimizeClick();
-  window.mmAc->trigger();
+  window.Tray().mmAc()->trigger();
   EXPECT_FALSE(m_edges.tray.iconShown);
   EXPECT_TRUE(window.isVisible());
 }
@@ -46,7 +48,7 @@ TEST_F(TrayTest, OrdinaryMinimise) {
   for (const Case& c : cases) {
     m_edges.tray.available = c.trayAvailable;
     TfrmMain& window = Show();
-    window.aGorevCubugundaGoster->setCurrentIndex(c.option);
+    window.Settings().aGorevCubugundaGoster()->setCurrentIndex(c.option);
     window.btnMinimizeClick();
     EXPECT_FALSE(m_edges.tray.iconShown) << c.what;
     EXPECT_TRUE(window.isMinimized()) << c.what;
@@ -59,9 +61,9 @@ TEST_F(TrayTest, RightClickOpensTheMenu) {
   TfrmMain& window = Show();
   window.btnMinimizeClick();
   m_edges.tray.mouse(kTrayRightButtonDown);
-  EXPECT_TRUE(window.TrayPopup->isVisible());
+  EXPECT_TRUE(window.Tray().isVisible());
   EXPECT_TRUE(m_edges.tray.iconShown);
-  window.TrayPopup->hide();
+  window.Tray().hide();
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(RealWindow, RtmpStationPlaysThenAStreamStationTakesOver) {
   std::string mp3 = m_servers.Start("icecast", {"--mounts", "mp3"})["urls"]["mp3"];
   WriteSettings(1);
   TfrmMain& window = m_desktop.Show();
-  window.lKbps->setText("128 kbps - mp3");
+  window.Bar().lKbps()->setText("128 kbps - mp3");
   const std::vector<TestStation> stations{{"Radyo RTMP", rtmp}, {"Radyo MP3", mp3}};
 
   m_desktop.Choose(stations, 0);
@@ -68,8 +68,8 @@ TEST_F(RealWindow, RtmpStationPlaysThenAStreamStationTakesOver) {
   EXPECT_EQ(m_flash->Movie(), "http://127.0.0.1:1/rtmpplayer.swf");
   EXPECT_TRUE(m_flash->IsPlaying());
   EXPECT_TRUE(window.PlayerState().playing);
-  EXPECT_EQ(window.lKbps->text(), "");
-  EXPECT_EQ(window.PaintFrame->x(), -100);
+  EXPECT_EQ(window.Bar().lKbps()->text(), "");
+  EXPECT_EQ(window.Bar().PaintFrame()->x(), -100);
   EXPECT_EQ(m_desktop.StoredSettings().StationUrl, rtmp);
   EXPECT_TRUE(window.Clock().StartTick().has_value());
   EXPECT_TRUE(window.tLevel.isActive());

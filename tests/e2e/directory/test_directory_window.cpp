@@ -27,15 +27,16 @@ class DirectoryWindowTest : public WindowTest {
 
 TEST_F(DirectoryWindowTest, AFirstStartShowsTheDirectorysStationsAndAPlaySendsItsClick) {
   TfrmMain& window = Show();
-  QTableView* grid = window.Grid;
+  QTableView* grid = window.Pages().Grid();
   ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() > 200; }, 30000));
   EXPECT_TRUE(FileExists(DataFile("melodivanta.lst")));
 
   // "Güncelle" refreshes the stations while the window goes on answering.
-  QTest::mouseClick(window.btnGuncelle, Qt::LeftButton);
-  EXPECT_TRUE(window.btnGuncelle->text().contains(QStringLiteral("Güncelleniyor")));
+  QTest::mouseClick(window.Pages().btnGuncelle(), Qt::LeftButton);
+  EXPECT_TRUE(window.Pages().btnGuncelle()->text().contains(QStringLiteral("Güncelleniyor")));
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return window.btnGuncelle->text() == QStringLiteral("       Güncelle"); }, 30000));
+      [&] { return window.Pages().btnGuncelle()->text() == QStringLiteral("       Güncelle"); },
+      30000));
   EXPECT_EQ(directory.Paths("/ok/json/stations/search").size(), 2u);
   EXPECT_GT(grid->model()->rowCount(), 200);
 

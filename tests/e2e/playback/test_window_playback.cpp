@@ -52,7 +52,7 @@ class WindowPlaybackTest : public ::testing::Test {
   }
 
   void DoubleClickFirstRow() {
-    QTableView* grid = m_window->Grid;
+    QTableView* grid = m_window->Pages().Grid();
     grid->scrollToTop();
     QPoint centre = grid->visualRect(grid->model()->index(0, 0)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
@@ -63,7 +63,7 @@ class WindowPlaybackTest : public ::testing::Test {
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds atMost) {
     return WaitUntil(done, atMost, [this] {
       QCoreApplication::processEvents();
-      std::string line = Text(m_window->lmsgRadyoAdi);
+      std::string line = Text(m_window->Bar().lmsgRadyoAdi());
       if (m_stationLines.empty() || m_stationLines.back() != line) {
         m_stationLines.push_back(line);
       }
@@ -120,20 +120,20 @@ TEST_F(WindowPlaybackTest, AStationPlaysShowsTitlesIsWatchedAndComesBackAtTheNex
   EXPECT_LT(connecting, buffering);
   EXPECT_LT(buffering, lines.size());
   EXPECT_EQ(lines.back(), kStation);
-  EXPECT_EQ(Text(window.lKbps), "128 kbps - mp3");
+  EXPECT_EQ(Text(window.Bar().lKbps()), "128 kbps - mp3");
 
   icecast.SetTitle("Artist - Song");
-  EXPECT_TRUE(WaitFor([&] { return Text(window.lmsgCalanSarki) == "Artist - Song"; }, 2s));
+  EXPECT_TRUE(WaitFor([&] { return Text(window.Bar().lmsgCalanSarki()) == "Artist - Song"; }, 2s));
   EXPECT_EQ(window.windowTitle().toStdString(), std::string(kStation) + "-Artist - Song");
 
   window.TimerKontrol.setInterval(200);
   window.TimerKontrol.start();
   icecast.HoldSource(true);
-  EXPECT_TRUE(WaitFor([&] { return Text(window.lmsgRadyoAdi) == "Servis Yok"; }, 15s));
+  EXPECT_TRUE(WaitFor([&] { return Text(window.Bar().lmsgRadyoAdi()) == "Servis Yok"; }, 15s));
   icecast.HoldSource(false);
   DoubleClickFirstRow();
   EXPECT_TRUE(
-      WaitFor([&] { return Playing() && Text(window.lmsgRadyoAdi) == kStation; }, kStartUp))
+      WaitFor([&] { return Playing() && Text(window.Bar().lmsgRadyoAdi()) == kStation; }, kStartUp))
       << Seen();
 
   std::optional<TSettingsRecord> stored = ReadSettingsFile(m_data.path() + "/melodivanta.dta");
@@ -143,7 +143,8 @@ TEST_F(WindowPlaybackTest, AStationPlaysShowsTitlesIsWatchedAndComesBackAtTheNex
   ASSERT_EQ(stored->OpenLastStationIndex, kYes);
 
   TfrmMain& again = Start();
-  EXPECT_TRUE(WaitFor([&] { return Playing() && Text(again.lmsgRadyoAdi) == kStation; }, kStartUp))
+  EXPECT_TRUE(
+      WaitFor([&] { return Playing() && Text(again.Bar().lmsgRadyoAdi()) == kStation; }, kStartUp))
       << Seen();
 }
 

@@ -33,13 +33,15 @@ TEST_F(CataloguePagesWindowTest, TheWindowsGridShowsAndSearchesTheCatalogue) {
   WriteCatalogue(3);
   WriteLanguage("Deneme.lng", "[LangOptions]\n008=Ad\n");
   TfrmMain& window = Show({"lang=Deneme"});
-  EXPECT_EQ(Shown(*window.Grid), (std::vector<std::string>{"Station 0", "Station 1", "Station 2"}));
-  EXPECT_EQ(window.Grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ad"));
-  EXPECT_EQ(window.GridFavorilerim->model()->headerData(0, Qt::Horizontal).toString(),
+  EXPECT_EQ(Shown(*window.Pages().Grid()),
+            (std::vector<std::string>{"Station 0", "Station 1", "Station 2"}));
+  EXPECT_EQ(window.Pages().Grid()->model()->headerData(0, Qt::Horizontal).toString(),
             QStringLiteral("Ad"));
-  window.tKriter->setText("1");
-  EXPECT_EQ(Shown(*window.Grid), std::vector<std::string>{"Station 1"});
-  EXPECT_EQ(window.lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :3 "));
+  EXPECT_EQ(window.Pages().GridFavorilerim()->model()->headerData(0, Qt::Horizontal).toString(),
+            QStringLiteral("Ad"));
+  window.Pages().tKriter()->setText("1");
+  EXPECT_EQ(Shown(*window.Pages().Grid()), std::vector<std::string>{"Station 1"});
+  EXPECT_EQ(window.Pages().lRadyoSayisi()->text(), QStringLiteral("Radyo Sayısı :3 "));
 }
 
 TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
@@ -60,23 +62,23 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
   WriteFileAtomically(DataFile("melodivanta.fvr"), BuildStationFile(rows));
   TfrmMain& window = Show();
 
-  window.GridFavorilerim->setFocus();
-  QTest::keyClick(window.GridFavorilerim, Qt::Key_Return);
+  window.Pages().GridFavorilerim()->setFocus();
+  QTest::keyClick(window.Pages().GridFavorilerim(), Qt::Key_Return);
   CurrentStation expected{"Kral FM", "kral",  "kral.example", "http://kral.example/stream",
                           "92.0",    "Izmir", "Ulusal"};
   EXPECT_EQ(window.Station(), expected);
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Kral FM"));
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Kral FM"));
 
   // A row without an address has none (it must not replay the last one); a row without a web
   // page gets the service's.
   window.QFavorilerim.setCurrentPosition(1);
-  QTest::keyClick(window.GridFavorilerim, Qt::Key_Return);
+  QTest::keyClick(window.Pages().GridFavorilerim(), Qt::Key_Return);
   expected = {"Benim", "", "radyo.example", "", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
 
   // An empty table clears six fields, keeps the address and plays nothing.
   window.QFavorilerim.setCurrentPosition(0);
-  QTest::keyClick(window.GridFavorilerim, Qt::Key_Return);
+  QTest::keyClick(window.Pages().GridFavorilerim(), Qt::Key_Return);
   window.QFavorilerim.deleteCurrent();
   window.QFavorilerim.deleteCurrent();
   window.ListedenCal(window.QFavorilerim);
@@ -88,8 +90,8 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
 TEST_F(CataloguePagesWindowTest, TheSortArrowLeavesTheCaptionWhole) {
   WriteCatalogue(3);
   TfrmMain& window = Show();
-  QTest::mouseClick(window.lRadyoListesi, Qt::LeftButton);
-  QHeaderView* header = window.Grid->horizontalHeader();
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
+  QHeaderView* header = window.Pages().Grid()->horizontalHeader();
   for (int column = 0; column < header->count(); ++column) {
     for (int clicks = 0; clicks < 2; ++clicks) {
       QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -120,28 +122,28 @@ TEST_F(CataloguePagesWindowTest, TheSortArrowLeavesTheCaptionWhole) {
 // refused with its reason and the box stays open; the blanks around a good one are dropped.
 TEST_F(CataloguePagesWindowTest, AnOwnStationsAddressIsCheckedAsTyped) {
   TfrmMain& window = Show();
-  window.PageControl->setCurrentWidget(window.tabFavorilerim);
-  QTest::mouseClick(window.lRadyoEkle, Qt::LeftButton);
-  ASSERT_TRUE(window.grpRadyoEkle->isVisible());
-  TypeText(window.txtYeniRadyoAdi, QStringLiteral("Benim Radyom"));
+  window.Pages().PageControl()->setCurrentWidget(window.Pages().tabFavorilerim());
+  QTest::mouseClick(window.Pages().lRadyoEkle(), Qt::LeftButton);
+  ASSERT_TRUE(window.Pages().grpRadyoEkle()->isVisible());
+  TypeText(window.Pages().txtYeniRadyoAdi(), QStringLiteral("Benim Radyom"));
   struct Case {
     const char* typed;
     const char* error;
   } refused[] = {{"radyo.example/canli", kAddressKindText}, {"http:///canli", kAddressHostText}};
   for (const Case& c : refused) {
-    window.txtYeniYayinUrl->clear();
-    TypeText(window.txtYeniYayinUrl, QString::fromUtf8(c.typed));
+    window.Pages().txtYeniYayinUrl()->clear();
+    TypeText(window.Pages().txtYeniYayinUrl(), QString::fromUtf8(c.typed));
     m_edges.messages.shown.clear();
-    QTest::mouseClick(window.btnYeniRadyoKaydet, Qt::LeftButton);
+    QTest::mouseClick(window.Pages().btnYeniRadyoKaydet(), Qt::LeftButton);
     ASSERT_EQ(m_edges.messages.shown.size(), 1u) << c.typed;
     EXPECT_EQ(m_edges.messages.shown[0].text, c.error);
-    EXPECT_TRUE(window.grpRadyoEkle->isVisible());
+    EXPECT_TRUE(window.Pages().grpRadyoEkle()->isVisible());
     EXPECT_EQ(window.QFavorilerim.visibleCount(), 0);
   }
-  window.txtYeniYayinUrl->clear();
-  TypeText(window.txtYeniYayinUrl, QStringLiteral("  HTTPS://radyo.example:8000/canli "));
-  QTest::mouseClick(window.btnYeniRadyoKaydet, Qt::LeftButton);
-  EXPECT_FALSE(window.grpRadyoEkle->isVisible());
+  window.Pages().txtYeniYayinUrl()->clear();
+  TypeText(window.Pages().txtYeniYayinUrl(), QStringLiteral("  HTTPS://radyo.example:8000/canli "));
+  QTest::mouseClick(window.Pages().btnYeniRadyoKaydet(), Qt::LeftButton);
+  EXPECT_FALSE(window.Pages().grpRadyoEkle()->isVisible());
   ASSERT_EQ(window.QFavorilerim.visibleCount(), 1);
   EXPECT_EQ(UnscrambleText(window.QFavorilerim.text("URL"), ScrambleKeys{}),
             "HTTPS://radyo.example:8000/canli");

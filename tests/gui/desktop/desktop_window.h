@@ -42,7 +42,7 @@ class DesktopWindow {
   // double-click on its row does.
   void Choose(const std::vector<TestStation>& stations, int position);
 
-  std::string StationLine() const { return m_window->lmsgRadyoAdi->text().toStdString(); }
+  std::string StationLine() const { return m_window->Bar().lmsgRadyoAdi()->text().toStdString(); }
   // Spins the event loop until `done` holds; false after `atMost`.
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds atMost);
 

@@ -35,7 +35,7 @@ class FlashWindow : public ::testing::Test {
     record.OpenLastStationIndex = 1;
     m_desktop.WriteSettings(record);
     TfrmMain& window = m_desktop.Show();
-    window.lKbps->setText("128 kbps - mp3");
+    window.Bar().lKbps()->setText("128 kbps - mp3");
     return window;
   }
 
@@ -65,8 +65,8 @@ TEST_F(FlashWindow, RtmpStationStartsThroughThePlayerMovie) {
 
   EXPECT_EQ(m_flash->Calls(), (Calls{"FlashVars file=" + address + "&autostart=true",
                                      std::string("Movie ") + kPlayer, "Play"}));
-  EXPECT_EQ(window.lKbps->text(), "");
-  EXPECT_EQ(window.PaintFrame->x(), -100);
+  EXPECT_EQ(window.Bar().lKbps()->text(), "");
+  EXPECT_EQ(window.Bar().PaintFrame()->x(), -100);
   EXPECT_EQ(m_desktop.StoredSettings().StationUrl, address);
   EXPECT_TRUE(window.Clock().StartTick().has_value());
   EXPECT_TRUE(window.tLevel.isActive());
@@ -111,12 +111,12 @@ TEST_F(FlashWindow, WhatEachFlashAddressLoads) {
     record.OpenLastStationIndex = 1;
     desktop.WriteSettings(record);
     TfrmMain& window = desktop.Show();
-    window.lKbps->setText("128 kbps - mp3");
+    window.Bar().lKbps()->setText("128 kbps - mp3");
     m_flash->SetPlays(c.plays);
     desktop.Choose({{"Radyo", c.address}}, 0);
     EXPECT_EQ(m_flash->Calls(), c.calls) << c.address;
-    EXPECT_EQ(window.lKbps->text().isEmpty(), c.started) << c.address;
-    EXPECT_EQ(window.PaintFrame->x() == -100, c.started) << c.address;
+    EXPECT_EQ(window.Bar().lKbps()->text().isEmpty(), c.started) << c.address;
+    EXPECT_EQ(window.Bar().PaintFrame()->x() == -100, c.started) << c.address;
     EXPECT_EQ(desktop.StoredSettings().StationUrl.empty(), !c.started) << c.address;
     EXPECT_EQ(window.tLevel.isActive(), c.started) << c.address;
     EXPECT_EQ(window.TimerKontrol.isActive(), c.watchdog) << c.address;
@@ -188,7 +188,7 @@ TEST_F(FlashWindow, StationLineKeepsTheFlashStationsName) {
   TfrmMain& window = Start();
   m_flash->SetPlays(true);
   m_desktop.Choose({{"Radyo RTMP", "rtmp://server/app/s"}}, 0);
-  window.lmsgRadyoAdi->setText("other");
+  window.Bar().lmsgRadyoAdi()->setText("other");
   m_desktop.WaitFor([] { return false; }, std::chrono::milliseconds(50));
   window.update();
   m_desktop.WaitFor([] { return false; }, std::chrono::milliseconds(50));
@@ -211,11 +211,11 @@ TEST_F(FlashWindow, TheVolumeBarAndMuteActOnAnRtmpStation) {
   TfrmMain& window = Start();
   m_flash->SetPlays(true);
   m_desktop.Choose({{"Radyo RTMP", "rtmp://server/app/s"}}, 0);
-  window.sndBar->setValue(30);
+  window.Bar().sndBar()->setValue(30);
   EXPECT_FLOAT_EQ(m_flash->Volume(), 0.30f);
-  QTest::mouseClick(window.btnSesAcik, Qt::LeftButton);
+  QTest::mouseClick(window.Bar().btnSesAcik(), Qt::LeftButton);
   EXPECT_EQ(m_flash->Volume(), 0.0f);
-  QTest::mouseClick(window.btnSesKapali, Qt::LeftButton);
+  QTest::mouseClick(window.Bar().btnSesKapali(), Qt::LeftButton);
   EXPECT_FLOAT_EQ(m_flash->Volume(), 0.30f);
 }
 

@@ -39,7 +39,7 @@ TEST_F(WindowPlayer, StateFollowsTheLinesTheBarAndWhatPlays) {
   ASSERT_TRUE(
       m_desktop.WaitFor([&] { return window.PlayerState().playing; }, std::chrono::seconds(10)));
   window.PlaybackStatusMessage({kStatusTitle, std::string("Artist - Song")});
-  window.sndBar->setValue(40);
+  window.Bar().sndBar()->setValue(40);
   MprisState state = window.PlayerState();
   EXPECT_EQ(state.title, "Artist - Song");
   EXPECT_EQ(state.artist, "Radyo A");
@@ -60,7 +60,7 @@ TEST_F(WindowPlayer, StateFollowsTheLinesTheBarAndWhatPlays) {
 TEST_F(WindowPlayer, VolumeMovesTheBarAndTheBarTheLibrary) {
   TfrmMain& window = m_desktop.Show();
   window.SetPlayerVolume(0.73);
-  EXPECT_EQ(window.sndBar->value(), 73);
+  EXPECT_EQ(window.Bar().sndBar()->value(), 73);
   EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.73f);
 }
 

@@ -17,6 +17,7 @@
 #include "gui/window_fixture.h"
 #include "playback/station_player.h"
 #include "window/skin_widgets.h"
+#include "window/tray_menu.h"
 
 namespace mv::testing {
 namespace {
@@ -67,7 +68,7 @@ class PlaybackWindowTest : public WindowTest {
     SetRows(window.QRadyolar, {row});
     std::vector<std::string> shown;
     auto note = [&] {
-      std::string text = window.lmsgRadyoAdi->text().toStdString();
+      std::string text = window.Bar().lmsgRadyoAdi()->text().toStdString();
       if (shown.empty() || shown.back() != text) {
         shown.push_back(text);
       }
@@ -90,10 +91,10 @@ TEST_F(PlaybackWindowTest, AChosenStationPlaysAndIsSaved) {
   TfrmMain& window = Window();
   window.tLevel.stop();
   Play(window, {"Radyo A", "http://radio.example/live", "http://radyoa.example/"});
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
-  EXPECT_EQ(Text(window.lmsgCalanSarki), "Artist - Song");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
+  EXPECT_EQ(Text(window.Bar().lmsgCalanSarki()), "Artist - Song");
   EXPECT_EQ(window.windowTitle().toStdString(), "Radyo A-Artist - Song");
-  EXPECT_EQ(Text(window.lKbps), "128 kbps - mp3");
+  EXPECT_EQ(Text(window.Bar().lKbps()), "128 kbps - mp3");
   EXPECT_EQ(window.Player().Stream(), 21u);
   EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
   EXPECT_TRUE(window.tLevel.isActive());
@@ -121,13 +122,13 @@ TEST_F(PlaybackWindowTest, StationLinesOfAnOpeningInOrder) {
     }
   } filter;
   filter.lines = &lines;
-  filter.label = window.lmsgRadyoAdi;
-  window.lmsgRadyoAdi->installEventFilter(&filter);
+  filter.label = window.Bar().lmsgRadyoAdi();
+  window.Bar().lmsgRadyoAdi()->installEventFilter(&filter);
   Play(window, {"Radyo A", "http://radio.example/live", ""});
-  window.lmsgRadyoAdi->removeEventFilter(&filter);
-  EXPECT_EQ(lines, (std::vector<std::string>{"Radyo A", "Bağlanıyor..", "Yükleniyor 10%",
-                                             "Yükleniyor 40%", "Yükleniyor 79%", "Server FM",
-                                             "Radyo A"}));
+  window.Bar().lmsgRadyoAdi()->removeEventFilter(&filter);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"Radyo A", "Bağlanıyor..", "Yükleniyor 10%", "Yükleniyor 40%",
+                                      "Yükleniyor 79%", "Server FM", "Radyo A"}));
 }
 
 TEST_F(PlaybackWindowTest, OpeningsThatCannotPlay) {
@@ -139,12 +140,18 @@ TEST_F(PlaybackWindowTest, OpeningsThatCannotPlay) {
   };
   const Case cases[] = {
       {"unreachable", {"Radyo B", "http://nowhere.example/", ""}, "Servis Yok", true},
-      {"capital RTMP goes to the audio library", {"Radyo C", "RTMP://radio.example/live", ""},
-       "Servis Yok", true},
-      {"rtmp goes to the Flash player", {"Radyo D", "rtmp://radio.example/live", ""}, "Radyo D",
+      {"capital RTMP goes to the audio library",
+       {"Radyo C", "RTMP://radio.example/live", ""},
+       "Servis Yok",
+       true},
+      {"rtmp goes to the Flash player",
+       {"Radyo D", "rtmp://radio.example/live", ""},
+       "Radyo D",
        false},
-      {"a row without an address does not replay the last one", {"Radyo E", std::nullopt, ""},
-       "Servis Yok", true},
+      {"a row without an address does not replay the last one",
+       {"Radyo E", std::nullopt, ""},
+       "Servis Yok",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,11 +165,11 @@ TEST_F(PlaybackWindowTest, OpeningsThatCannotPlay) {
     for (std::size_t i = callsBefore; i < calls.size(); ++i) {
       created = created || calls[i].rfind("StreamCreateURL", 0) == 0;
     }
-    EXPECT_EQ(Text(window.lmsgRadyoAdi), c.stationLine);
+    EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), c.stationLine);
     EXPECT_EQ(created, c.streamCreated);
     EXPECT_FALSE(window.tLevel.isActive());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(DataFile("melodivanta.dta"))));
-    EXPECT_EQ(Text(window.lmsgCalanSarki), window.Texts().DefaultNowPlayingText());
+    EXPECT_EQ(Text(window.Bar().lmsgCalanSarki()), window.Texts().DefaultNowPlayingText());
     m_window.reset();
   }
 }
@@ -177,7 +184,7 @@ TEST_F(PlaybackWindowTest, AnEmptyTableOnlyClearsTheStation) {
   EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
   EXPECT_EQ(window.Station().StationName, "");
   EXPECT_EQ(window.Station().StationUrl, "http://radio.example/live");
-  EXPECT_EQ(Text(window.lmsgCalanSarki), window.Texts().DefaultNowPlayingText());
+  EXPECT_EQ(Text(window.Bar().lmsgCalanSarki()), window.Texts().DefaultNowPlayingText());
 }
 
 TEST_F(PlaybackWindowTest, AReportAfterClosingBeganChangesNothing) {
@@ -186,39 +193,39 @@ TEST_F(PlaybackWindowTest, AReportAfterClosingBeganChangesNothing) {
   window.mmKapatClick();
   window.PlaybackStatusMessage({kStatusTitle, std::string("Late Song")});
   window.PlaybackStatusMessage({kStatusPreparing, std::uint32_t{0}});
-  EXPECT_EQ(Text(window.lmsgCalanSarki), "Artist - Song");
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+  EXPECT_EQ(Text(window.Bar().lmsgCalanSarki()), "Artist - Song");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
 }
 
 TEST_F(PlaybackWindowTest, VolumeBarAndMute) {
   TfrmMain& window = Window();
-  window.sndBar->setValue(73);
+  window.Bar().sndBar()->setValue(73);
   EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.73f);
-  window.btnSesAcik->clicked();
+  window.Bar().btnSesAcik()->clicked();
   EXPECT_EQ(m_audio.GetVolume(), 0.0f);
-  EXPECT_EQ(window.sndBar->value(), 73);
-  EXPECT_TRUE(window.btnSesKapali->isVisibleTo(&window));
-  EXPECT_EQ(window.btnSesKapali->pos(), window.btnSesAcik->pos());
-  window.btnSesKapali->clicked();
+  EXPECT_EQ(window.Bar().sndBar()->value(), 73);
+  EXPECT_TRUE(window.Bar().btnSesKapali()->isVisibleTo(&window));
+  EXPECT_EQ(window.Bar().btnSesKapali()->pos(), window.Bar().btnSesAcik()->pos());
+  window.Bar().btnSesKapali()->clicked();
   EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.73f);
-  EXPECT_TRUE(window.btnSesAcik->isVisibleTo(&window));
+  EXPECT_TRUE(window.Bar().btnSesAcik()->isVisibleTo(&window));
 
   // While muted the bar still sets the volume.
-  window.btnSesAcik->clicked();
-  window.sndBar->setValue(40);
+  window.Bar().btnSesAcik()->clicked();
+  window.Bar().sndBar()->setValue(40);
   EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.40f);
   // Muted, then a station is chosen: the read-back moves the bar to 0.
-  window.sndBar->setValue(60);
-  window.btnSesAcik->clicked();
+  window.Bar().sndBar()->setValue(60);
+  window.Bar().btnSesAcik()->clicked();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
-  EXPECT_EQ(window.sndBar->value(), 0);
-  window.btnSesKapali->clicked();
+  EXPECT_EQ(window.Bar().sndBar()->value(), 0);
+  window.Bar().btnSesKapali()->clicked();
   EXPECT_EQ(m_audio.GetVolume(), 0.0f);
 
   for (auto [volume, position] : {std::pair{0.125f, 12}, std::pair{0.375f, 38}}) {
     m_audio.SetVolume(volume);
     window.SetVolumeBarFromLibrary();
-    EXPECT_EQ(window.sndBar->value(), position);
+    EXPECT_EQ(window.Bar().sndBar()->value(), position);
   }
 }
 
@@ -242,35 +249,35 @@ TEST_F(PlaybackWindowTest, TheVolumeTheUserSetComesBackAtTheNextStart) {
   m_data.Write("melodivanta.ini", "; mine\r\n[Melodivanta]\r\nShareHost=share.example\r\n");
   auto stored = [&] { return LoadConfig(ini).volume; };
   TfrmMain& window = Window();
-  ASSERT_EQ(window.sndBar->value(), 100);
-  QTest::keyClick(window.sndBar, Qt::Key_PageDown);
-  QTest::keyClick(window.sndBar, Qt::Key_PageDown);
-  EXPECT_EQ(window.sndBar->value(), 80);
+  ASSERT_EQ(window.Bar().sndBar()->value(), 100);
+  QTest::keyClick(window.Bar().sndBar(), Qt::Key_PageDown);
+  QTest::keyClick(window.Bar().sndBar(), Qt::Key_PageDown);
+  EXPECT_EQ(window.Bar().sndBar()->value(), 80);
   EXPECT_EQ(stored(), 80);
 
   // A drag keeps the volume once, where the handle is let go.
-  QPoint from = HandleCentre(window.sndBar);
-  QPoint to(window.sndBar->width() / 3, from.y());
-  QTest::mousePress(window.sndBar, Qt::LeftButton, {}, from);
-  QTest::mouseMove(window.sndBar, to);
-  const int dragged = window.sndBar->value();
+  QPoint from = HandleCentre(window.Bar().sndBar());
+  QPoint to(window.Bar().sndBar()->width() / 3, from.y());
+  QTest::mousePress(window.Bar().sndBar(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(window.Bar().sndBar(), to);
+  const int dragged = window.Bar().sndBar()->value();
   EXPECT_LT(dragged, 60);
   EXPECT_EQ(stored(), 80);
-  QTest::mouseRelease(window.sndBar, Qt::LeftButton, {}, to);
+  QTest::mouseRelease(window.Bar().sndBar(), Qt::LeftButton, {}, to);
   EXPECT_EQ(stored(), dragged);
   EXPECT_EQ(ReadWholeFile(ini), "; mine\r\n[Melodivanta]\r\nShareHost=share.example\r\nVolume=" +
                                     std::to_string(dragged) + "\r\n");
 
   // The bar moved by the read-back after a mute is no choice of the user's.
-  window.btnSesAcik->clicked();
+  window.Bar().btnSesAcik()->clicked();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
-  ASSERT_EQ(window.sndBar->value(), 0);
+  ASSERT_EQ(window.Bar().sndBar()->value(), 0);
   EXPECT_EQ(stored(), dragged);
 
   m_window.reset();
   m_config = LoadConfig(ini);
   TfrmMain& next = Window();
-  EXPECT_EQ(next.sndBar->value(), dragged);
+  EXPECT_EQ(next.Bar().sndBar()->value(), dragged);
   EXPECT_FLOAT_EQ(m_audio.GetVolume(), dragged / 100.0f);
 }
 
@@ -285,32 +292,32 @@ TEST_F(PlaybackWindowTest, TheAddressBoxComesOnEvery21stClick) {
     shownAddress = address;
   };
   for (clicks = 1; clicks <= 45; ++clicks) {
-    QTest::mouseClick(window.lKbps, Qt::LeftButton);
+    QTest::mouseClick(window.Bar().lKbps(), Qt::LeftButton);
   }
   EXPECT_EQ(shownAt, (std::vector<int>{21, 42}));
   EXPECT_EQ(shownAddress, "http://radio.example/live");
-  EXPECT_EQ(Text(window.lKbps), "44100 Hz Stereo ");
+  EXPECT_EQ(Text(window.Bar().lKbps()), "44100 Hz Stereo ");
 }
 
 TEST_F(PlaybackWindowTest, WatchdogAndFlashRule) {
   TfrmMain& window = Window();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   window.TimerKontrolTimer();
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
   m_audio.SetActive(21, BASS_ACTIVE_STALLED);
   window.TimerKontrolTimer();
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Servis Yok");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Servis Yok");
 
   Play(window, {"Radyo F", "rtmp://radio.example/live", ""});
-  window.lmsgRadyoAdi->setText(QStringLiteral("anything"));
+  window.Bar().lmsgRadyoAdi()->setText(QStringLiteral("anything"));
   QEvent event(QEvent::User);
   QCoreApplication::sendEvent(&window, &event);
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo F");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo F");
 }
 
 // What the box shows: true when every pixel is black.
 bool SpectrumBlank(TfrmMain& window) {
-  QImage image = window.PaintFrame->grab().toImage();
+  QImage image = window.Bar().PaintFrame()->grab().toImage();
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       if (qGray(image.pixel(x, y)) != 0) return false;
@@ -333,20 +340,20 @@ TEST_F(PlaybackWindowTest, ABrokenStreamSaysItReconnectsAndWhenTheEngineGivesUp)
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   ShowBarsAndClock(window, m_audio, m_edges.ticks);
   ASSERT_FALSE(SpectrumBlank(window));
-  ASSERT_EQ(Text(window.lDinlemeSuresi), "00:00:06");
+  ASSERT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:06");
 
   m_audio.SetActive(21, BASS_ACTIVE_STALLED);
   m_audio.FireSync(21, MV_SYNC_RECONNECTING);
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Yeniden bağlanıyor..");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Yeniden bağlanıyor..");
   EXPECT_EQ(window.Player().State(), PlayerState::kReconnecting);
   EXPECT_FALSE(window.PlayerState().playing);
   // The watchdog does not overwrite what is true.
   window.TimerKontrolTimer();
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Yeniden bağlanıyor..");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Yeniden bağlanıyor..");
 
   m_audio.SetActive(21, BASS_ACTIVE_PLAYING);
   m_audio.FireSync(21, MV_SYNC_RECONNECTED);
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
   EXPECT_EQ(window.Player().State(), PlayerState::kPlaying);
   EXPECT_TRUE(window.PlayerState().playing);
 
@@ -355,12 +362,12 @@ TEST_F(PlaybackWindowTest, ABrokenStreamSaysItReconnectsAndWhenTheEngineGivesUp)
   m_audio.SetActive(21, BASS_ACTIVE_STALLED);
   m_audio.FireSync(21, MV_SYNC_RECONNECTING);
   m_audio.FireSync(21, MV_SYNC_GAVE_UP);
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Servis Yok - yayın kesildi");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Servis Yok - yayın kesildi");
   EXPECT_EQ(window.Player().State(), PlayerState::kFailed);
   EXPECT_EQ(window.Player().FailureReason(), "yayın kesildi");
-  EXPECT_EQ(Text(window.lKbps), "");
+  EXPECT_EQ(Text(window.Bar().lKbps()), "");
   EXPECT_FALSE(window.tLevel.isActive());
-  EXPECT_EQ(Text(window.lDinlemeSuresi), "00:00:00");
+  EXPECT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:00");
   EXPECT_TRUE(SpectrumBlank(window));
   EXPECT_FALSE(window.PlayerState().playing);
 }
@@ -370,11 +377,11 @@ TEST_F(PlaybackWindowTest, AFailedOpeningClearsWhatThePreviousStationShowed) {
   window.tLevel.stop();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   ShowBarsAndClock(window, m_audio, m_edges.ticks);
-  ASSERT_EQ(Text(window.lKbps), "128 kbps - mp3");
+  ASSERT_EQ(Text(window.Bar().lKbps()), "128 kbps - mp3");
   Play(window, {"Radyo B", "http://nowhere.example/", ""});
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Servis Yok");
-  EXPECT_EQ(Text(window.lKbps), "");
-  EXPECT_EQ(Text(window.lDinlemeSuresi), "00:00:00");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Servis Yok");
+  EXPECT_EQ(Text(window.Bar().lKbps()), "");
+  EXPECT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:00");
   EXPECT_TRUE(SpectrumBlank(window));
   EXPECT_EQ(window.Player().State(), PlayerState::kFailed);
 }
@@ -390,7 +397,7 @@ TEST_F(PlaybackWindowTest, AFailedSettingsSaveIsShownAndTheStationPlaysOn) {
   EXPECT_NE(m_edges.messages.shown[0].text.find("melodivanta.dta"), std::string::npos);
   EXPECT_TRUE(window.tLevel.isActive());
   EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
 }
 
 TEST_F(PlaybackWindowTest, AStopFromTheDesktopClearsTheStationAsTheWindowsOwnDoes) {
@@ -402,10 +409,10 @@ TEST_F(PlaybackWindowTest, AStopFromTheDesktopClearsTheStationAsTheWindowsOwnDoe
   EXPECT_FALSE(m_audio.IsAlive(21));
   EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
   EXPECT_FALSE(window.PlayerState().playing);
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
-  EXPECT_EQ(Text(window.lKbps), "");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
+  EXPECT_EQ(Text(window.Bar().lKbps()), "");
   EXPECT_FALSE(window.tLevel.isActive());
-  EXPECT_EQ(Text(window.lDinlemeSuresi), "00:00:00");
+  EXPECT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:00");
   EXPECT_TRUE(SpectrumBlank(window));
 
   // Play again from the desktop: the same station opens anew.
@@ -415,7 +422,7 @@ TEST_F(PlaybackWindowTest, AStopFromTheDesktopClearsTheStationAsTheWindowsOwnDoe
   }
   QCoreApplication::processEvents();
   EXPECT_TRUE(window.PlayerState().playing);
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
 }
 
 // Runs the window's thread until the openings in progress ended.
@@ -430,19 +437,19 @@ TEST_F(PlaybackWindowTest, AClickOnTheSpectrumBoxStopsAndPlaysAgainAndADragMoves
   TfrmMain& window = Window();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   ASSERT_TRUE(window.PlayerState().playing);
-  QTest::mouseClick(window.PaintFrame, Qt::LeftButton, {}, QPoint(40, 20));
+  QTest::mouseClick(window.Bar().PaintFrame(), Qt::LeftButton, {}, QPoint(40, 20));
   EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
   EXPECT_FALSE(m_audio.IsAlive(21));
-  QTest::mouseClick(window.PaintFrame, Qt::LeftButton, {}, QPoint(40, 20));
+  QTest::mouseClick(window.Bar().PaintFrame(), Qt::LeftButton, {}, QPoint(40, 20));
   RunOpenings(window);
   EXPECT_TRUE(window.PlayerState().playing);
-  EXPECT_EQ(Text(window.lmsgRadyoAdi), "Radyo A");
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
 
   int drags = 0;
   QObject::connect(&window, &TfrmMain::dragStarted, [&] { ++drags; });
-  QTest::mousePress(window.PaintFrame, Qt::LeftButton, {}, QPoint(10, 10));
-  QTest::mouseMove(window.PaintFrame, QPoint(40, 30));
-  QTest::mouseRelease(window.PaintFrame, Qt::LeftButton, {}, QPoint(40, 30));
+  QTest::mousePress(window.Bar().PaintFrame(), Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseMove(window.Bar().PaintFrame(), QPoint(40, 30));
+  QTest::mouseRelease(window.Bar().PaintFrame(), Qt::LeftButton, {}, QPoint(40, 30));
   EXPECT_EQ(drags, 1);
   // The window moved instead: nothing stopped.
   EXPECT_TRUE(window.PlayerState().playing);
@@ -453,13 +460,13 @@ TEST_F(PlaybackWindowTest, SpaceStopsAndPlaysUnlessATextFieldHasTheFocus) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   Play(window, {"Radyo A", "http://radio.example/live", ""});
-  window.PageControl->setCurrentIndex(0);
-  window.tKriter->setFocus();
-  QTest::keyClick(window.tKriter, Qt::Key_Space);
-  EXPECT_EQ(window.tKriter->text(), " ");
+  window.Pages().PageControl()->setCurrentIndex(0);
+  window.Pages().tKriter()->setFocus();
+  QTest::keyClick(window.Pages().tKriter(), Qt::Key_Space);
+  EXPECT_EQ(window.Pages().tKriter()->text(), " ");
   EXPECT_TRUE(window.PlayerState().playing);
 
-  QWidget* tabs = window.PageControl->tabBar();
+  QWidget* tabs = window.Pages().PageControl()->tabBar();
   tabs->setFocus();
   QTest::keyClick(tabs, Qt::Key_Space);
   EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
@@ -472,19 +479,19 @@ TEST_F(PlaybackWindowTest, TheTrayMenuStopsAndPlays) {
   TfrmMain& window = Window();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   auto choose = [&] {
-    window.WMTrayIcon(kTrayRightButtonDown);
-    EXPECT_TRUE(window.TrayPopup->isVisible());
-    QTest::mouseClick(window.TrayPopup, Qt::LeftButton, {},
-                      window.TrayPopup->actionGeometry(window.mmDurdur).center());
+    window.Tray().WMTrayIcon(kTrayRightButtonDown);
+    EXPECT_TRUE(window.Tray().isVisible());
+    QTest::mouseClick(&window.Tray(), Qt::LeftButton, {},
+                      window.Tray().actionGeometry(window.Tray().mmDurdur()).center());
   };
-  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Durdur");
+  EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Durdur");
   choose();
   EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
-  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Çal");
+  EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Çal");
   choose();
   RunOpenings(window);
   EXPECT_TRUE(window.PlayerState().playing);
-  EXPECT_EQ(window.mmDurdur->text().toStdString(), "Durdur");
+  EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Durdur");
 }
 
 }  // namespace

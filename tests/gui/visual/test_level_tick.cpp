@@ -28,31 +28,31 @@ std::string ShownColumn(QWidget* box, int x) {
 TEST_F(LevelTickTest, TheSpectrumIsDrawnOnlyWhileTheStreamPlays) {
   TfrmMain& window = ShowStation();
   m_audio.SetFft(kStream, FrameWithBand(0, 0.0625f));
-  window.PaintFrame->move(-100, 29);  // where Flash playback hides the box
+  window.Bar().PaintFrame()->move(-100, 29);  // where Flash playback hides the box
   window.tLevelTimer();
-  EXPECT_EQ(window.PaintFrame->x(), -100);
+  EXPECT_EQ(window.Bar().PaintFrame()->x(), -100);
   EXPECT_EQ(window.Spectrum().BarLevels[0], 0);
   EXPECT_EQ(window.SlowTickElapsed, 0);
 
   Play();
   window.tLevelTimer();
-  EXPECT_EQ(window.PaintFrame->pos(), QPoint(14, 29));
+  EXPECT_EQ(window.Bar().PaintFrame()->pos(), QPoint(14, 29));
   EXPECT_EQ(window.SlowTickElapsed, 60);
   // Level 31 at offsets 2, 2: rows 13 to 41 of columns 2 to 4 are white.
   const std::string bar = std::string(13, '.') + std::string(29, '#');
-  EXPECT_EQ(ShownColumn(window.PaintFrame, 2), bar);
-  EXPECT_EQ(ShownColumn(window.PaintFrame, 4), bar);
-  EXPECT_EQ(ShownColumn(window.PaintFrame, 5), std::string(42, '.'));
+  EXPECT_EQ(ShownColumn(window.Bar().PaintFrame(), 2), bar);
+  EXPECT_EQ(ShownColumn(window.Bar().PaintFrame(), 4), bar);
+  EXPECT_EQ(ShownColumn(window.Bar().PaintFrame(), 5), std::string(42, '.'));
 
   // A stalled stream leaves the box and the slow count alone; the clock still runs.
   m_audio.SetActive(kStream, BASS_ACTIVE_STALLED);
   m_audio.SetFft(kStream, FrameWithBand(0, 0.0f));
   m_edges.ticks.Advance(5994);
   window.tLevelTimer();
-  EXPECT_EQ(window.lDinlemeSuresi->text(), QStringLiteral("00:00:06"));
+  EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:06"));
   EXPECT_EQ(window.Spectrum().BarLevels[0], 31);
   EXPECT_EQ(window.SlowTickElapsed, 60);
-  EXPECT_EQ(ShownColumn(window.PaintFrame, 2), bar);
+  EXPECT_EQ(ShownColumn(window.Bar().PaintFrame(), 2), bar);
 
   // Playing again, the bar falls 10 pixels.
   Play();
@@ -62,16 +62,16 @@ TEST_F(LevelTickTest, TheSpectrumIsDrawnOnlyWhileTheStreamPlays) {
 
 TEST_F(LevelTickTest, ThePlayingTickPutsTheStationNameBackAfterNoService) {
   TfrmMain& window = ShowStation();
-  window.lmsgRadyoAdi->setText(QStringLiteral("Servis Yok"));
+  window.Bar().lmsgRadyoAdi()->setText(QStringLiteral("Servis Yok"));
   window.tLevelTimer();
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Servis Yok"));
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Servis Yok"));
   Play();
   window.tLevelTimer();
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Radyo Deneme"));
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Radyo Deneme"));
   // Any other text stays.
-  window.lmsgRadyoAdi->setText(QStringLiteral("Bağlanıyor.."));
+  window.Bar().lmsgRadyoAdi()->setText(QStringLiteral("Bağlanıyor.."));
   window.tLevelTimer();
-  EXPECT_EQ(window.lmsgRadyoAdi->text(), QStringLiteral("Bağlanıyor.."));
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Bağlanıyor.."));
 }
 
 TEST_F(LevelTickTest, EveryTwoHundredFiftyFirstPlayingTickRefreshesTheTipAndTheMessenger) {

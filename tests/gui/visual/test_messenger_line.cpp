@@ -1,6 +1,7 @@
 #include <QLabel>
 
 #include "visual_fixture.h"
+#include "window/settings_page.h"
 
 namespace mv::testing {
 namespace {
@@ -13,7 +14,7 @@ TEST_F(MessengerWindowTest, PublishesWhilePlayingAndWithdrawsOtherwise) {
   Play();
   window.MSMCalanSarki("Radyo Deneme", "Şarkı", "http://radyo.example/", true);
   // A name too short takes the station line's caption.
-  window.lmsgRadyoAdi->setText(QStringLiteral("Radyo Hat"));
+  window.Bar().lmsgRadyoAdi()->setText(QStringLiteral("Radyo Hat"));
   window.MSMCalanSarki("R", "", "", true);
   ASSERT_EQ(m_messenger.sent.size(), 3u);
   EXPECT_EQ(SentText(0), Withdrawn("Radyo Deneme 95.6 (Ankara)", "Şarkı - radyo.example"));
@@ -26,7 +27,7 @@ TEST_F(MessengerWindowTest, PublishesWhilePlayingAndWithdrawsOtherwise) {
 TEST_F(MessengerWindowTest, TheOptionOffWithdrawsOnceAndOnResumes) {
   TfrmMain& window = ShowStation();
   Play();
-  PickWithMouse(window.aMSNSecim, 1);
+  PickWithMouse(window.Settings().aMSNSecim(), 1);
   EXPECT_EQ(StoredSettings().MessengerIndex, 1);
   ASSERT_EQ(m_messenger.sent.size(), 1u);
   EXPECT_EQ(SentText(0),
@@ -34,7 +35,7 @@ TEST_F(MessengerWindowTest, TheOptionOffWithdrawsOnceAndOnResumes) {
   window.MSMCalanSarki("Radyo Deneme", "Şarkı", "", true);
   EXPECT_EQ(m_messenger.sent.size(), 1u);
 
-  PickWithMouse(window.aMSNSecim, 0);
+  PickWithMouse(window.Settings().aMSNSecim(), 0);
   EXPECT_EQ(StoredSettings().MessengerIndex, 0);
   EXPECT_EQ(m_messenger.sent.size(), 1u);
   window.MSMCalanSarki("Radyo Deneme", "Şarkı", "", true);

@@ -1,0 +1,145 @@
+// The settings page: its lists, what each choice does, and the settings record they stand for.
+
+#include "window/settings_page.h"
+
+#include "window/frmmain_controls.h"
+#include "window/guarded.h"
+#include "window/skin_fonts.h"
+#include "window/skin_widgets.h"
+
+namespace mv {
+
+SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
+    : QWidget(parent), m_actions(std::move(actions)) {
+  setObjectName(QStringLiteral("tabAyarlar"));
+  struct Row {
+    const char* labelName;
+    const char* listName;
+    const char* caption;
+  };
+  static constexpr Row kRows[] = {
+      {"laDilSecim", "aDilSecim", "Dil"},
+      {"laAcilistaSonCalanRadyoyuAc", "aAcilistaSonCalanRadyoyuAc",
+       "Açılışta son dinlenen radyoyu çalmaya başla"},
+      {"laMSNSecim", "aMSNSecim", "Şarkı bilgilerini Messenger'e gönder"},
+      {"laUstteGoster", "aUstteGoster", "Programı her zaman pencerelerin üzerinde tut"},
+      {"laGorevCubugundaGoster", "aGorevCubugundaGoster", "Görev çubuğunda göster"},
+  };
+  std::array<DropDownList*, kOptionCount + 1> lists{};
+  int top = 12;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    const Row& row = kRows[i];
+    QLabel* label = PlainLabel(this, QRect(10, top, 286, 21), row.labelName);
+    label->setText(QString::fromUtf8(row.caption));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFont(TahomaFont(11, true));
+    auto* list = new DropDownList(this);
+    list->setObjectName(QString::fromLatin1(row.listName));
+    list->setGeometry(302, top, 92, 21);
+    list->setFont(TahomaFont(11));
+    // Assistive technology names a box by the label beside it.
+    label->setBuddy(list);
+    m_labels[i] = label;
+    lists[i] = list;
+    top += 30;
+  }
+  m_aDilSecim = lists[0];
+  m_options = {lists[1], lists[2], lists[3], lists[4]};
+
+  auto closeUp = [this](DropDownList* list, void (SettingsPage::*handler)()) {
+    connect(list, &DropDownList::closedUp, this,
+            [this, handler] { RunGuarded([&] { (this->*handler)(); }, m_actions.showError); });
+  };
+  closeUp(m_aDilSecim, &SettingsPage::aDilSecimPropertiesCloseUp);
+  closeUp(aAcilistaSonCalanRadyoyuAc(), &SettingsPage::aAcilistaSonCalanRadyoyuAcPropertiesCloseUp);
+  closeUp(aMSNSecim(), &SettingsPage::aMSNSecimPropertiesCloseUp);
+  closeUp(aUstteGoster(), &SettingsPage::aUstteGosterPropertiesCloseUp);
+  closeUp(aGorevCubugundaGoster(), &SettingsPage::aGorevCubugundaGosterPropertiesCloseUp);
+}
+
+std::vector<QWidget*> SettingsPage::TabOrder() const {
+  return {m_aDilSecim, m_options[0], m_options[1], m_options[2], m_options[3]};
+}
+
+void SettingsPage::AddLanguages(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    QString item = QString::fromStdString(name);
+    if (m_aDilSecim->findText(item, Qt::MatchExactly) < 0) {
+      m_aDilSecim->addItem(item);
+    }
+  }
+}
+
+void SettingsPage::ShowLanguage(const std::string& name) {
+  m_languageInUse = name;
+  int item = m_aDilSecim->findText(QString::fromStdString(name), Qt::MatchExactly);
+  m_aDilSecim->setCurrentIndex(item);
+  m_aDilSecim->setPlaceholderText(QString::fromStdString(name));
+}
+
+void SettingsPage::ApplyTexts(const LanguageTexts& texts) {
+  static constexpr const char* kLabelKeys[] = {"025", "026", "027", "028", "029"};
+  for (std::size_t i = 0; i < m_labels.size(); ++i) {
+    // An empty text keeps the caption.
+    QString text = QString::fromStdString(texts.Text(kLabelKeys[i]));
+    if (!text.isEmpty()) m_labels[i]->setText(text);
+  }
+  RebuildOptionLists(texts);
+}
+
+void SettingsPage::RebuildOptionLists(const LanguageTexts& texts) {
+  for (int i = 0; i < kOptionCount; ++i) {
+    m_options[i]->clear();
+    m_options[i]->addItem(QString::fromStdString(texts.FirstChoiceText()));
+    m_options[i]->addItem(QString::fromStdString(texts.SecondChoiceText()));
+    m_options[i]->setCurrentIndex(m_optionTags[i]);
+  }
+}
+
+std::optional<TSettingsRecord> SettingsPage::ReadStored(const std::string& file) {
+  std::optional<TSettingsRecord> record = ReadSettingsFile(file);
+  if (record) m_optionTags = StoredOptionIndexes(*record);
+  return record;
+}
+
+void SettingsPage::Store(const std::string& file, const CurrentStation& station,
+                         const std::string& languageName) const {
+  OptionIndexes selected;
+  for (int i = 0; i < kOptionCount; ++i) {
+    selected[i] = m_options[i]->currentIndex();
+  }
+  WriteSettingsFile(file, BuildSettingsRecord(station, m_aDilSecim->currentText().toStdString(),
+                                              languageName, selected));
+}
+
+void SettingsPage::aDilSecimPropertiesCloseUp() {
+  // A language in use that is not among the items (the fallback without its file) is the box's
+  // text while nothing is chosen: closing the list keeps it.
+  m_actions.chooseLanguage(
+      m_aDilSecim->currentIndex() < 0 ? m_languageInUse : m_aDilSecim->currentText().toStdString());
+  m_actions.store();
+}
+
+void SettingsPage::aAcilistaSonCalanRadyoyuAcPropertiesCloseUp() {
+  m_optionTags[kOpenLastStation] = aAcilistaSonCalanRadyoyuAc()->currentIndex();
+  m_actions.store();
+}
+
+void SettingsPage::aMSNSecimPropertiesCloseUp() {
+  m_optionTags[kMessenger] = aMSNSecim()->currentIndex();
+  m_actions.switchMessenger(m_optionTags[kMessenger] == 1);
+  m_actions.store();
+}
+
+void SettingsPage::aUstteGosterPropertiesCloseUp() {
+  m_optionTags[kStayOnTop] = aUstteGoster()->currentIndex();
+  m_actions.store();
+  m_actions.applyStayOnTop(m_optionTags[kStayOnTop]);
+}
+
+void SettingsPage::aGorevCubugundaGosterPropertiesCloseUp() {
+  m_optionTags[kTaskbar] = aGorevCubugundaGoster()->currentIndex();
+  m_actions.store();
+}
+
+}  // namespace mv

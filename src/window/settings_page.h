@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/settings_record.h"
+#include "app/settings_rules.h"
+#include "catalogue/current_station.h"
+#include "lang/language_texts.h"
+
+class QLabel;
+
+namespace mv {
+
+class DropDownList;
+
+// What the settings page's choices change outside it; the window gives them.
+struct SettingsActions {
+  // Reads the language file of that name and applies its texts.
+  std::function<void(const std::string& name)> chooseLanguage;
+  // Writes the settings file with the page's choices.
+  std::function<void()> store;
+  // Keeps the window over the others, or not, by the stay-on-top list's index.
+  std::function<void(int index)> applyStayOnTop;
+  // The messenger option changed: `off` withdraws the song from the messenger's line.
+  std::function<void(bool off)> switchMessenger;
+  // Shows the text of a failure that ends a handler.
+  std::function<void(const std::string&)> showError;
+};
+
+// The "Ayarlar" page: the language list and the four yes/no option lists with their labels,
+// their close-up handlers, and the part of the settings record they stand for.
+class SettingsPage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SettingsPage(SettingsActions actions, QWidget* parent = nullptr);
+
+  QLabel* laDilSecim() const { return m_labels[0]; }
+  DropDownList* aDilSecim() const { return m_aDilSecim; }
+  QLabel* laAcilistaSonCalanRadyoyuAc() const { return m_labels[1]; }
+  DropDownList* aAcilistaSonCalanRadyoyuAc() const { return m_options[kOpenLastStation]; }
+  QLabel* laMSNSecim() const { return m_labels[2]; }
+  DropDownList* aMSNSecim() const { return m_options[kMessenger]; }
+  QLabel* laUstteGoster() const { return m_labels[3]; }
+  DropDownList* aUstteGoster() const { return m_options[kStayOnTop]; }
+  QLabel* laGorevCubugundaGoster() const { return m_labels[4]; }
+  DropDownList* aGorevCubugundaGoster() const { return m_options[kTaskbar]; }
+  // The lists top to bottom, as Tab walks them.
+  std::vector<QWidget*> TabOrder() const;
+
+  // Adds the languages not yet in the language list.
+  void AddLanguages(const std::vector<std::string>& names);
+  // The language list shows the language in use, an item or, without its file, the box's text.
+  void ShowLanguage(const std::string& name);
+  // The captions of the labels and the option lists' items in the language's texts.
+  void ApplyTexts(const LanguageTexts& texts);
+  // The stored choice of an option list, as the window started with it.
+  int StoredOption(OptionList list) const { return m_optionTags[list]; }
+
+  // Reads the settings file; the option lists take its choices. Nothing when it is unreadable.
+  std::optional<TSettingsRecord> ReadStored(const std::string& file);
+  // Writes the settings file: the station, the language in use and the lists' choices.
+  void Store(const std::string& file, const CurrentStation& station,
+             const std::string& languageName) const;
+
+  // -- handlers
+  void aDilSecimPropertiesCloseUp();
+  void aAcilistaSonCalanRadyoyuAcPropertiesCloseUp();
+  void aMSNSecimPropertiesCloseUp();
+  void aUstteGosterPropertiesCloseUp();
+  void aGorevCubugundaGosterPropertiesCloseUp();
+
+ private:
+  void RebuildOptionLists(const LanguageTexts& texts);
+
+  SettingsActions m_actions;
+  std::array<QLabel*, kOptionCount + 1> m_labels{};
+  DropDownList* m_aDilSecim = nullptr;
+  std::array<DropDownList*, kOptionCount> m_options{};
+  OptionIndexes m_optionTags{};
+  std::string m_languageInUse;
+};
+
+}  // namespace mv
