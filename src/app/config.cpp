@@ -65,6 +65,9 @@ Config LoadConfig(const std::string& path) {
   ParseNumber(section.Value("ScrambleMultiplier"), config.scrambleMultiplier);
   ParseNumber(section.Value("ScrambleAddend"), config.scrambleAddend);
   ParseNumber(section.Value("AudioDevice"), config.audioDevice);
+  int notifications = 0;
+  ParseNumber(section.Value("SongNotifications"), notifications, 0, 1);
+  config.songNotifications = notifications == 1;
   ParseNumber(section.Value("Volume"), config.volume, 0, 100);
   if (auto search = section.Value("WebSearchAddress"); search && !search->empty()) {
     config.webSearchAddress = *search;

@@ -22,6 +22,8 @@ struct Config {
   std::uint16_t scrambleAddend = 22719;
   int audioDevice = -1;  // -1 the default output, 0 no sound
   int volume = 100;      // the volume bar's last position, 0 to 100
+  // SongNotifications: a desktop notification when the song changes (1), or none (0).
+  bool songNotifications = false;
   // The service when the file names a ServiceHost and no CatalogueSource, else the directory.
   CatalogueSource catalogueSource = CatalogueSource::kDirectory;
   // DirectoryCountry (empty: every country), DirectoryHost, DirectoryServers (a comma list).

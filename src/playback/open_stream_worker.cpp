@@ -102,9 +102,9 @@ class Opener {
 
   AudioHandle Create(const std::string& address) {
     try {
-      return m_audio.StreamCreateURL(
-          address, 0, kOpeningFlags,
-          DownloadStatusHandler(m_setup.bridge, m_window, m_setup.opening), nullptr);
+      DownloadProc proc = DownloadStatusHandler(m_setup.bridge, m_window, m_setup.opening);
+      if (m_setup.wrapDownload) proc = m_setup.wrapDownload(std::move(proc));
+      return m_audio.StreamCreateURL(address, 0, kOpeningFlags, std::move(proc), nullptr);
     } catch (const std::exception&) {
       // A fault inside the library counts as a failed creation.
       return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ struct OpeningSetup {
   Opening opening = 0;
   // The pause between two passes of the buffering loop.
   std::chrono::milliseconds bufferingPause{10};
+  // When set, wraps the stream's download callback (the recorder takes the stream's bytes).
+  std::function<DownloadProc(DownloadProc)> wrapDownload;
 };
 
 // Opens `address` and plays it: frees the old stream, creates the new one, reports the buffer

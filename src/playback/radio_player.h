@@ -116,6 +116,10 @@ class RadioPlayer final : public PlaybackWindow, private PlaybackLines {
   WindowBridge& Bridge() { return m_openings.Bridge(); }
   std::size_t RunningWorkers() { return m_openings.RunningWorkers(); }
   void SetBufferingPause(std::chrono::milliseconds pause) { m_openings.SetBufferingPause(pause); }
+  // Every later opening hands its stream's download callback through `wrap`.
+  void SetDownloadWrap(std::function<DownloadProc(DownloadProc)> wrap) {
+    m_openings.SetDownloadWrap(std::move(wrap));
+  }
 
   // -- PlaybackWindow: the openings' calls
   void PlaybackStatusMessage(const StatusReport& report) override;

@@ -45,6 +45,10 @@ class StationPlayer {
   const std::shared_ptr<WindowBridge>& SharedBridge() const { return m_bridge; }
   std::size_t RunningWorkers();
   void SetBufferingPause(std::chrono::milliseconds pause) { m_bufferingPause = pause; }
+  // Every later opening hands its stream's download callback through `wrap`.
+  void SetDownloadWrap(std::function<DownloadProc(DownloadProc)> wrap) {
+    m_wrapDownload = std::move(wrap);
+  }
 
  private:
   struct Worker {
@@ -57,6 +61,7 @@ class StationPlayer {
   PlaybackWindow& m_window;
   std::shared_ptr<WindowBridge> m_bridge;
   std::chrono::milliseconds m_bufferingPause{10};
+  std::function<DownloadProc(DownloadProc)> m_wrapDownload;
   std::list<Worker> m_workers;
 };
 

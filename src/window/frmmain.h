@@ -45,6 +45,12 @@ class CataloguePages;
 class ClickReporter;
 class SettingsPage;
 class TrayMenu;
+class ListeningExtras;
+class ListeningEntries;
+class RecordingDot;
+class HistoryPage;
+class SongNotifier;
+class StationListFiles;
 
 // Downloads and loads the catalogue. The window asks for it when the catalogue file is empty.
 class CatalogueUpdater {
@@ -84,6 +90,10 @@ struct MainWindowServices {
   std::function<BannerStrip(QWidget* parent)> createBanner;
   // Makes the movie player for RTMP stations and Flash movies; none given: there is none.
   std::function<std::unique_ptr<FlashControl>()> createFlash;
+  // The desktop's song notifications; none given: none are sent.
+  SongNotifier* notifier = nullptr;
+  // The file dialogs of the favourites' export and import; none given: Qt's.
+  StationListFiles* stationListFiles = nullptr;
 };
 
 struct MainWindowSetup {
@@ -224,6 +234,7 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -289,6 +300,20 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   SettingsPage* m_settings = nullptr;
   StationPages* m_stationPages = nullptr;
   TrayMenu* m_trayMenu = nullptr;
+  // The listening extras (frmmain_listening.cpp).
+  void CreateListeningExtras();
+  void ApplyListeningTexts();
+  // The song line shows `song` of `station`: the history, the recorder, the sleep timer and the
+  // notifications hear of it.
+  void ShowTitleToListening(const std::string& station, const std::string& song);
+  std::string TrayTip() const;
+  ListeningExtras* m_extras = nullptr;
+  ListeningEntries* m_listeningEntries = nullptr;
+  RecordingDot* m_recordingDot = nullptr;
+  HistoryPage* m_historyPage = nullptr;
+  std::unique_ptr<StationListFiles> m_ownStationListFiles;
+  // The sleep timer's fade on the volume the user set.
+  float m_sleepGain = 1.0F;
   bool m_appClosing = false;
   bool m_shown = false;
   // A button went down on a drag surface here; the move starts once the pointer left it.

@@ -11,8 +11,8 @@
 #include "lang/language_file.h"
 #include "window/frmmain.h"
 #include "window/settings_page.h"
-#include "window/tray_menu.h"
 #include "window/skin_widgets.h"
+#include "window/tray_menu.h"
 
 namespace mv {
 namespace {
@@ -73,7 +73,10 @@ void TfrmMain::ApplyLanguageTexts() {
   ShowStopItem();
   SetIfGiven(t, "023", [&](const QString& s) { m_stationPages->PageControl()->setTabText(0, s); });
   SetIfGiven(t, "041", [&](const QString& s) { m_stationPages->PageControl()->setTabText(1, s); });
-  SetIfGiven(t, "024", [&](const QString& s) { m_stationPages->PageControl()->setTabText(2, s); });
+  SetIfGiven(t, "024", [&](const QString& s) {
+    QTabWidget* pages = m_stationPages->PageControl();
+    pages->setTabText(pages->indexOf(m_settings), s);
+  });
   SetIfGiven(t, "032", label(m_stationPages->lWebSayfasi()));
   SetIfGiven(t, "034", label(m_stationPages->lProgramFacebookPaylas()));
   SetIfGiven(t, "035", label(m_stationPages->lRadyoFacebookPaylas()));
@@ -87,6 +90,7 @@ void TfrmMain::ApplyLanguageTexts() {
   SetIfGiven(t, "046", label(m_stationPages->lYeniRadyoUrl()));
   SetIfGiven(t, "047", [&](const QString& s) { m_stationPages->btnYeniRadyoKaydet()->setText(s); });
   SetIfGiven(t, "048", [&](const QString& s) { m_stationPages->btnYeniRadyoKapat()->setText(s); });
+  if (m_extras != nullptr) ApplyListeningTexts();
   ApplyLanguageToAboutBox();
 }
 

@@ -67,7 +67,7 @@ void TfrmMain::PlaybackEnded() {
 }
 
 void TfrmMain::LevelTickSlowCycle() {
-  m_trayIconData.SetTip(m_player->Title());
+  m_trayIconData.SetTip(TrayTip());
   SlowTickElapsed = 0;
   const CurrentStation& station = m_player->Station();
   const std::string song = m_player->SongText();

@@ -18,6 +18,7 @@
 #include "playback/station_choice.h"
 #include "window/catalogue_pages.h"
 #include "window/frmmain.h"
+#include "window/listening_menu.h"
 #include "window/message_boxes.h"
 #include "window/settings_page.h"
 #include "window/skin_resources.h"
@@ -66,6 +67,7 @@ TfrmMain::TfrmMain(MainWindowServices services, MainWindowSetup setup, QWidget* 
   ConnectHandlers();
   ConnectPlayback();
   CreateCataloguePages();
+  CreateListeningExtras();
   FormCreate();
 }
 

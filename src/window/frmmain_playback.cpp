@@ -15,8 +15,9 @@
 #include "playback/open_stream_worker.h"
 #include "playback/station_choice.h"
 #include "window/frmmain.h"
-#include "window/tray_menu.h"
+#include "window/listening_extras.h"
 #include "window/skin_widgets.h"
+#include "window/tray_menu.h"
 
 namespace mv {
 namespace {
@@ -155,6 +156,8 @@ void TfrmMain::SetInfoLine(const std::string& text) {
 }
 
 void TfrmMain::StationChosen() {
+  // A recording keeps one station: it ends with it.
+  m_extras->StopRecording();
   MessengerAddress = m_player->Station().StationWeb;
   SetVolumeBarFromLibrary();
   m_listeningClock.Reset();
@@ -175,6 +178,7 @@ void TfrmMain::SetApplicationTitle(const std::string& text) { setWindowTitle(Qt8
 
 void TfrmMain::PublishNowPlaying(const std::string& station, const std::string& song) {
   MSMCalanSarki(station, song, MessengerAddress, true);
+  ShowTitleToListening(station, song);
 }
 
 }  // namespace mv

@@ -10,6 +10,7 @@
 #include "app/starter_catalogue.h"
 #include "base/log.h"
 #include "desktop/mpris_service.h"
+#include "desktop/song_notifier.h"
 #include "integrations/about_texts.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/flash_control_engine.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     auto* strip = new mv::TextBrowserControl(opener, parent);
     return mv::BannerStrip{strip, strip};
   };
+  mv::DbusSongNotifier notifier;
+  services.notifier = &notifier;
   services.createFlash = [&setup] {
     return mv::CreateFlashControl(setup.config.audioDevice, setup.config.serviceHost);
   };

@@ -51,7 +51,8 @@ TEST_F(LanguageTest, EveryKeyReachesItsControl) {
   EXPECT_EQ(text(window.Tray().mmKapat()), "T012");
   EXPECT_EQ(window.Pages().PageControl()->tabText(0).toStdString(), "T023");
   EXPECT_EQ(window.Pages().PageControl()->tabText(1).toStdString(), "T041");
-  EXPECT_EQ(window.Pages().PageControl()->tabText(2).toStdString(), "T024");
+  QTabWidget* pages = window.Pages().PageControl();
+  EXPECT_EQ(pages->tabText(pages->indexOf(&window.Settings())).toStdString(), "T024");
   EXPECT_EQ(text(window.Settings().laDilSecim()), "T025");
   EXPECT_EQ(text(window.Settings().laAcilistaSonCalanRadyoyuAc()), "T026");
   EXPECT_EQ(text(window.Settings().laMSNSecim()), "T027");

@@ -67,6 +67,17 @@ TEST(Config, AFileThatIsNoConfigurationKeepsTheDefaults) {
   EXPECT_EQ(LoadConfig(large).serviceHost, "127.0.0.1:8642");
 }
 
+TEST(Config, SongNotificationsAreOffUnlessAskedFor) {
+  for (const auto& [lines, on] : std::vector<std::pair<std::string, bool>>{
+           {"", false}, {"SongNotifications=1\n", true}, {"SongNotifications=0\n", false},
+           {"SongNotifications=yes\n", false}, {"SongNotifications=2\n", false}}) {
+    testing::TempFolder dir;
+    EXPECT_EQ(LoadConfig(dir.Write("melodivanta.ini", "[Melodivanta]\n" + lines)).songNotifications,
+              on)
+        << lines;
+  }
+}
+
 TEST(Config, TheCatalogueSourceFollowsTheServiceHostUnlessNamed) {
   struct Case {
     const char* lines;
