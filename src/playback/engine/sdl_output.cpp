@@ -5,10 +5,16 @@
 namespace mv::engine {
 namespace {
 
+// The device's period: 4096 frames, 93 ms at 44.1 kHz. A radio stream needs no low latency,
+// and each period costs the output thread a handful of wake-ups (on PulseAudio 1024 frames
+// meant about 330 a second, 4096 about 65); a volume change still reaches the device within
+// one period.
+constexpr Uint16 kPeriodFrames = 4096;
+
 class SdlOutput final : public AudioOutput {
  public:
   ~SdlOutput() override {
-    Close();
+    Stop();
     if (m_subsystem) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -24,21 +30,30 @@ class SdlOutput final : public AudioOutput {
     m_freq = freq;
     m_channels = channels;
     m_render = std::move(render);
-    return OpenDevice();
+    if (!OpenDevice(false)) {
+      return false;
+    }
+    Stop();
+    return true;
   }
 
-  // The device is closed rather than paused: a paused SDL device still writes silence.
-  void Hold() override { Close(); }
+  bool Start() override { return m_device != 0 || OpenDevice(true); }
 
-  bool Resume() override { return m_device != 0 || OpenDevice(); }
+  // The device is closed rather than paused: a paused SDL device still writes silence.
+  void Stop() override {
+    if (m_device != 0) {
+      SDL_CloseAudioDevice(m_device);
+      m_device = 0;
+    }
+  }
 
  private:
-  bool OpenDevice() {
+  bool OpenDevice(bool play) {
     SDL_AudioSpec want{};
     want.freq = m_freq;
     want.format = AUDIO_S16SYS;
     want.channels = static_cast<Uint8>(m_channels);
-    want.samples = 1024;
+    want.samples = kPeriodFrames;
     want.callback = &SdlOutput::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -46,15 +61,10 @@ class SdlOutput final : public AudioOutput {
     if (m_device == 0) {
       return false;
     }
-    SDL_PauseAudioDevice(m_device, 0);
-    return true;
-  }
-
-  void Close() {
-    if (m_device != 0) {
-      SDL_CloseAudioDevice(m_device);
-      m_device = 0;
+    if (play) {
+      SDL_PauseAudioDevice(m_device, 0);
     }
+    return true;
   }
 
   static void Callback(void* user, Uint8* stream, int length) {
