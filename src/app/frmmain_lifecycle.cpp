@@ -16,6 +16,7 @@
 #include "app/skin_widgets.h"
 #include "app/tray_icon.h"
 #include "app/window_geometry.h"
+#include "visual/level_tick.h"
 #include "catalogue/catalogue_pages.h"
 #include "catalogue/file_io.h"
 #include "integrations/links.h"
@@ -91,8 +92,9 @@ void TfrmMain::FormCreate() {
   SetUpSpectrum();
   m_trayIconData.Fill(static_cast<std::uintptr_t>(winId()), kApplicationTitle);
   CreateFlashPlayer();
-  tLevel.setInterval(60);
-  tLevel.start();
+  // Its intervals follow the listening clock's seconds, which a coarse timer would miss.
+  tLevel.setTimerType(Qt::PreciseTimer);
+  tLevel.start(kLevelTickMs);
   TimerKontrol.setInterval(25000);
   TimerKontrol.start();
 }
@@ -117,6 +119,10 @@ void TfrmMain::ShowHandlerError(const std::string& text) {
 
 void TfrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Hidden, the tick rested; what it shows catches up at once.
+  if (tLevel.isActive()) {
+    tLevel.start(kLevelTickMs);
+  }
   if (!m_shown) {
     m_shown = true;
     Guarded([this] { FormShow(); });

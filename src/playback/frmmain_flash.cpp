@@ -88,7 +88,7 @@ void TfrmMain::OpenSWF_RTMP(const std::string& address) {
       iniYaz();
       m_listeningClock.RecordStart();
       DinlemeSuresiniGoster();
-      tLevel.start();
+      SetLevelTick(true);
     }
     TimerKontrol.start();
   }

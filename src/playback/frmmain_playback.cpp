@@ -12,6 +12,7 @@
 #include "lang/text_util.h"
 #include "playback/open_stream_worker.h"
 #include "playback/station_choice.h"
+#include "visual/level_tick.h"
 #include "playback/station_player.h"
 
 namespace mv {
@@ -106,6 +107,7 @@ void TfrmMain::PlaybackStatusMessage(const StatusReport& report) {
   }
   HandleStatusReport(report, ReportInputs{m_station, m_nowPlayingText, m_texts}, m_reported, *this);
   ApplyFlashRule();
+  PlayerChanged();
 }
 
 void TfrmMain::ApplyFlashRule() {
@@ -116,7 +118,7 @@ void TfrmMain::ApplyFlashRule() {
 
 void TfrmMain::SetLevelTick(bool on) {
   if (on) {
-    tLevel.start();
+    tLevel.start(kLevelTickMs);
   } else {
     tLevel.stop();
   }

@@ -12,6 +12,7 @@ namespace mv {
 
 void TfrmMain::sndBarPropertiesChange() {
   m_services.audio->SetVolume(VolumeOfBar(sndBar->value()));
+  PlayerChanged();
 }
 
 void TfrmMain::SetVolumeBarFromLibrary() {

@@ -1,9 +1,12 @@
 // The level tick: the listening clock on every tick; while the stream plays, the spectrum, the
 // station line after a stream-unavailable message, and every 15 s the tray tip and the messenger.
+// It runs only as often as something it shows changes (visual/level_tick.h).
 
 #include <QLabel>
+#include <limits>
 
 #include "app/frmmain.h"
+#include "visual/level_tick.h"
 #include "visual/spectrum_view.h"
 
 namespace mv {
@@ -26,6 +29,24 @@ void TfrmMain::tLevelTimer() {
   if (m_appClosing) {
     return;
   }
+  LevelTick();
+  PaceLevelTick();
+  // The stream's state changes inside the engine, which tells nobody.
+  PlayerChanged();
+}
+
+void TfrmMain::PaceLevelTick() {
+  if (!tLevel.isActive()) {
+    return;
+  }
+  std::optional<int> next =
+      NextLevelTickMs(isVisible(), m_services.audio->ChannelIsActive(StreamHandle),
+                      m_listeningClock.MsUntilChange());
+  // Still enabled, but nothing to wake for: SetLevelTick or showing the window brings it back.
+  tLevel.setInterval(next.value_or(std::numeric_limits<int>::max()));
+}
+
+void TfrmMain::LevelTick() {
   DinlemeSuresiniGoster();
   AudioLibrary& audio = *m_services.audio;
   if (audio.ChannelIsActive(StreamHandle) != BASS_ACTIVE_PLAYING) {
@@ -46,7 +67,7 @@ void TfrmMain::tLevelTimer() {
     lmsgRadyoAdi->setText(QString::fromStdString(m_station.StationName));
   }
   // The configured interval, not the time measured: the slow cycle comes every 251st tick.
-  SlowTickElapsed += tLevel.interval();
+  SlowTickElapsed += kLevelTickMs;
   if (SlowTickElapsed > kSlowCycleMs) {
     LevelTickSlowCycle();
   }
