@@ -70,8 +70,8 @@ TEST(Output, TheSoundDeviceGetsTheToneAtTheVolumeSetAndNothingWhileHeld) {
 
   ASSERT_TRUE(audio->SetVolume(0.5f));
   EXPECT_FLOAT_EQ(audio->GetVolume(), 0.5f);
-  // SDL's own buffer of 4096 frames was mixed before the change.
-  std::uintmax_t changed = size() + 2 * 16384;
+  // SDL's own buffer of 2048 frames was mixed before the change.
+  std::uintmax_t changed = size() + 2 * 8192;
   std::this_thread::sleep_for(1000ms);
   auto half = LeftChannel(pcm, changed);
   ASSERT_GT(half.size(), 8192u);
@@ -115,6 +115,11 @@ bool ThreadStarts(const std::string& prefix) {
   return WaitFor([&] { return ThreadRuns(prefix); }, std::chrono::seconds(1));
 }
 
+// A device is closed in the background: its thread ends once the sound it took has played.
+bool ThreadEnds(const std::string& prefix) {
+  return WaitFor([&] { return !ThreadRuns(prefix); }, std::chrono::seconds(5));
+}
+
 // An idle player holds no sound device and keeps no thread of the engine: the output opens
 // when a stream plays and closes when the last one stops, is held, is freed or ends.
 TEST(Output, TheOutputRunsOnlyWhileAStreamPlays) {
@@ -130,7 +135,7 @@ TEST(Output, TheOutputRunsOnlyWhileAStreamPlays) {
     IcyServer ending({"--mode", "close", "--burst", "32768", "--after", "32768"});
     std::size_t before = ThreadNames().size();
     auto audio = StartEngine({c.device, 1000, 3000});
-    EXPECT_FALSE(ThreadRuns(c.thread)) << "set up";
+    EXPECT_TRUE(ThreadEnds(c.thread)) << "set up";
     AudioHandle stream = audio->StreamCreateURL(server.Url(), 0, kOpeningFlags, nullptr, nullptr);
     ASSERT_NE(stream, 0u) << audio->ErrorGetCode();
     EXPECT_FALSE(ThreadRuns(c.thread)) << "created";
@@ -139,12 +144,12 @@ TEST(Output, TheOutputRunsOnlyWhileAStreamPlays) {
     ASSERT_TRUE(audio->ChannelPlay(stream, false));
     EXPECT_TRUE(ThreadStarts(c.thread)) << "playing";
     ASSERT_TRUE(audio->Stop());
-    EXPECT_FALSE(ThreadRuns(c.thread)) << "held";
+    EXPECT_TRUE(ThreadEnds(c.thread)) << "held";
     EXPECT_EQ(audio->ChannelIsActive(stream), BASS_ACTIVE_PAUSED);
     ASSERT_TRUE(audio->Start());
     EXPECT_TRUE(ThreadStarts(c.thread)) << "started again";
     ASSERT_TRUE(audio->StreamFree(stream));
-    EXPECT_FALSE(ThreadRuns(c.thread)) << "freed";
+    EXPECT_TRUE(ThreadEnds(c.thread)) << "freed";
     EXPECT_TRUE(WaitFor([&] { return ThreadNames().size() == before; }, 3s))
         << "the freed stream's threads are still there";
 
