@@ -22,8 +22,10 @@ constexpr Uint16 kPeriodFrames = 2048;
 // ends once nothing is left to close.
 class DeviceCloser {
  public:
+  ~DeviceCloser() { Wait(); }
+
   // Waits until every queued device is closed.
-  ~DeviceCloser() {
+  void Wait() {
     std::thread last;
     {
       std::lock_guard lock(m_mutex);
@@ -119,6 +121,11 @@ class SdlOutput final : public AudioOutput {
     want.userdata = this;
     SDL_AudioSpec have{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (m_device == 0) {
+      // Drivers of one device (dummy, disk) open no second one while the last still closes.
+      m_closer->Wait();
+      m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
     if (m_device == 0) {
       return false;
     }

@@ -135,7 +135,8 @@ TEST(Output, TheOutputRunsOnlyWhileAStreamPlays) {
     IcyServer ending({"--mode", "close", "--burst", "32768", "--after", "32768"});
     std::size_t before = ThreadNames().size();
     auto audio = StartEngine({c.device, 1000, 3000});
-    EXPECT_TRUE(ThreadEnds(c.thread)) << "set up";
+    // Set-up tries the device and closes it again.
+    EXPECT_TRUE(WaitFor([&] { return ThreadNames().size() == before; }, 5s)) << "set up";
     AudioHandle stream = audio->StreamCreateURL(server.Url(), 0, kOpeningFlags, nullptr, nullptr);
     ASSERT_NE(stream, 0u) << audio->ErrorGetCode();
     EXPECT_FALSE(ThreadRuns(c.thread)) << "created";
