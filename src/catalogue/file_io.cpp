@@ -1,9 +1,11 @@
 #include "catalogue/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +58,33 @@ std::string ReadWholeFile(const std::string& path) {
     data.append(buffer, static_cast<std::size_t>(n));
   }
   return data;
+}
+
+MappedFile::MappedFile(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw FileError(path, errno, "open");
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw FileError(path, errno, "read");
+  // As reading it would say.
+  if (S_ISDIR(st.st_mode)) throw FileError(path, EISDIR, "read");
+  if (st.st_size <= 0) return;
+  m_size = static_cast<std::size_t>(st.st_size);
+  void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  if (data == MAP_FAILED) throw FileError(path, errno, "read");
+  m_data = static_cast<const char*>(data);
+  ::madvise(data, m_size, MADV_SEQUENTIAL);
+}
+
+MappedFile::~MappedFile() {
+  if (m_data != nullptr) ::munmap(const_cast<char*>(m_data), m_size);
+}
+
+void MappedFile::Release(std::size_t offset) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::size_t end = std::min(offset, m_size) / page * page;
+  if (m_data == nullptr || end <= m_released) return;
+  ::madvise(const_cast<char*>(m_data) + m_released, end - m_released, MADV_DONTNEED);
+  m_released = end;
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view contents) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,15 +20,18 @@ class StationDataError : public std::runtime_error {
 
 // Parses station file bytes into rows of the given shape. Fields are matched to descriptors by
 // name without regard to letter case; a short or damaged file gives the complete records before
-// the damage. Throws StationDataError.
-StationRows ParseStationFile(std::string_view bytes, const StationShape& shape);
+// the damage. Throws StationDataError. Now and then `parsed` hears the offset before which no
+// byte is read again.
+StationRows ParseStationFile(std::string_view bytes, const StationShape& shape,
+                             const std::function<void(std::size_t offset)>& parsed = {});
 
 // Replaces the table's rows with the parsed bytes and opens it; the first visible row becomes
 // current. On StationDataError the table is left open and empty, and the error is rethrown.
 void LoadStationBytes(StationTable& table, std::string_view bytes);
 
-// Reads the whole file first, so a file that cannot be read throws FileError before the table
-// is touched; then as LoadStationBytes.
+// Maps the file first, so a file that cannot be opened throws FileError before the table is
+// touched; then as LoadStationBytes, giving back the file's pages as they are parsed: the load
+// holds the table, not the table and the file.
 void LoadStationFile(StationTable& table, const std::string& path);
 
 // Throws StationDataError when the file holds no station file, as a web page answered in place

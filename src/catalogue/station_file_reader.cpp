@@ -236,7 +236,8 @@ std::vector<FieldReader> ReadDescriptors(Cursor& in, double version, TextForm fo
 
 }  // namespace
 
-StationRows ParseStationFile(std::string_view bytes, const StationShape& shape) {
+StationRows ParseStationFile(std::string_view bytes, const StationShape& shape,
+                             const std::function<void(std::size_t offset)>& parsed) {
   StationRows rows(shape);
   Cursor in(bytes);
   std::string_view magic;
@@ -262,6 +263,8 @@ StationRows ParseStationFile(std::string_view bytes, const StationShape& shape) 
   std::array<std::string, kStationTextFieldCount + 1> scratch;
   const std::size_t recordsStart = in.position();
   bool reserved = false;
+  constexpr std::size_t kParsedStep = std::size_t{4} << 20;
+  std::size_t parsedTold = 0;
   while (!in.atEnd()) {
     std::size_t recordStart = in.position();
     StationRowView row;
@@ -288,13 +291,21 @@ StationRows ParseStationFile(std::string_view bytes, const StationShape& shape) 
       std::size_t expected = 64 + in.left() / perRecord + in.left() / perRecord / 16;
       rows.reserve(expected, rows.textBytes() / 64 * expected);
     }
+    // The records before this one are copied into the rows.
+    if (parsed && in.position() - parsedTold >= kParsedStep) {
+      parsedTold = in.position();
+      parsed(parsedTold);
+    }
   }
   return rows;
 }
 
-void LoadStationBytes(StationTable& table, std::string_view bytes) {
+namespace {
+
+void LoadRows(StationTable& table, std::string_view bytes,
+              const std::function<void(std::size_t offset)>& parsed) {
   try {
-    table.replaceRows(ParseStationFile(bytes, table.shape()));
+    table.replaceRows(ParseStationFile(bytes, table.shape(), parsed));
   } catch (const StationDataError&) {
     table.replaceRows(StationRows(table.shape()));
     throw;
@@ -302,12 +313,18 @@ void LoadStationBytes(StationTable& table, std::string_view bytes) {
   table.searchIndex();
 }
 
+}  // namespace
+
+void LoadStationBytes(StationTable& table, std::string_view bytes) { LoadRows(table, bytes, {}); }
+
 void LoadStationFile(StationTable& table, const std::string& path) {
-  LoadStationBytes(table, ReadWholeFile(path));
+  MappedFile file(path);
+  LoadRows(table, file.bytes(), [&](std::size_t offset) { file.Release(offset); });
 }
 
 void CheckStationFile(const std::string& path) {
-  ParseStationFile(ReadWholeFile(path), CatalogueShape());
+  MappedFile file(path);
+  ParseStationFile(file.bytes(), CatalogueShape(), [&](std::size_t offset) { file.Release(offset); });
 }
 
 }  // namespace mv
