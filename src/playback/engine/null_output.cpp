@@ -1,5 +1,3 @@
-#include <pthread.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "playback/engine/audio_output.h"
+#include "playback/engine/thread_tracker.h"
 
 namespace mv::engine {
 namespace {
@@ -32,8 +31,10 @@ class NullOutput final : public AudioOutput {
         std::lock_guard lock(m_mutex);
         m_quit = false;
       }
-      m_thread = std::thread([this] { Run(); });
-      pthread_setname_np(m_thread.native_handle(), "null output");
+      m_thread = std::thread([this] {
+        NameThisThread("null output");
+        Run();
+      });
     }
     return true;
   }

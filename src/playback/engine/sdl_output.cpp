@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "playback/engine/audio_output.h"
+#include "playback/engine/thread_tracker.h"
 
 namespace mv::engine {
 namespace {
@@ -47,7 +48,10 @@ class DeviceCloser {
       m_thread.join();
     }
     m_running = true;
-    m_thread = std::thread([this] { Run(); });
+    m_thread = std::thread([this] {
+      NameThisThread("closing output");
+      Run();
+    });
   }
 
  private:

@@ -46,6 +46,7 @@ int Stream::Create() {
   if (m_isHttp) {
     m_threads->Started();
     std::thread([self = shared_from_this()] {
+      NameThisThread("stream network");
       self->RunNetwork();
       self->m_threads->Ended();
     }).detach();
@@ -84,6 +85,7 @@ int Stream::Create() {
   m_established.store(true);
   m_threads->Started();
   std::thread([self = shared_from_this(), d = std::move(decoder)]() mutable {
+    NameThisThread("stream decoder");
     self->RunDecoder(std::move(d));
     self->m_threads->Ended();
   }).detach();

@@ -1,5 +1,7 @@
 #include "playback/engine/sync_dispatcher.h"
 
+#include "playback/engine/thread_tracker.h"
+
 #include <atomic>
 #include <thread>
 
@@ -48,6 +50,7 @@ void SyncDispatcher::Cancel() {
 }
 
 void SyncDispatcher::Run(std::shared_ptr<Shared> shared, AudioHandle channel) {
+  NameThisThread("stream syncs");
   std::unique_lock lock(shared->mutex);
   while (true) {
     shared->wake.wait(lock, [&] { return shared->cancelled || !shared->events.empty(); });

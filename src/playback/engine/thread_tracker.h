@@ -1,10 +1,15 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 namespace mv::engine {
+
+// Names the calling thread (at most 15 characters), for tools that list a process's threads.
+inline void NameThisThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 // Counts the engine's worker threads so that shutting down can wait for them, for a while.
 class ThreadTracker {
