@@ -31,10 +31,8 @@ class NullOutput final : public AudioOutput {
         std::lock_guard lock(m_mutex);
         m_quit = false;
       }
-      m_thread = std::thread([this] {
-        NameThisThread("null output");
-        Run();
-      });
+      m_thread = std::thread([this] { Run(); });
+      NameThread(m_thread, "null output");
     }
     return true;
   }

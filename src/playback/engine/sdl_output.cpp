@@ -48,10 +48,8 @@ class DeviceCloser {
       m_thread.join();
     }
     m_running = true;
-    m_thread = std::thread([this] {
-      NameThisThread("closing output");
-      Run();
-    });
+    m_thread = std::thread([this] { Run(); });
+    NameThread(m_thread, "closing output");
   }
 
  private:

@@ -45,11 +45,12 @@ int Stream::Create() {
   int error = 0;
   if (m_isHttp) {
     m_threads->Started();
-    std::thread([self = shared_from_this()] {
-      NameThisThread("stream network");
+    std::thread network([self = shared_from_this()] {
       self->RunNetwork();
       self->m_threads->Ended();
-    }).detach();
+    });
+    NameThread(network, "stream network");
+    network.detach();
     Phase phase;
     {
       std::unique_lock lock(m_mutex);
@@ -84,11 +85,12 @@ int Stream::Create() {
   }
   m_established.store(true);
   m_threads->Started();
-  std::thread([self = shared_from_this(), d = std::move(decoder)]() mutable {
-    NameThisThread("stream decoder");
+  std::thread decoding([self = shared_from_this(), d = std::move(decoder)]() mutable {
     self->RunDecoder(std::move(d));
     self->m_threads->Ended();
-  }).detach();
+  });
+  NameThread(decoding, "stream decoder");
+  decoding.detach();
   return 0;
 }
 

@@ -28,7 +28,9 @@ AudioHandle SyncDispatcher::Add(std::uint32_t type, SyncProc proc, void* user) {
   if (!m_shared->started) {
     // The thread starts with the first callback, so streams without syncs cost no thread.
     m_shared->started = true;
-    std::thread(&SyncDispatcher::Run, m_shared, m_channel).detach();
+    std::thread syncs(&SyncDispatcher::Run, m_shared, m_channel);
+    NameThread(syncs, "stream syncs");
+    syncs.detach();
   }
   return id;
 }
@@ -50,7 +52,6 @@ void SyncDispatcher::Cancel() {
 }
 
 void SyncDispatcher::Run(std::shared_ptr<Shared> shared, AudioHandle channel) {
-  NameThisThread("stream syncs");
   std::unique_lock lock(shared->mutex);
   while (true) {
     shared->wake.wait(lock, [&] { return shared->cancelled || !shared->events.empty(); });

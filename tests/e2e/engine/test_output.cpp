@@ -133,10 +133,10 @@ TEST(Output, TheOutputRunsOnlyWhileAStreamPlays) {
     SCOPED_TRACE(c.thread);
     // 32 kB of audio (2 s), then the source is gone for good: the stream ends by itself.
     IcyServer ending({"--mode", "close", "--burst", "32768", "--after", "32768"});
-    std::size_t before = ThreadNames().size();
     auto audio = StartEngine({c.device, 1000, 3000});
-    // Set-up tries the device and closes it again.
-    EXPECT_TRUE(WaitFor([&] { return ThreadNames().size() == before; }, 5s)) << "set up";
+    // Set-up tries the device and closes it again; the closing thread outlives the device's.
+    EXPECT_TRUE(WaitFor([&] { return !ThreadRuns("closing output") && !ThreadRuns(c.thread); }, 5s))
+        << "set up";
     AudioHandle stream = audio->StreamCreateURL(server.Url(), 0, kOpeningFlags, nullptr, nullptr);
     ASSERT_NE(stream, 0u) << audio->ErrorGetCode();
     EXPECT_FALSE(ThreadRuns(c.thread)) << "created";
@@ -151,7 +151,7 @@ TEST(Output, TheOutputRunsOnlyWhileAStreamPlays) {
     EXPECT_TRUE(ThreadStarts(c.thread)) << "started again";
     ASSERT_TRUE(audio->StreamFree(stream));
     EXPECT_TRUE(ThreadEnds(c.thread)) << "freed";
-    EXPECT_TRUE(WaitFor([&] { return ThreadNames().size() == before; }, 3s))
+    EXPECT_TRUE(WaitFor([&] { return !ThreadRuns("stream "); }, 3s))
         << "the freed stream's threads are still there";
 
     AudioHandle shortLived =
