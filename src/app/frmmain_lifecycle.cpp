@@ -16,12 +16,12 @@
 #include "app/skin_widgets.h"
 #include "app/tray_icon.h"
 #include "app/window_geometry.h"
-#include "visual/level_tick.h"
 #include "catalogue/catalogue_pages.h"
 #include "catalogue/file_io.h"
 #include "integrations/links.h"
 #include "lang/text_util.h"
 #include "playback/station_player.h"
+#include "visual/level_tick.h"
 
 namespace mv {
 

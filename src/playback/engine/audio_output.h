@@ -23,7 +23,8 @@ class AudioOutput {
   // Opens the device and starts calling `render`; true when it runs already, false when the
   // device cannot be opened.
   virtual bool Start() = 0;
-  // Stops calling `render` and closes the device; returns once no call is running.
+  // Stops calling `render` and closes the device, perhaps after returning; returns once no call
+  // of `render` is running.
   virtual void Stop() = 0;
 };
 
