@@ -324,7 +324,8 @@ void LoadStationFile(StationTable& table, const std::string& path) {
 
 void CheckStationFile(const std::string& path) {
   MappedFile file(path);
-  ParseStationFile(file.bytes(), CatalogueShape(), [&](std::size_t offset) { file.Release(offset); });
+  ParseStationFile(file.bytes(), CatalogueShape(),
+                   [&](std::size_t offset) { file.Release(offset); });
 }
 
 }  // namespace mv

@@ -18,7 +18,8 @@ TEST(LevelTick, RunsOnlyAsOftenAsWhatItShowsChanges) {
       {"buffering, to resume the spectrum at once", true, BASS_ACTIVE_STALLED, 500, 60},
       {"paused: the clock's next second", true, BASS_ACTIVE_PAUSED, 500, 502},
       {"stopped: the clock's next second", true, BASS_ACTIVE_STOPPED, 999, 1001},
-      {"nothing played yet: the clock stays", true, BASS_ACTIVE_STOPPED, std::nullopt, std::nullopt},
+      {"nothing played yet: the clock stays", true, BASS_ACTIVE_STOPPED, std::nullopt,
+       std::nullopt},
       {"hidden while playing", false, BASS_ACTIVE_PLAYING, 500, std::nullopt},
       {"hidden while the clock counts", false, BASS_ACTIVE_STOPPED, 500, std::nullopt},
   };
