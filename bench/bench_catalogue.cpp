@@ -14,7 +14,6 @@
 namespace mv::bench {
 namespace {
 
-constexpr int kRows = 100000;
 
 // One generated catalogue file for every benchmark, in a folder removed at exit.
 class CatalogueFile {
@@ -23,7 +22,7 @@ class CatalogueFile {
     m_dir = std::filesystem::temp_directory_path() /
             ("mv-bench-catalogue-" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_dir);
-    WriteFileAtomically(path(), BuildStationFile(GenerateCatalogue(kRows, ScrambleKeys{})));
+    WriteFileAtomically(path(), BuildStationFile(GenerateCatalogue(BenchStationCount(), ScrambleKeys{})));
   }
   ~CatalogueFile() { std::filesystem::remove_all(m_dir); }
 
@@ -48,8 +47,9 @@ void BM_LoadStationFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadStationFile)->Unit(benchmark::kMillisecond);
 
-// The heap a fresh load needs at its peak (the file's bytes included) and what the loaded
-// table keeps, each relative to the file's size.
+// The heap a fresh load needs at its peak and what the loaded table keeps, each relative to the
+// file's size. The file itself is mapped, not copied to the heap, and its pages are given back
+// as they are parsed (bench/startup.sh shows the process's RSS).
 void BM_LoadedTableMemory(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t before = HeapInUse();

@@ -1,4 +1,4 @@
-// The station pages with a 100,000-row catalogue on the offscreen platform: one keystroke in the
+// The station pages with a 100,000-row catalogue (MV_BENCH_STATIONS) on the offscreen platform: one keystroke in the
 // search box until the catalogue view has repainted, and scrolling the view by a page.
 #include <benchmark/benchmark.h>
 
@@ -24,13 +24,12 @@
 namespace mv::bench {
 namespace {
 
-constexpr int kRows = 100000;
 
 // The catalogue tab's controls at their designed sizes, over a generated catalogue.
 class Pages {
  public:
   Pages() {
-    catalogue->replaceRows(GenerateCatalogue(kRows, ScrambleKeys{}));
+    catalogue->replaceRows(GenerateCatalogue(BenchStationCount(), ScrambleKeys{}));
     favourites->open();
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +111,7 @@ void Keystroke(benchmark::State& state, bool sorted) {
                      .count());
     next = (next + 1) % Keystrokes().size();
   }
-  state.counters["rows"] = kRows;
+  state.counters["rows"] = BenchStationCount();
   state.counters["slowest_ms"] = slowest;
 }
 

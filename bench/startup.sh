@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The window's figures: process start to the window shown with a 100,000-row catalogue (the
 # player in Release under Xvfb; shown = the window is mapped, which happens after the start-up
-# run), and the time to rebuild the window's shape. Prints the median of each.
+# run) and its RSS then and at its peak, and the time to rebuild the window's shape. Prints the
+# median of each. MV_STARTUP_STATIONS sets the catalogue's size, MV_STARTUP_BUILD the build folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build-release"
+build=${MV_STARTUP_BUILD:-$root/build-release}
 runs=${MV_STARTUP_RUNS:-15}
+stations=${MV_STARTUP_STATIONS:-100000}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMV_BUILD_TESTS=OFF \
   -DMV_BUILD_BENCH=OFF >/dev/null
@@ -22,10 +24,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-python3 - "$work/stations.jsonl" <<'PY'
+python3 - "$work/stations.jsonl" "$stations" <<'PY'
 import json, sys
 with open(sys.argv[1], "w", encoding="utf-8") as out:
-    for i in range(100000):
+    for i in range(int(sys.argv[2])):
         out.write(json.dumps({"ID": i + 1, "RADYOADI": "İstasyon %d FM" % i,
                               "URL": "http://radyo%d.example:8000/canli" % i,
                               "WEB": "www.radyo%d.example" % i, "SEHIR": "Şanlıurfa",
@@ -51,6 +53,8 @@ export SDL_AUDIODRIVER=dummy MELODIVANTA_HOME="$home"
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 times=()
+rss=()
+peaks=()
 for _ in $(seq "$runs"); do
   start=$(date +%s%N)
   "$build/src/window/melodivanta" &
@@ -60,10 +64,14 @@ for _ in $(seq "$runs"); do
     [ -n "$window" ] && xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; do :; done
   end=$(date +%s%N)
   times+=($(((end - start) / 1000000)))
+  sleep 1
+  rss+=($(awk '/^VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status"))
+  peaks+=($(awk '/^VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status"))
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 done
 echo "cores: $(nproc)"
-echo "start to window shown, 100000 stations, median of $runs: $(printf '%s\n' "${times[@]}" | median) ms"
+echo "start to window shown, $stations stations, median of $runs: $(printf '%s\n' "${times[@]}" | median) ms"
+echo "RSS a second later: $(printf '%s\n' "${rss[@]}" | median) MB, peak $(printf '%s\n' "${peaks[@]}" | median) MB; catalogue file $(($(stat -c %s "$home/melodivanta.lst") / 1000000)) MB"
 QT_QPA_PLATFORM=offscreen "$build/bench-window/region_rebuild" --benchmark_format=console 2>/dev/null |
   grep -E 'RegionRebuild.*_(median|mean)'

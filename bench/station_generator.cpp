@@ -1,5 +1,6 @@
 #include "station_generator.h"
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ const std::vector<std::string> kGenres = {"Pop",
 const std::vector<std::string> kAreas = {"Ulusal", "Yerel", "Bölgesel", "İnternet"};
 
 }  // namespace
+
+int BenchStationCount() {
+  const char* count = std::getenv("MV_BENCH_STATIONS");
+  int rows = count != nullptr ? std::atoi(count) : 0;
+  return rows > 0 ? rows : 100000;
+}
 
 StationRows GenerateCatalogue(int count, const ScrambleKeys& keys) {
   StationShape shape = CatalogueShape();

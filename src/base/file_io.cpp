@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ class Fd {
   ~Fd() {
     if (m_fd >= 0) ::close(m_fd);
   }
+  Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return m_fd; }
@@ -47,7 +49,10 @@ constexpr std::size_t kUniqueLength = 6;
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path, std::size_t limit) {
+namespace {
+
+// Opens a file to read whole: a regular file of at most `limit` bytes. Logs and throws FileError.
+Fd OpenWhole(const std::string& path, std::size_t limit, std::size_t& size) {
   auto fail = [&path](const char* action, int error, const std::string& reason = {}) {
     LogWarning("file", std::string("cannot ") + action + " " + path + ": " +
                            (reason.empty() ? std::strerror(error) : reason));
@@ -61,21 +66,58 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
   if (S_ISDIR(st.st_mode)) throw fail("read", EISDIR);
   if (!S_ISREG(st.st_mode)) throw fail("read", EINVAL, "It is not a regular file.");
   if (static_cast<std::uintmax_t>(st.st_size) > limit) throw fail("read", EFBIG);
+  size = static_cast<std::size_t>(st.st_size);
+  return fd;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, std::size_t limit) {
+  std::size_t size = 0;
+  Fd fd = OpenWhole(path, limit, size);
   std::string data;
-  data.reserve(static_cast<std::size_t>(st.st_size));
+  data.reserve(size);
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw fail("read", errno);
+      int error = errno;
+      LogWarning("file", "cannot read " + path + ": " + std::strerror(error));
+      throw FileError(path, error, "read");
     }
     if (n == 0) break;
     // The file may grow while it is read.
-    if (data.size() + static_cast<std::size_t>(n) > limit) throw fail("read", EFBIG);
+    if (data.size() + static_cast<std::size_t>(n) > limit) throw FileError(path, EFBIG, "read");
     data.append(buffer, static_cast<std::size_t>(n));
   }
   return data;
+}
+
+MappedFile::MappedFile(const std::string& path, std::size_t limit) {
+  Fd fd = OpenWhole(path, limit, m_size);
+  if (m_size == 0) return;
+  void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  if (data == MAP_FAILED) {
+    int error = errno;
+    m_size = 0;
+    LogWarning("file", "cannot map " + path + ": " + std::strerror(error));
+    throw FileError(path, error, "read");
+  }
+  m_data = static_cast<const char*>(data);
+  ::madvise(data, m_size, MADV_SEQUENTIAL);
+}
+
+MappedFile::~MappedFile() {
+  if (m_data != nullptr) ::munmap(const_cast<char*>(m_data), m_size);
+}
+
+void MappedFile::Release(std::size_t offset) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::size_t end = std::min(offset, m_size) / page * page;
+  if (m_data == nullptr || end <= m_released) return;
+  ::madvise(const_cast<char*>(m_data) + m_released, end - m_released, MADV_DONTNEED);
+  m_released = end;
 }
 
 AtomicFile::AtomicFile(std::string path)

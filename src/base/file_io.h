@@ -28,6 +28,28 @@ inline constexpr std::size_t kSmallFileLimit = std::size_t{1} << 20;
 // FIFO would block until someone writes to it), and for a file of more than `limit` bytes.
 std::string ReadWholeFile(const std::string& path, std::size_t limit = kSmallFileLimit);
 
+// A whole file mapped read-only, for reading a large one once from start to end without a copy
+// of it on the heap: pages come in as they are read, and Release gives back those already read.
+// The program writes its files by renaming a new one over the old, so a mapped one never changes.
+class MappedFile {
+ public:
+  // Throws FileError as ReadWholeFile does: anything but a regular file, or more than `limit`
+  // bytes, is refused at once.
+  MappedFile(const std::string& path, std::size_t limit);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  std::string_view bytes() const { return {m_data, m_size}; }
+  // Drops the pages wholly before `offset` from memory; reading them again reads the file.
+  void Release(std::size_t offset);
+
+ private:
+  const char* m_data = nullptr;
+  std::size_t m_size = 0;
+  std::size_t m_released = 0;
+};
+
 // A file written whole before it replaces `path`: the bytes go to a temporary file in the same
 // folder (locked while it is open, so that a later start knows it is in use), which Commit
 // flushes to disk and renames over `path`, so a crash or a full disk never leaves a torn file. Destroyed uncommitted, it removes its temporary file and `path` stays as it

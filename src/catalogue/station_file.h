@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,15 +24,18 @@ inline constexpr std::size_t kStationFileLimit = std::size_t{64} << 20;
 // Parses station file bytes into rows of the given shape. Fields are matched to descriptors by
 // name without regard to letter case; a short or damaged file gives the complete records before
 // the damage. A record without any value becomes a row only when a record with a value follows
-// it, so that zero bytes after the records add nothing. Throws StationDataError.
-StationRows ParseStationFile(std::string_view bytes, const StationShape& shape);
+// it, so that zero bytes after the records add nothing. Throws StationDataError. Now and then
+// `released` hears the offset before which no byte is read again.
+StationRows ParseStationFile(std::string_view bytes, const StationShape& shape,
+                             const std::function<void(std::size_t offset)>& released = {});
 
 // Replaces the table's rows with the parsed bytes and opens it; the first visible row becomes
 // current. On StationDataError the table is left open and empty, and the error is rethrown.
 void LoadStationBytes(StationTable& table, std::string_view bytes);
 
-// Reads the whole file first, so a file that cannot be read, or is larger than
-// kStationFileLimit, throws FileError before the table is touched; then as LoadStationBytes.
+// Maps the file first, so a file that cannot be opened, or is larger than kStationFileLimit,
+// throws FileError before the table is touched; then as LoadStationBytes, giving back the file's
+// pages as they are parsed: the load holds the table, not the table and the file.
 void LoadStationFile(StationTable& table, const std::string& path);
 
 // Throws StationDataError unless the file is a station file whose records run whole to its end,

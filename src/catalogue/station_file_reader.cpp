@@ -250,7 +250,9 @@ struct ParsedFile {
   bool whole = false;
 };
 
-ParsedFile Parse(std::string_view bytes, const StationShape& shape) {
+// Now and then `released` hears the offset before which no byte is read again.
+ParsedFile Parse(std::string_view bytes, const StationShape& shape,
+                 const std::function<void(std::size_t offset)>& released = {}) {
   ParsedFile parsed{StationRows(shape)};
   StationRows& rows = parsed.rows;
   Cursor in(bytes);
@@ -280,6 +282,8 @@ ParsedFile Parse(std::string_view bytes, const StationShape& shape) {
   // Records without any value, kept back until a record with one follows: a file padded with
   // zero bytes (each run of them such a record) gives no rows for its padding.
   int empties = 0;
+  constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+  std::size_t releasedTold = 0;
   while (!in.atEnd()) {
     std::size_t recordStart = in.position();
     StationRowView row;
@@ -311,6 +315,11 @@ ParsedFile Parse(std::string_view bytes, const StationShape& shape) {
       std::size_t expected = 64 + in.left() / perRecord + in.left() / perRecord / 16;
       rows.reserve(expected, rows.textBytes() / 64 * expected);
     }
+    // The records before this one are copied into the rows.
+    if (released && in.position() - releasedTold >= kReleaseStep) {
+      releasedTold = in.position();
+      released(releasedTold);
+    }
   }
   parsed.whole = true;
   return parsed;
@@ -318,13 +327,17 @@ ParsedFile Parse(std::string_view bytes, const StationShape& shape) {
 
 }  // namespace
 
-StationRows ParseStationFile(std::string_view bytes, const StationShape& shape) {
-  return Parse(bytes, shape).rows;
+StationRows ParseStationFile(std::string_view bytes, const StationShape& shape,
+                             const std::function<void(std::size_t offset)>& released) {
+  return Parse(bytes, shape, released).rows;
 }
 
-void LoadStationBytes(StationTable& table, std::string_view bytes) {
+namespace {
+
+void LoadRows(StationTable& table, std::string_view bytes,
+              const std::function<void(std::size_t offset)>& released) {
   try {
-    table.replaceRows(ParseStationFile(bytes, table.shape()));
+    table.replaceRows(ParseStationFile(bytes, table.shape(), released));
   } catch (const StationDataError&) {
     table.replaceRows(StationRows(table.shape()));
     throw;
@@ -332,9 +345,14 @@ void LoadStationBytes(StationTable& table, std::string_view bytes) {
   table.searchIndex();
 }
 
+}  // namespace
+
+void LoadStationBytes(StationTable& table, std::string_view bytes) { LoadRows(table, bytes, {}); }
+
 void LoadStationFile(StationTable& table, const std::string& path) {
+  MappedFile file(path, kStationFileLimit);
   try {
-    LoadStationBytes(table, ReadWholeFile(path, kStationFileLimit));
+    LoadRows(table, file.bytes(), [&](std::size_t offset) { file.Release(offset); });
   } catch (const StationDataError&) {
     LogWarning("catalogue", path + " is no station file");
     throw;
@@ -346,7 +364,9 @@ void CheckStationFile(const std::string& path) {
     if (GetFileSizeByName(path) > static_cast<long long>(kStationFileLimit)) {
       throw StationDataError();
     }
-    ParsedFile parsed = Parse(ReadWholeFile(path, kStationFileLimit), CatalogueShape());
+    MappedFile file(path, kStationFileLimit);
+    ParsedFile parsed = Parse(file.bytes(), CatalogueShape(),
+                              [&](std::size_t offset) { file.Release(offset); });
     if (!parsed.whole || parsed.rows.size() == 0) throw StationDataError();
   } catch (const StationDataError&) {
     LogWarning("catalogue", "the downloaded catalogue is no station file with a station in it");

@@ -3,22 +3,10 @@
 #include <algorithm>
 #include <compare>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 namespace mv {
 namespace {
-
-// Changes whenever a stored text of the field (or the number of rows) changes.
-std::uint64_t Fingerprint(const StationRows& rows, StationField field) {
-  std::uint64_t hash = static_cast<std::uint64_t>(rows.size()) * 0x9E3779B97F4A7C15ull;
-  std::hash<std::string_view> hasher;
-  for (int row = 0; row < rows.size(); ++row) {
-    std::uint64_t h = hasher(rows.text(row, field)) + (rows.has(row, field) ? 1 : 0);
-    hash = (hash ^ h) * 0x100000001B3ull + static_cast<std::uint64_t>(row);
-  }
-  return hash;
-}
 
 }  // namespace
 
@@ -83,11 +71,11 @@ void StationSorter::Rebuild(const StationRows& rows, StationField field) {
 std::vector<int> StationSorter::Sort(const StationTable& table, StationField field,
                                      SortOrder order) {
   const StationRows& rows = table.rows();
-  std::uint64_t fingerprint = Fingerprint(rows, field);
-  if (!m_valid || field != m_field || fingerprint != m_fingerprint) {
+  if (!m_valid || field != m_field || &table != m_table || table.revision() != m_revision) {
     Rebuild(rows, field);
     m_field = field;
-    m_fingerprint = fingerprint;
+    m_table = &table;
+    m_revision = table.revision();
     m_valid = true;
   }
   std::vector<int> positionOfRow(static_cast<std::size_t>(rows.size()), -1);

@@ -29,15 +29,16 @@ class StationSorter {
   explicit StationSorter(TextRanking rankTexts);
 
   // The visible positions in sorted order. The order of every stored row is kept between calls
-  // and reused while the field's stored texts are unchanged, so sorting again after a search
-  // costs one pass over the rows.
+  // and reused while the table's rows are unchanged, so sorting again after a search costs one
+  // pass over the rows.
   std::vector<int> Sort(const StationTable& table, StationField field, SortOrder order);
 
  private:
   void Rebuild(const StationRows& rows, StationField field);
 
   TextRanking m_rankTexts;
-  std::uint64_t m_fingerprint = 0;
+  const StationTable* m_table = nullptr;
+  std::uint64_t m_revision = 0;
   StationField m_field = StationField::kRadyoAdi;
   bool m_valid = false;
   // Every stored row in ascending order, and each row's rank (rows that sort equal share one).

@@ -313,6 +313,7 @@ void StationTable::attachViews() {
 
 void StationTable::rowsChanged() {
   m_searchIndex.reset();
+  ++m_revision;
 }
 
 const SearchIndex& StationTable::searchIndex() const {

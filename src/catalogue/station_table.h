@@ -113,6 +113,8 @@ class StationTable {
 
   // The search's folded copy of the rows, built on first use after a change.
   const SearchIndex& searchIndex() const;
+  // Grows with every change of the stored rows, so a copy made from them can tell it is stale.
+  std::uint64_t revision() const { return m_revision; }
 
  private:
   void requireOpen() const;
@@ -138,6 +140,7 @@ class StationTable {
   std::vector<TableObserver*> m_observers;
   int m_detached = 0;
   mutable std::unique_ptr<SearchIndex> m_searchIndex;
+  std::uint64_t m_revision = 0;
 };
 
 // RAII detach: detaches the views for its scope, also when an exception leaves it.

@@ -11,7 +11,8 @@ namespace mv {
 namespace {
 
 constexpr char kPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
-// Stream states change inside the audio engine, which tells nobody: they are read this often.
+// Stream states change inside the audio engine, which tells nobody: while one plays they are
+// read this often. Every other change is told by the player.
 constexpr int kPollMs = 500;
 
 QString Text(const std::string& text) {
@@ -44,7 +45,15 @@ MprisService::MprisService(MprisPlayer& player, QObject* parent)
   m_registered = true;
   m_player.SetChangeListener([this] { Refresh(); });
   connect(&m_poll, &QTimer::timeout, this, &MprisService::Refresh);
-  m_poll.start(kPollMs);
+  FollowPlaying();
+}
+
+void MprisService::FollowPlaying() {
+  if (!m_shown.playing) {
+    m_poll.stop();
+  } else if (!m_poll.isActive()) {
+    m_poll.start(kPollMs);
+  }
 }
 
 MprisService::~MprisService() {
@@ -71,7 +80,11 @@ void MprisService::Refresh() {
   MprisState now = m_player.PlayerState();
   std::vector<std::string> changed = ChangedPlayerProperties(m_shown, now);
   m_shown = now;
-  if (changed.empty() || !m_registered) {
+  if (!m_registered) {
+    return;
+  }
+  FollowPlaying();
+  if (changed.empty()) {
     return;
   }
   QVariantMap properties;

@@ -34,6 +34,9 @@ class MprisService final : public QObject {
   void Refresh();
 
  private:
+  // Polls the player while it plays, and only then.
+  void FollowPlaying();
+
   MprisPlayer& m_player;
   MprisState m_shown;
   TrackIds m_trackIds;

@@ -16,10 +16,19 @@ std::string ListeningClock::Update(bool streamPlaying) {
   return FormatListeningTime(elapsed);
 }
 
+std::optional<std::uint32_t> ListeningClock::MsUntilChange() const {
+  if (!m_start) {
+    return std::nullopt;
+  }
+  // Minutes and hours are whole numbers of the 999 ms second, so every change falls on one.
+  const std::uint32_t elapsed = m_clock.Now() - *m_start;
+  return kListeningSecondMs - elapsed % kListeningSecondMs;
+}
+
 std::string FormatListeningTime(std::uint32_t elapsedMs) {
   const unsigned hours = (elapsedMs / 3596400U) % 24U;
   const unsigned minutes = (elapsedMs / 59940U) % 60U;
-  const unsigned seconds = (elapsedMs / 999U) % 60U;
+  const unsigned seconds = (elapsedMs / kListeningSecondMs) % 60U;
   char text[9];
   std::snprintf(text, sizeof text, "%02u:%02u:%02u", hours, minutes, seconds);
   return text;

@@ -26,10 +26,17 @@ class ListeningClock {
 
   std::optional<std::uint32_t> StartTick() const { return m_start; }
 
+  // Milliseconds until the caption next changes; none while no start is recorded, when it
+  // stays "00:00:00".
+  std::optional<std::uint32_t> MsUntilChange() const;
+
  private:
   const TickClock& m_clock;
   std::optional<std::uint32_t> m_start;
 };
+
+// The displayed second, in ticks.
+inline constexpr std::uint32_t kListeningSecondMs = 999;
 
 // "hh:mm:ss" for an elapsed tick count. The displayed second is 999 ticks, the minute 59 940 and
 // the hour 3 596 400, and the hours wrap after 24: the player has always counted this way.

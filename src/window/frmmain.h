@@ -274,7 +274,10 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
 
   // Spectrum and level tick (src/visual/frmmain_level_tick.cpp).
   void SetUpSpectrum();
+  void LevelTick();
   void LevelTickSlowCycle();
+  // Sets the enabled tick's next interval from what it shows (visual/level_tick.h).
+  void PaceLevelTick();
 
   void ApplyStayOnTop(int index);
   void ApplyLanguageTexts();

@@ -1,8 +1,11 @@
 // The level tick: the listening clock on every tick; while the stream plays, the spectrum, the
 // station line after a stream-unavailable message, and every 15 s the tray tip and the messenger.
+// It runs only as often as something it shows changes (visual/level_tick.h).
 
 #include <QLabel>
+#include <limits>
 
+#include "visual/level_tick.h"
 #include "window/frmmain.h"
 #include "window/spectrum_view.h"
 
@@ -26,6 +29,24 @@ void TfrmMain::tLevelTimer() {
   if (m_appClosing) {
     return;
   }
+  LevelTick();
+  PaceLevelTick();
+  // The stream's state changes inside the engine, which tells nobody.
+  PlayerChanged();
+}
+
+void TfrmMain::PaceLevelTick() {
+  if (!tLevel.isActive()) {
+    return;
+  }
+  std::optional<int> next =
+      NextLevelTickMs(isVisible(), m_services.audio->ChannelIsActive(m_player->Stream()),
+                      m_listeningClock.MsUntilChange());
+  // Still enabled, but nothing to wake for: SetLevelTick or showing the window brings it back.
+  tLevel.setInterval(next.value_or(std::numeric_limits<int>::max()));
+}
+
+void TfrmMain::LevelTick() {
   DinlemeSuresiniGoster();
   if (!m_player->StreamPlaying()) {
     return;
@@ -46,7 +67,7 @@ void TfrmMain::tLevelTimer() {
     m_bar->lmsgRadyoAdi()->setText(QString::fromStdString(m_player->Station().StationName));
   }
   // The configured interval, not the time measured: the slow cycle comes every 251st tick.
-  SlowTickElapsed += tLevel.interval();
+  SlowTickElapsed += kLevelTickMs;
   if (SlowTickElapsed > kSlowCycleMs) {
     LevelTickSlowCycle();
   }
@@ -54,11 +75,11 @@ void TfrmMain::tLevelTimer() {
 
 void TfrmMain::PlaybackEnded() {
   // Bars of a station no longer heard do not stay frozen in the box, nor its listening time.
-  m_spectrum->PeakLevels.fill(0);
-  m_spectrum->BarLevels.fill(0);
   if (!m_spectrum) {
     return;
   }
+  m_spectrum->PeakLevels.fill(0);
+  m_spectrum->BarLevels.fill(0);
   PixelBuffer& target = m_spectrumView->Target();
   target.FillRect(0, 0, target.Width(), target.Height(), 0);
   m_spectrumView->Show();

@@ -16,6 +16,7 @@
 #include "integrations/links.h"
 #include "lang/text_util.h"
 #include "playback/station_choice.h"
+#include "visual/level_tick.h"
 #include "window/catalogue_pages.h"
 #include "window/frmmain.h"
 #include "window/listening_menu.h"
@@ -97,8 +98,9 @@ void TfrmMain::FormCreate() {
   SetUpSpectrum();
   m_trayIconData.Fill(static_cast<std::uintptr_t>(winId()), kApplicationTitle);
   CreateFlashPlayer();
-  tLevel.setInterval(60);
-  tLevel.start();
+  // Its intervals follow the listening clock's seconds, which a coarse timer would miss.
+  tLevel.setTimerType(Qt::PreciseTimer);
+  tLevel.start(kLevelTickMs);
   TimerKontrol.setInterval(25000);
   TimerKontrol.start();
 }
@@ -123,6 +125,10 @@ void TfrmMain::ShowHandlerError(const std::string& text) {
 
 void TfrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Hidden, the tick rested; what it shows catches up at once.
+  if (tLevel.isActive()) {
+    tLevel.start(kLevelTickMs);
+  }
   if (!m_shown) {
     m_shown = true;
     Guarded([this] { FormShow(); });

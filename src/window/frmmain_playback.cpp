@@ -14,6 +14,7 @@
 #include "lang/text_util.h"
 #include "playback/open_stream_worker.h"
 #include "playback/station_choice.h"
+#include "visual/level_tick.h"
 #include "window/frmmain.h"
 #include "window/listening_extras.h"
 #include "window/skin_widgets.h"
@@ -131,7 +132,7 @@ void TfrmMain::ApplyFlashRule() {
 
 void TfrmMain::SetLevelTick(bool on) {
   if (on) {
-    tLevel.start();
+    tLevel.start(kLevelTickMs);
   } else {
     tLevel.stop();
   }

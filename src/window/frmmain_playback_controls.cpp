@@ -12,6 +12,7 @@ namespace mv {
 
 void TfrmMain::sndBarPropertiesChange() {
   m_player->SetVolume(VolumeOfBar(m_bar->sndBar()->value()) * m_sleepGain);
+  PlayerChanged();
   // While the bar is dragged, its release keeps the volume once.
   if (!m_volumeFromLibrary && !m_bar->sndBar()->isSliderDown()) {
     StoreVolume(m_setup.paths.ConfigFile(), m_bar->sndBar()->value());

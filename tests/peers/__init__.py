@@ -5,7 +5,7 @@ test process dies.
 
     from peers import ClosedPort, Icecast, Nginx, SilentServer, playlists
 
-    with Icecast(["mp3", "aac", "ogg", "full"]) as ice:    # any of MOUNTS
+    with Icecast(["mp3", "aac", "ogg", "opus", "full"]) as ice:    # any of MOUNTS
         ice.url("mp3")                       # http://127.0.0.1:PORT/test.mp3, a 440 Hz tone
         ice.set_title("mp3", "Artist - Song")  # StreamTitle in the next metadata block;
                                              # on "ogg" a new logical stream with title=...
@@ -19,6 +19,9 @@ test process dies.
         web.url("/redirect/station.pls")     # 302 to /station.pls
         web.rtmp_url                         # rtmp://127.0.0.1:PORT/live/test, published
         web.hls_url                          # a live .m3u8
+
+    with PulseAudio() as pulse:              # a sound server with one null sink
+        pulse.server, pulse.monitor          # PULSE_SERVER for clients; the source to record
 
     with SilentServer() as silent, ClosedPort() as closed:
         silent.url()                         # accepts, never answers
@@ -35,7 +38,8 @@ fills at once. tests/peers/peers.py offers the same to programs that are not Pyt
 from .icecast import MOUNTS, Icecast
 from .nginx import Nginx, playlists
 from .process import PeerError, free_port
+from .pulse import PulseAudio
 from .sockets import ClosedPort, SilentServer
 
-__all__ = ["MOUNTS", "ClosedPort", "Icecast", "Nginx", "PeerError", "SilentServer", "free_port",
-           "playlists"]
+__all__ = ["MOUNTS", "ClosedPort", "Icecast", "Nginx", "PeerError", "PulseAudio", "SilentServer",
+           "free_port", "playlists"]

@@ -35,6 +35,7 @@ AUDIO_INFO = f"ice-samplerate={SAMPLE_RATE};ice-bitrate=128;ice-channels=2"
 MP3_OUTPUT = ["-c:a", "libmp3lame", "-b:a", "128k", "-id3v2_version", "0", "-write_xing", "0",
               "-f", "mp3", "-"]
 AAC_OUTPUT = ["-c:a", "aac", "-b:a", "128k", "-f", "adts", "-"]
+OPUS_OUTPUT = ["-c:a", "libopus", "-b:a", "128k", "-f", "ogg", "-"]
 
 
 class Mount:
@@ -48,12 +49,13 @@ class Mount:
         self.audio_info = audio_info
 
 
-# MP3 and AAC are encoded by ffmpeg and sent by curl; the Ogg Vorbis mount is a chained Ogg with
-# a new logical stream, with new comments, at each title change.
+# MP3, AAC and Opus are encoded by ffmpeg and sent by curl; the Ogg Vorbis mount is a chained Ogg
+# with a new logical stream, with new comments, at each title change.
 MOUNTS = {
     "mp3": Mount("/test.mp3", "audio/mpeg", MP3_OUTPUT),
     "aac": Mount("/test.aac", "audio/aac", AAC_OUTPUT),
     "ogg": Mount("/test.ogg", "application/ogg", None),
+    "opus": Mount("/test.opus", "audio/ogg", OPUS_OUTPUT),
     "full": Mount("/full.mp3", "audio/mpeg", MP3_OUTPUT, audio_info=True),
 }
 STATION_NAME = "Melodivanta Test FM"

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -40,14 +41,45 @@ T Ok(T value) {
   return value;
 }
 
-// What the decoder threads need to free a stream that ended by itself, after the engine is gone.
+// What the decoder threads need to free a stream that ended by itself, after the engine is gone,
+// and to close the output once nothing plays.
 struct Table {
+  // Taken before `mutex`, never while holding it: switching the output waits until its thread
+  // has left the render function, which takes only the mixer's own lock.
+  std::mutex outputMutex;
+  // -- Protected by outputMutex; null until Init and after Free.
+  std::unique_ptr<engine::AudioOutput> output;
+  // Set by Stop, cleared by Start (BASS_Stop, BASS_Start): the output stays closed meanwhile.
+  std::atomic<bool> held{false};
   // -- All the following fields are protected by mutex.
   std::mutex mutex;
   std::map<AudioHandle, std::shared_ptr<Stream>> streams;
   std::set<std::shared_ptr<Stream>> creating;
   std::shared_ptr<engine::Mixer> mixer;
 };
+
+// The output runs only while a stream plays and output is not held: an idle engine holds no
+// sound device and wakes no thread. False when it should run but the device cannot be opened.
+bool SwitchOutput(Table& table) {
+  std::lock_guard outputLock(table.outputMutex);
+  if (!table.output) {
+    return true;
+  }
+  bool wanted = false;
+  {
+    std::lock_guard lock(table.mutex);
+    wanted = !table.held.load() &&
+             std::any_of(table.streams.begin(), table.streams.end(), [](const auto& entry) {
+               const auto& voice = entry.second->GetVoice();
+               return voice->Playing() && !voice->Ended();
+             });
+  }
+  if (!wanted) {
+    table.output->Stop();
+    return true;
+  }
+  return table.output->Start();
+}
 
 class AudioEngine final : public AudioLibrary {
  public:
@@ -66,7 +98,8 @@ class AudioEngine final : public AudioLibrary {
 
   bool Init(int device, std::uint32_t freq, std::uint32_t, void*) override {
     std::lock_guard lock(m_mutex);
-    if (m_output) {
+    std::lock_guard outputLock(m_table->outputMutex);
+    if (m_table->output) {
       return Fail(BASS_ERROR_ALREADY);
     }
     if (device < -1) {
@@ -82,8 +115,8 @@ class AudioEngine final : public AudioLibrary {
                       })) {
       return Fail(BASS_ERROR_DEVICE);
     }
-    m_output = std::move(output);
-    m_held = false;
+    m_table->output = std::move(output);
+    m_table->held.store(false);
     std::lock_guard tableLock(m_table->mutex);
     m_table->mixer = std::move(mixer);
     return Ok(true);
@@ -113,12 +146,12 @@ class AudioEngine final : public AudioLibrary {
   AudioHandle StreamCreateURL(const std::string& url, std::uint32_t, std::uint32_t flags,
                               DownloadProc proc, void* user) override {
     std::shared_ptr<Stream> stream;
+    if (!Initialised()) {
+      Fail(BASS_ERROR_INIT);
+      return 0;
+    }
     {
       std::lock_guard lock(m_mutex);
-      if (!m_output) {
-        Fail(BASS_ERROR_INIT);
-        return 0;
-      }
       if (engine::ClassifyAddress(url) == engine::AddressKind::Refused) {
         Fail(BASS_ERROR_ILLPARAM);
         return 0;
@@ -142,14 +175,17 @@ class AudioEngine final : public AudioLibrary {
       return 0;
     }
     AudioHandle handle = stream->Handle();
-    if (flags & BASS_STREAM_AUTOFREE) {
-      std::weak_ptr<Table> table = m_table;
-      stream->SetOnEnded([table, handle] {
-        if (auto t = table.lock()) {
+    std::weak_ptr<Table> table = m_table;
+    bool autoFree = (flags & BASS_STREAM_AUTOFREE) != 0;
+    stream->SetOnEnded([table, handle, autoFree] {
+      if (auto t = table.lock()) {
+        if (autoFree) {
           Remove(*t, handle);
+        } else {
+          SwitchOutput(*t);
         }
-      });
-    }
+      }
+    });
     m_table->streams[handle] = stream;
     m_table->mixer->Add(stream->GetVoice());
     return Ok(handle);
@@ -262,6 +298,10 @@ class AudioEngine final : public AudioLibrary {
       return Fail(BASS_ERROR_NOTAVAIL);
     }
     stream->GetVoice()->SetPlaying(true);
+    if (!SwitchOutput(*m_table)) {
+      stream->GetVoice()->SetPlaying(false);
+      return Fail(BASS_ERROR_DEVICE);
+    }
     return Ok(true);
   }
 
@@ -275,7 +315,7 @@ class AudioEngine final : public AudioLibrary {
     if (!voice->Playing() || voice->Ended()) {
       return BASS_ACTIVE_STOPPED;
     }
-    if (m_held.load()) {
+    if (m_table->held.load()) {
       return BASS_ACTIVE_PAUSED;
     }
     return voice->Stalled() ? BASS_ACTIVE_STALLED : BASS_ACTIVE_PLAYING;
@@ -290,6 +330,7 @@ class AudioEngine final : public AudioLibrary {
       Remove(*m_table, handle);
     } else {
       stream->GetVoice()->SetPlaying(false);
+      SwitchOutput(*m_table);
     }
     return Ok(true);
   }
@@ -307,24 +348,23 @@ class AudioEngine final : public AudioLibrary {
   }
 
   bool Stop() override {
-    std::lock_guard lock(m_mutex);
-    if (!m_output) {
+    if (!Initialised()) {
       return Fail(BASS_ERROR_INIT);
     }
-    m_output->Hold();
-    m_held.store(true);
+    m_table->held.store(true);
+    SwitchOutput(*m_table);
     return Ok(true);
   }
 
   bool Start() override {
-    std::lock_guard lock(m_mutex);
-    if (!m_output) {
+    if (!Initialised()) {
       return Fail(BASS_ERROR_INIT);
     }
-    if (!m_output->Resume()) {
+    m_table->held.store(false);
+    if (!SwitchOutput(*m_table)) {
+      m_table->held.store(true);
       return Fail(BASS_ERROR_DEVICE);
     }
-    m_held.store(false);
     return Ok(true);
   }
 
@@ -378,9 +418,10 @@ class AudioEngine final : public AudioLibrary {
     bool wasInitialised = false;
     {
       std::lock_guard lock(m_mutex);
-      output = std::move(m_output);
+      std::lock_guard outputLock(m_table->outputMutex);
+      output = std::move(m_table->output);
       wasInitialised = output != nullptr;
-      m_held.store(false);
+      m_table->held.store(false);
       std::lock_guard tableLock(m_table->mutex);
       for (auto& [handle, stream] : m_table->streams) {
         streams.push_back(stream);
@@ -403,6 +444,11 @@ class AudioEngine final : public AudioLibrary {
   }
 
  private:
+  bool Initialised() {
+    std::lock_guard lock(m_table->outputMutex);
+    return m_table->output != nullptr;
+  }
+
   std::shared_ptr<Stream> Find(AudioHandle handle) {
     std::lock_guard lock(m_table->mutex);
     auto it = m_table->streams.find(handle);
@@ -429,19 +475,18 @@ class AudioEngine final : public AudioLibrary {
       }
     }
     stream->Stop();
+    SwitchOutput(table);
     return true;
   }
 
   const std::shared_ptr<Table> m_table;
   const std::shared_ptr<engine::ThreadTracker> m_threads =
       std::make_shared<engine::ThreadTracker>();
-  std::atomic<bool> m_held{false};
   // Guards the FFT's work buffers; ChannelGetData only.
   std::mutex m_spectrumMutex;
   engine::Spectrum m_spectrum;
   // -- All the following fields are protected by m_mutex.
   std::mutex m_mutex;
-  std::unique_ptr<engine::AudioOutput> m_output;
   engine::StreamConfig m_config;
   int m_freq = 44100;
   float m_volume = 1.0f;

@@ -69,6 +69,9 @@ int Decoder::Open(const DecoderSource& source) {
   // A short analysis: a live stream's first packets tell all that is needed.
   format->probesize = 32768;
   format->max_analyze_duration = 500000;
+  // Nothing is ever sought: without this the seek index of a live stream grows by about
+  // 80 kB a minute until FFmpeg's 1 MiB default cap.
+  format->max_index_size = 0;
   auto started = std::chrono::steady_clock::now();
   int opened = avformat_open_input(&format, source.buffer ? nullptr : source.url.c_str(), named,
                                    &options);

@@ -5,46 +5,48 @@
 #include <vector>
 
 #include "playback/engine/audio_output.h"
+#include "playback/engine/thread_tracker.h"
 
 namespace mv::engine {
 namespace {
 
-// A clock thread that takes one period of frames every 20 ms of real time and drops them;
-// while nothing is heard it looks every 100 ms, taking one period only, so a stalled stream
-// costs almost nothing and one that plays on again is not drained at once.
+// A clock thread, running only while started, that takes one period of frames every 20 ms of
+// real time and drops them; while nothing is heard it looks every 100 ms, taking one period
+// only, so a stalled stream costs almost nothing and one that plays on again is not drained at
+// once.
 class NullOutput final : public AudioOutput {
  public:
-  ~NullOutput() override {
-    {
-      std::lock_guard lock(m_mutex);
-      m_quit = true;
-    }
-    m_wake.notify_all();
-    if (m_thread.joinable()) {
-      m_thread.join();
-    }
-  }
+  ~NullOutput() override { Stop(); }
 
   bool Open(int freq, int channels, Render render) override {
     m_render = std::move(render);
     m_freq = static_cast<std::size_t>(freq);
     m_samples.resize(m_freq * kHeardMs / 1000 * static_cast<std::size_t>(channels));
-    m_thread = std::thread([this] { Run(); });
     return true;
   }
 
-  void Hold() override {
-    std::lock_guard lock(m_mutex);
-    m_held = true;
+  bool Start() override {
+    if (!m_thread.joinable()) {
+      {
+        std::lock_guard lock(m_mutex);
+        m_quit = false;
+      }
+      m_thread = std::thread([this] { Run(); });
+      NameThread(m_thread, "null output");
+    }
+    return true;
   }
 
-  bool Resume() override {
+  void Stop() override {
+    if (!m_thread.joinable()) {
+      return;
+    }
     {
       std::lock_guard lock(m_mutex);
-      m_held = false;
+      m_quit = true;
     }
     m_wake.notify_all();
-    return true;
+    m_thread.join();
   }
 
  private:
@@ -57,28 +59,22 @@ class NullOutput final : public AudioOutput {
     auto next = Clock::now();
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
-      if (m_held) {
-        m_wake.wait(lock, [&] { return m_quit || !m_held; });
-        next = Clock::now();
-        continue;
-      }
       lock.unlock();
       bool heard = m_render(m_samples.data(), m_freq * kHeardMs / 1000);
       lock.lock();
       next += std::chrono::milliseconds(period);
       period = heard ? static_cast<int>(kHeardMs) : kSilentMs;
-      m_wake.wait_until(lock, next, [&] { return m_quit || m_held; });
+      m_wake.wait_until(lock, next, [&] { return m_quit; });
     }
   }
 
   Render m_render;
   std::size_t m_freq = 0;
   std::vector<std::int16_t> m_samples;  // used by the clock thread only
-  std::thread m_thread;
-  // -- All the following fields are protected by m_mutex.
+  std::thread m_thread;  // started and joined by Start and Stop, which the engine serialises
+  // -- Protected by m_mutex.
   std::mutex m_mutex;
   std::condition_variable m_wake;
-  bool m_held = false;
   bool m_quit = false;
 };
 

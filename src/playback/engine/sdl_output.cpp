@@ -1,14 +1,82 @@
 #include <SDL.h>
 
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include "playback/engine/audio_output.h"
+#include "playback/engine/thread_tracker.h"
 
 namespace mv::engine {
 namespace {
 
+// The device's period: 2048 frames, 46 ms at 44.1 kHz. The volume is applied as the callback
+// mixes, so a change is heard after up to two periods (the next callback, then the audio queued
+// ahead of it): this is the largest period that keeps mute and volume within 100 ms. Larger
+// would save wake-ups: on PulseAudio SDL's thread wakes about 330 times a second with 1024
+// frames, 150 with 2048 and 65 with 4096.
+constexpr Uint16 kPeriodFrames = 2048;
+
+// Closing an SDL device waits for its audio thread, which on PulseAudio sits in the server's
+// next request: a tenth of a second to seconds. Devices are therefore closed by a thread of
+// their own, after Stop has paused them; opening one meanwhile is a separate device. The thread
+// ends once nothing is left to close.
+class DeviceCloser {
+ public:
+  ~DeviceCloser() { Wait(); }
+
+  // Waits until every queued device is closed.
+  void Wait() {
+    std::thread last;
+    {
+      std::lock_guard lock(m_mutex);
+      last = std::move(m_thread);
+    }
+    if (last.joinable()) {
+      last.join();
+    }
+  }
+
+  void Close(SDL_AudioDeviceID device) {
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back(device);
+    if (m_running) {
+      return;
+    }
+    // The last thread has left its loop; it only has to end.
+    if (m_thread.joinable()) {
+      m_thread.join();
+    }
+    m_running = true;
+    m_thread = std::thread([this] { Run(); });
+    NameThread(m_thread, "closing output");
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(m_mutex);
+    while (!m_queue.empty()) {
+      SDL_AudioDeviceID device = m_queue.front();
+      m_queue.pop_front();
+      lock.unlock();
+      SDL_CloseAudioDevice(device);
+      lock.lock();
+    }
+    m_running = false;
+  }
+
+  // -- All the following fields are protected by m_mutex.
+  std::mutex m_mutex;
+  std::deque<SDL_AudioDeviceID> m_queue;
+  bool m_running = false;
+  std::thread m_thread;
+};
+
 class SdlOutput final : public AudioOutput {
  public:
   ~SdlOutput() override {
-    Close();
+    Stop();
+    m_closer.reset();
     if (m_subsystem) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -24,37 +92,49 @@ class SdlOutput final : public AudioOutput {
     m_freq = freq;
     m_channels = channels;
     m_render = std::move(render);
-    return OpenDevice();
+    m_closer = std::make_unique<DeviceCloser>();
+    if (!OpenDevice(false)) {
+      return false;
+    }
+    Stop();
+    return true;
   }
 
-  // The device is closed rather than paused: a paused SDL device still writes silence.
-  void Hold() override { Close(); }
+  bool Start() override { return m_device != 0 || OpenDevice(true); }
 
-  bool Resume() override { return m_device != 0 || OpenDevice(); }
+  // The device is closed rather than paused: a paused SDL device still writes silence. Pausing
+  // first takes the device's lock, which its callback holds while it runs.
+  void Stop() override {
+    if (m_device != 0) {
+      SDL_PauseAudioDevice(m_device, 1);
+      m_closer->Close(m_device);
+      m_device = 0;
+    }
+  }
 
  private:
-  bool OpenDevice() {
+  bool OpenDevice(bool play) {
     SDL_AudioSpec want{};
     want.freq = m_freq;
     want.format = AUDIO_S16SYS;
     want.channels = static_cast<Uint8>(m_channels);
-    want.samples = 1024;
+    want.samples = kPeriodFrames;
     want.callback = &SdlOutput::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) {
+      // Drivers of one device (dummy, disk) open no second one while the last still closes.
+      m_closer->Wait();
+      m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+    if (m_device == 0) {
       return false;
     }
-    SDL_PauseAudioDevice(m_device, 0);
-    return true;
-  }
-
-  void Close() {
-    if (m_device != 0) {
-      SDL_CloseAudioDevice(m_device);
-      m_device = 0;
+    if (play) {
+      SDL_PauseAudioDevice(m_device, 0);
     }
+    return true;
   }
 
   static void Callback(void* user, Uint8* stream, int length) {
@@ -69,6 +149,7 @@ class SdlOutput final : public AudioOutput {
   int m_channels = 0;
   Render m_render;
   SDL_AudioDeviceID m_device = 0;
+  std::unique_ptr<DeviceCloser> m_closer;
 };
 
 }  // namespace

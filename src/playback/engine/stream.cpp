@@ -51,10 +51,12 @@ int Stream::Create() {
   }).detach();
   if (m_isHttp) {
     m_threads->Started();
-    std::thread([self = shared_from_this()] {
+    std::thread network([self = shared_from_this()] {
       self->RunNetwork();
       self->m_threads->Ended();
-    }).detach();
+    });
+    NameThread(network, "stream network");
+    network.detach();
     Phase phase;
     {
       std::unique_lock lock(m_mutex);
@@ -105,10 +107,12 @@ int Stream::Create() {
     m_phaseChanged.notify_all();
   }
   m_threads->Started();
-  std::thread([self = shared_from_this(), d = std::move(decoder)]() mutable {
+  std::thread decoding([self = shared_from_this(), d = std::move(decoder)]() mutable {
     self->RunDecoder(std::move(d));
     self->m_threads->Ended();
-  }).detach();
+  });
+  NameThread(decoding, "stream decoder");
+  decoding.detach();
   return 0;
 }
 

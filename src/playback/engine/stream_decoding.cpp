@@ -4,11 +4,6 @@
 #include "playback/engine/stream.h"
 
 namespace mv::engine {
-namespace {
-
-constexpr auto kWaitSlice = std::chrono::milliseconds(500);
-
-}  // namespace
 
 int Stream::OpenFromBuffer(Decoder& decoder) {
   DecoderSource source;
@@ -165,8 +160,7 @@ bool Stream::Deliver(std::vector<std::int16_t>& pcm) {
       // A full ring ends a stall: there is enough to play on.
       m_voice->ClearStall();
       // Waking for a quarter of the ring at a time keeps the decoder's wake-ups few.
-      m_voice->WaitForRoom(std::min(std::max(frames - done, ring.Capacity() / 4), ring.Capacity()),
-                           kWaitSlice);
+      m_voice->WaitForRoom(std::min(std::max(frames - done, ring.Capacity() / 4), ring.Capacity()));
     }
   }
   pcm.clear();
@@ -177,7 +171,7 @@ void Stream::FinishPlaying() {
   m_voice->SetSourceEnded();
   m_voice->ClearStall();
   while (!m_stop.load()) {
-    if (m_voice->WaitUntilEnded(kWaitSlice)) {
+    if (m_voice->WaitUntilEnded()) {
       break;
     }
   }

@@ -1,5 +1,7 @@
 #include "playback/engine/sync_dispatcher.h"
 
+#include "playback/engine/thread_tracker.h"
+
 #include <atomic>
 #include <thread>
 
@@ -26,7 +28,9 @@ AudioHandle SyncDispatcher::Add(std::uint32_t type, SyncProc proc, void* user) {
   if (!m_shared->started) {
     // The thread starts with the first callback, so streams without syncs cost no thread.
     m_shared->started = true;
-    std::thread(&SyncDispatcher::Run, m_shared, m_channel).detach();
+    std::thread syncs(&SyncDispatcher::Run, m_shared, m_channel);
+    NameThread(syncs, "stream syncs");
+    syncs.detach();
   }
   return id;
 }

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace mv::engine {
+
+// Names a thread just started (at most 15 characters), for tools that list a process's threads;
+// named by its starter, it carries the name before the starter goes on.
+inline void NameThread(std::thread& thread, const char* name) {
+  pthread_setname_np(thread.native_handle(), name);
+}
 
 // Counts the engine's worker threads so that shutting down can wait for them, for a while.
 class ThreadTracker {

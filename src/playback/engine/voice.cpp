@@ -34,31 +34,53 @@ bool Voice::Mix(std::int32_t* mix, std::size_t frames) {
         m_stalled.store(true);
       }
       m_historyAt.store(at, std::memory_order_release);
-      m_room.notify_all();
+      Notify();
       return done > 0;
     }
   }
   m_historyAt.store(at, std::memory_order_release);
+  // Pairs with the fence in WaitForRoom: either this sees the room wanted, or the decoder sees
+  // the frames just taken.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
   if (m_ring.Free() >= m_wantRoom.load()) {
-    m_room.notify_all();
+    Notify();
   }
   return true;
 }
 
-bool Voice::WaitForRoom(std::size_t frames, std::chrono::milliseconds atMost) {
-  std::unique_lock lock(m_waitMutex);
+void Voice::Notify() {
+  m_news.fetch_add(1);
+  m_news.notify_all();
+}
+
+template <typename Done>
+bool Voice::WaitFor(Done done) {
+  while (true) {
+    std::uint32_t seen = m_news.load();
+    if (done()) {
+      return true;
+    }
+    if (m_woken.exchange(false)) {
+      return false;
+    }
+    m_news.wait(seen);
+  }
+}
+
+bool Voice::WaitForRoom(std::size_t frames) {
   m_wantRoom.store(frames);
-  // The callback notifies without the lock, so a wake-up can slip by: the wait is bounded.
-  return m_room.wait_for(lock, atMost,
-                         [&] { return m_ring.Free() >= frames || m_stalled.load(); });
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  return WaitFor([&] { return m_ring.Free() >= frames || m_stalled.load(); });
 }
 
-bool Voice::WaitUntilEnded(std::chrono::milliseconds atMost) {
-  std::unique_lock lock(m_waitMutex);
-  return m_room.wait_for(lock, atMost, [&] { return m_ended.load(); });
+bool Voice::WaitUntilEnded() {
+  return WaitFor([&] { return m_ended.load(); });
 }
 
-void Voice::Wake() { m_room.notify_all(); }
+void Voice::Wake() {
+  m_woken.store(true);
+  Notify();
+}
 
 void Voice::History(std::array<float, kHistory>& out) const {
   std::size_t at = m_historyAt.load(std::memory_order_acquire);

@@ -2,10 +2,7 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 #include "playback/engine/pcm_ring.h"
 
@@ -28,18 +25,19 @@ class Voice {
   bool Mix(std::int32_t* mix, std::size_t frames);
 
   // Waits until the ring has room for `frames` frames, the stream stalled, or Wake; false when
-  // the wait ended for another reason than room.
-  bool WaitForRoom(std::size_t frames, std::chrono::milliseconds atMost);
+  // the wait ended for another reason than room. Only the callback's news ends the wait: while
+  // the output is held or closed it sleeps without waking.
+  bool WaitForRoom(std::size_t frames);
   void Wake();
-  // Waits until the voice has played its last frame; false after `atMost` or Wake.
-  bool WaitUntilEnded(std::chrono::milliseconds atMost);
+  // Waits until the voice has played its last frame; false after Wake.
+  bool WaitUntilEnded();
 
   void SetPlaying(bool playing) { m_playing.store(playing); }
   bool Playing() const { return m_playing.load(); }
   bool Stalled() const { return m_stalled.load(); }
   void ClearStall() { m_stalled.store(false); }
   // No more frames will come: once the ring is empty the voice has ended.
-  void SetSourceEnded() { m_sourceEnded.store(true); Wake(); }
+  void SetSourceEnded() { m_sourceEnded.store(true); }
   bool Ended() const { return m_ended.load(); }
 
   // The last kHistory frames heard, channels averaged, full scale ±1.
@@ -56,9 +54,16 @@ class Voice {
   // The room the decoder waits for: the callback wakes it only once that much is free.
   std::atomic<std::size_t> m_wantRoom{0};
   std::array<std::int16_t, 2048> m_scratch{};  // output callback only
-  // Only for the decoder's waits: the callback notifies without taking it.
-  std::mutex m_waitMutex;
-  std::condition_variable m_room;
+  // Counts the callback's news (room, a stall, the end) and Wake: the decoder waits for it to
+  // change, a futex wait that no notification can slip past and that takes no lock the
+  // callback could meet.
+  std::atomic<std::uint32_t> m_news{0};
+  // Set by Wake until a wait has seen it.
+  std::atomic<bool> m_woken{false};
+
+  void Notify();
+  template <typename Done>
+  bool WaitFor(Done done);
 };
 
 }  // namespace mv::engine

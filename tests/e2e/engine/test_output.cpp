@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/engine/engine_peers.h"
 
@@ -68,8 +70,8 @@ TEST(Output, TheSoundDeviceGetsTheToneAtTheVolumeSetAndNothingWhileHeld) {
 
   ASSERT_TRUE(audio->SetVolume(0.5f));
   EXPECT_FLOAT_EQ(audio->GetVolume(), 0.5f);
-  // SDL's own buffer of 1024 frames was mixed before the change.
-  std::uintmax_t changed = size() + 2 * 4096;
+  // SDL's own buffer of 2048 frames was mixed before the change.
+  std::uintmax_t changed = size() + 2 * 8192;
   std::this_thread::sleep_for(1000ms);
   auto half = LeftChannel(pcm, changed);
   ASSERT_GT(half.size(), 8192u);
@@ -85,6 +87,84 @@ TEST(Output, TheSoundDeviceGetsTheToneAtTheVolumeSetAndNothingWhileHeld) {
   EXPECT_EQ(audio->ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
   audio->Free();
   std::filesystem::remove(pcm);
+}
+
+// The names of this process's threads.
+std::vector<std::string> ThreadNames() {
+  std::vector<std::string> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+bool ThreadRuns(const std::string& prefix) {
+  for (const std::string& name : ThreadNames()) {
+    if (name.rfind(prefix, 0) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A new thread names itself once it runs, which may be just after its device opened.
+bool ThreadStarts(const std::string& prefix) {
+  return WaitFor([&] { return ThreadRuns(prefix); }, std::chrono::seconds(1));
+}
+
+// A device is closed in the background: its thread ends once the sound it took has played.
+bool ThreadEnds(const std::string& prefix) {
+  return WaitFor([&] { return !ThreadRuns(prefix); }, std::chrono::seconds(5));
+}
+
+// An idle player holds no sound device and keeps no thread of the engine: the output opens
+// when a stream plays and closes when the last one stops, is held, is freed or ends.
+TEST(Output, TheOutputRunsOnlyWhileAStreamPlays) {
+  struct Case {
+    int device;
+    const char* thread;  // the output's own thread
+  } cases[] = {{-1, "SDLAudio"}, {0, "null output"}};
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  IcyServer server;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.thread);
+    // 32 kB of audio (2 s), then the source is gone for good: the stream ends by itself.
+    IcyServer ending({"--mode", "close", "--burst", "32768", "--after", "32768"});
+    auto audio = StartEngine({c.device, 1000, 3000});
+    // A broken stream tries to come back for a while; this one gives up soon.
+    audio->SetConfig(MV_CONFIG_NET_RECONNECT, 2500);
+    // Set-up tries the device and closes it again; the closing thread outlives the device's.
+    EXPECT_TRUE(WaitFor([&] { return !ThreadRuns("closing output") && !ThreadRuns(c.thread); }, 5s))
+        << "set up";
+    AudioHandle stream = audio->StreamCreateURL(server.Url(), 0, kOpeningFlags, nullptr, nullptr);
+    ASSERT_NE(stream, 0u) << audio->ErrorGetCode();
+    EXPECT_FALSE(ThreadRuns(c.thread)) << "created";
+    ASSERT_TRUE(audio->Start());
+    EXPECT_FALSE(ThreadRuns(c.thread)) << "started with nothing playing";
+    ASSERT_TRUE(audio->ChannelPlay(stream, false));
+    EXPECT_TRUE(ThreadStarts(c.thread)) << "playing";
+    ASSERT_TRUE(audio->Stop());
+    EXPECT_TRUE(ThreadEnds(c.thread)) << "held";
+    EXPECT_EQ(audio->ChannelIsActive(stream), BASS_ACTIVE_PAUSED);
+    ASSERT_TRUE(audio->Start());
+    EXPECT_TRUE(ThreadStarts(c.thread)) << "started again";
+    ASSERT_TRUE(audio->StreamFree(stream));
+    EXPECT_TRUE(ThreadEnds(c.thread)) << "freed";
+    EXPECT_TRUE(WaitFor([&] { return !ThreadRuns("stream "); }, 3s))
+        << "the freed stream's threads are still there";
+
+    AudioHandle shortLived =
+        audio->StreamCreateURL(ending.Url(), 0, kOpeningFlags, nullptr, nullptr);
+    ASSERT_NE(shortLived, 0u) << audio->ErrorGetCode();
+    ASSERT_TRUE(audio->ChannelPlay(shortLived, false));
+    EXPECT_TRUE(ThreadStarts(c.thread)) << "the short stream plays";
+    EXPECT_TRUE(WaitFor([&] { return !ThreadRuns(c.thread); }, 15s)) << "it ended";
+    EXPECT_EQ(audio->ChannelIsActive(shortLived), BASS_ACTIVE_STOPPED);
+    audio->Free();
+  }
 }
 
 TEST(Output, TheSpectrumOfA440HzTonePeaksInBin10WhilePlayingOnly) {

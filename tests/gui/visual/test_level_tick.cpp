@@ -1,7 +1,11 @@
 #include <QLabel>
+#include <QTest>
 
+#include "app/tray_icon_data.h"
 #include "visual/osc_vis.h"
 #include "visual_fixture.h"
+#include "window/player_bar.h"
+#include "window/skin_widgets.h"
 
 namespace mv::testing {
 namespace {
@@ -103,6 +107,51 @@ TEST_F(LevelTickTest, EveryTwoHundredFiftyFirstPlayingTickRefreshesTheTipAndTheM
             Published("Radyo Deneme 95.6 (Ankara)", "Sanatçı - Şarkı - www.radyodeneme.example"));
   EXPECT_TRUE(window.MessengerAddressToggle);
   EXPECT_EQ(window.MessengerAddress, "radyo.example");
+}
+
+// The enabled tick comes only as often as something it shows changes, and not at all while the
+// window is in the tray: a player resting there costs nothing.
+TEST_F(LevelTickTest, TheTickComesOnlyWhenWhatItShowsChanges) {
+  constexpr int kNever = 24 * 3600 * 1000;
+  TfrmMain& window = ShowStation();
+  window.SetLevelTick(true);  // as an opening does before its stream plays
+  EXPECT_EQ(window.tLevel.interval(), 60);
+  window.tLevelTimer();
+  EXPECT_TRUE(window.tLevel.isActive());
+  EXPECT_GT(window.tLevel.interval(), kNever) << "nothing played yet: the clock shows 00:00:00";
+
+  window.SetLevelTick(true);
+  Play();
+  window.tLevelTimer();
+  EXPECT_EQ(window.tLevel.interval(), 60) << "playing";
+  m_audio.SetActive(kStream, BASS_ACTIVE_STALLED);
+  window.tLevelTimer();
+  EXPECT_EQ(window.tLevel.interval(), 60) << "buffering";
+
+  // The stream is gone; the clock counts on, changing every 999 ms.
+  m_audio.SetActive(kStream, BASS_ACTIVE_STOPPED);
+  m_edges.ticks.Advance(1400);
+  window.tLevelTimer();
+  EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:01"));
+  EXPECT_EQ(window.tLevel.interval(), 600);
+  m_edges.ticks.Advance(600);
+  window.tLevelTimer();
+  EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:02"));
+
+  // To the tray: the next tick finds the window hidden and rests.
+  Play();
+  window.tLevelTimer();
+  QTest::mouseClick(window.Bar().btnMinimize(), Qt::LeftButton);
+  ASSERT_TRUE(m_edges.tray.iconShown);
+  window.tLevelTimer();
+  EXPECT_TRUE(window.tLevel.isActive());
+  EXPECT_GT(window.tLevel.interval(), kNever) << "in the tray";
+  m_edges.tray.mouse(kTrayLeftButtonDown);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.tLevel.interval(), 60) << "shown again";
+
+  window.SetLevelTick(false);
+  EXPECT_FALSE(window.tLevel.isActive());
 }
 
 TEST_F(LevelTickTest, NothingRunsOnceTheProgramIsClosing) {

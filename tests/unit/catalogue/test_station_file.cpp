@@ -387,7 +387,30 @@ TEST_F(StationFileOnDisk, UnreadableFileFailsBeforeTheTableIsTouched) {
   auto table = MakeFavouritesTable();
   LoadStationBytes(*table, ExampleFavouritesFile());
   EXPECT_THROW(LoadStationFile(*table, path("missing.fvr")), FileError);
+  EXPECT_THROW(LoadStationFile(*table, m_dir.string()), FileError);
   EXPECT_EQ(table->rows().size(), 1);
+}
+
+// The load gives the file's pages back as it goes, every few megabytes: a catalogue many times
+// that size still comes in whole.
+TEST_F(StationFileOnDisk, ALargeCatalogueLoadsWholeFromDisk) {
+  StationRows rows(CatalogueShape());
+  StationRecord record;
+  for (int i = 0; i < 150000; ++i) {
+    record.clear();
+    record.setInteger(StationField::kId, i);
+    record.setText(StationField::kRadyoAdi, "Radyo " + std::to_string(i), 40);
+    record.setText(StationField::kUrl, "http://yayin" + std::string(40, 'a' + i % 26), 62);
+    record.setText(StationField::kSehir, i % 7 == 0 ? "" : "\xDDzmir", 20);
+    rows.append(record);
+  }
+  std::string bytes = BuildStationFile(rows);
+  ASSERT_GT(bytes.size(), std::size_t{8} << 20);
+  WriteFileAtomically(path("big.lst"), bytes);
+  auto table = MakeCatalogueTable();
+  LoadStationFile(*table, path("big.lst"));
+  EXPECT_EQ(table->rows().size(), 150000);
+  EXPECT_EQ(BuildStationFile(table->rows()), bytes);
 }
 
 TEST_F(StationFileOnDisk, ClosedTableWritesNothing) {

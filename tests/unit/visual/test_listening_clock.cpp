@@ -101,6 +101,24 @@ TEST(ListeningClock, RecordedStartCountsWithoutAPlayingStream) {
   EXPECT_EQ(clock.Update(false), "00:01:01");
 }
 
+TEST(ListeningClock, TellsWhenItsCaptionNextChanges) {
+  FakeTickClock ticks(0xFFFFFF00U);
+  ListeningClock clock(ticks);
+  EXPECT_FALSE(clock.MsUntilChange()) << "no start: the caption stays 00:00:00";
+  clock.Update(true);
+  EXPECT_EQ(clock.MsUntilChange(), 999U);
+  // Across the wrap of the count, and at the minute, which is a whole number of seconds.
+  for (std::uint32_t elapsed : {1U, 400U, 998U, 999U, 59939U, 59940U}) {
+    ticks.Set(0xFFFFFF00U + elapsed);
+    std::string now = clock.Update(false);
+    std::uint32_t wait = *clock.MsUntilChange();
+    ticks.Advance(wait - 1);
+    EXPECT_EQ(clock.Update(false), now) << elapsed;
+    ticks.Advance(1);
+    EXPECT_NE(clock.Update(false), now) << elapsed;
+  }
+}
+
 TEST(MonotonicTickClock, CountsMilliseconds) {
   MonotonicTickClock ticks;
   const std::uint32_t before = ticks.Now();
