@@ -134,9 +134,10 @@ TEST(Openings, TwoHundredQuickChoicesLeaveNoWorkerThreadOrSocketBehind) {
     EXPECT_TRUE(
         WaitUntil([&] { return audio->ChannelIsActive(window.stream) == BASS_ACTIVE_PLAYING; }, 5s,
                   [&] { player.Bridge().WaitAndRunPending(5ms); }));
-    // With the last one freed, the process holds what it held before the first choice.
+    // With the last one freed, the process holds what it held before the first choice. The
+    // output closes too once nothing plays, on a thread of its own: slower under a sanitizer.
     player.StopAndFree();
-    EXPECT_TRUE(WaitUntil([&] { return Now() == before; }, 1s, [] {}))
+    EXPECT_TRUE(WaitUntil([&] { return Now() == before; }, 3s, [] {}))
         << "threads " << Now().threads << " (before " << before.threads << "), sockets "
         << Now().sockets << " (before " << before.sockets << ")";
     player.Close();
