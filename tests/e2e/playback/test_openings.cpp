@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -89,6 +90,18 @@ struct Holdings {
   bool operator==(const Holdings&) const = default;
 };
 
+// The names of the process's threads, for a failure to show which ones stayed.
+std::string ThreadNames() {
+  std::string names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  return names;
+}
+
 Holdings Now() {
   Holdings now;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -113,6 +126,9 @@ TEST(Openings, TwoHundredQuickChoicesLeaveNoWorkerThreadOrSocketBehind) {
   std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
   ASSERT_EQ(SetUpAudioLibrary(*audio, 0, nullptr), AudioSetupResult::kReady);
   const ClosedAddress closed;
+  // A sanitizer's runtime starts a thread of its own with the process's first other thread; the
+  // idle engine has started none yet, so one comes and goes before the count.
+  std::thread([] {}).join();
   const Holdings before = Now();
   RecordingWindow window;
   {
@@ -134,12 +150,11 @@ TEST(Openings, TwoHundredQuickChoicesLeaveNoWorkerThreadOrSocketBehind) {
     EXPECT_TRUE(
         WaitUntil([&] { return audio->ChannelIsActive(window.stream) == BASS_ACTIVE_PLAYING; }, 5s,
                   [&] { player.Bridge().WaitAndRunPending(5ms); }));
-    // With the last one freed, the process holds what it held before the first choice. The
-    // output closes too once nothing plays, on a thread of its own: slower under a sanitizer.
+    // With the last one freed, the process holds what it held before the first choice.
     player.StopAndFree();
-    EXPECT_TRUE(WaitUntil([&] { return Now() == before; }, 3s, [] {}))
+    EXPECT_TRUE(WaitUntil([&] { return Now() == before; }, 1s, [] {}))
         << "threads " << Now().threads << " (before " << before.threads << "), sockets "
-        << Now().sockets << " (before " << before.sockets << ")";
+        << Now().sockets << " (before " << before.sockets << "); threads now: " << ThreadNames();
     player.Close();
     audio->Free();
   }
