@@ -78,10 +78,10 @@ class Opener {
         {MV_SYNC_RECONNECTED, StreamEvent::kReconnected},
         {MV_SYNC_GAVE_UP, StreamEvent::kGaveUp},
     };
-    for (const auto& [type, event] : events) {
+    for (const auto& [type, what] : events) {
       m_audio.ChannelSetSync(
           stream.handle, type, 0,
-          [bridge = m_setup.bridge, window = &m_window, opening = m_setup.opening, event](
+          [bridge = m_setup.bridge, window = &m_window, opening = m_setup.opening, event = what](
               AudioHandle, AudioHandle, std::uint32_t, void*) {
             bridge->Call(opening, [&] { window->StreamConnection(event); });
           },
