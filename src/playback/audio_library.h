@@ -23,6 +23,9 @@ inline constexpr std::uint32_t BASS_CONFIG_UPDATETHREADS = 24;
 // This engine's own: how long, in milliseconds, a broken live stream keeps reconnecting (5
 // minutes unless set).
 inline constexpr std::uint32_t MV_CONFIG_NET_RECONNECT = 0x20100;
+// This engine's own: how many minutes of a paused live stream its time-shift store keeps (30
+// unless set).
+inline constexpr std::uint32_t MV_CONFIG_TIMESHIFT = 0x20101;
 
 // Flags of StreamCreateURL.
 inline constexpr std::uint32_t BASS_STREAM_AUTOFREE = 0x40000;
@@ -34,6 +37,11 @@ inline constexpr std::uint32_t BASS_FILEPOS_CURRENT = 0;
 inline constexpr std::uint32_t BASS_FILEPOS_DOWNLOAD = 1;
 inline constexpr std::uint32_t BASS_FILEPOS_END = 2;
 inline constexpr std::uint32_t BASS_FILEPOS_WMA_BUFFER = 1000;
+// This engine's own: the stream bytes a paused (or resumed) live stream plays behind live.
+inline constexpr std::uint32_t MV_FILEPOS_BEHIND_LIVE = 0x20100;
+
+// This engine's own mode of ChannelSetPosition: a time-shifted live stream plays live again.
+inline constexpr std::uint32_t MV_POS_LIVE = 0x20100;
 
 // Tag kinds of ChannelGetTags.
 inline constexpr std::uint32_t BASS_TAG_OGG = 2;
@@ -153,7 +161,17 @@ class AudioLibrary {
   // Registers `proc` for an event (BASS_SYNC_*); it runs on an engine thread. 0 on failure.
   virtual AudioHandle ChannelSetSync(AudioHandle handle, std::uint32_t type, std::uint64_t param,
                                      SyncProc proc, void* user) = 0;
+  // Plays a stream; a paused one plays on from where it paused (`restart` is unused).
   virtual bool ChannelPlay(AudioHandle handle, bool restart) = 0;
+  // Pauses a playing live network stream: nothing is heard while its download goes on into a
+  // time-shift store on disk (MV_CONFIG_TIMESHIFT minutes at the stream's bit rate; beyond
+  // that the oldest part is dropped). BASS_ERROR_NOTAVAIL for a stream FFmpeg reads itself (HLS,
+  // rtmp, mms), BASS_ERROR_FILEOPEN when no store can be made (the stream plays on),
+  // BASS_ERROR_NOPLAY when it does not play, BASS_ERROR_ALREADY when paused.
+  virtual bool ChannelPause(AudioHandle handle) = 0;
+  // MV_POS_LIVE (`pos` unused): a time-shifted stream drops what it holds behind live and plays
+  // live at once. No other mode: BASS_ERROR_NOTAVAIL.
+  virtual bool ChannelSetPosition(AudioHandle handle, std::uint64_t pos, std::uint32_t mode) = 0;
   // BASS_ACTIVE_*; BASS_ACTIVE_STOPPED for an unknown or freed handle.
   virtual std::uint32_t ChannelIsActive(AudioHandle handle) = 0;
   virtual bool ChannelStop(AudioHandle handle) = 0;

@@ -136,9 +136,9 @@ std::uint64_t TimeShiftStore::BytesBehind() const {
   return m_written - m_read;
 }
 
-void TimeShiftStore::JumpToLive() {
+void TimeShiftStore::JumpToLive(std::uint64_t keep) {
   std::lock_guard lock(m_mutex);
-  m_read = m_written;
+  m_read = std::max(m_read, m_written - std::min(keep, m_written));
 }
 
 std::uint64_t TimeShiftStore::FileBytes() const {

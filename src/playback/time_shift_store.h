@@ -40,8 +40,9 @@ class TimeShiftStore {
   std::size_t Read(void* out, std::size_t size);
   // The bytes between the read position and the newest byte.
   std::uint64_t BytesBehind() const;
-  // The read position moves to the newest byte: playing is live again.
-  void JumpToLive();
+  // The read position moves to `keep` bytes before the newest byte (never back): playing is
+  // live again, with that much in hand.
+  void JumpToLive(std::uint64_t keep = 0);
 
   std::uint64_t Capacity() const { return m_capacity; }
   // The file's size on disk, never above Capacity().

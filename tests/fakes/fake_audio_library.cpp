@@ -159,7 +159,7 @@ AudioHandle FakeAudioLibrary::StreamCreateURL(const std::string& url, std::uint3
   }
   AudioHandle handle = script.handle;
   script.info.flags = flags;
-  m_streams[handle] = Stream{std::move(script), 0, false, BASS_ACTIVE_STOPPED, {}};
+  m_streams[handle] = Stream{std::move(script), 0, false, BASS_ACTIVE_STOPPED, {}, 0};
   SetError(BASS_OK);
   return handle;
 }
@@ -169,6 +169,9 @@ std::int64_t FakeAudioLibrary::StreamGetFilePosition(AudioHandle handle, std::ui
   Stream* stream = Find(handle);
   if (!stream) {
     return -1;
+  }
+  if (mode == MV_FILEPOS_BEHIND_LIVE) {
+    return stream->behindLive;
   }
   auto& steps = stream->script.positions;
   if (mode == BASS_FILEPOS_END) {
@@ -271,6 +274,48 @@ std::uint32_t FakeAudioLibrary::ChannelIsActive(AudioHandle handle) {
     return BASS_ACTIVE_PAUSED;
   }
   return stream->active;
+}
+
+bool FakeAudioLibrary::ChannelPause(AudioHandle handle) {
+  std::lock_guard lock(m_mutex);
+  Record("ChannelPause " + std::to_string(handle));
+  Stream* stream = Find(handle);
+  if (!stream) {
+    return false;
+  }
+  if (stream->script.pauseError != BASS_OK || stream->active != BASS_ACTIVE_PLAYING) {
+    SetError(stream->script.pauseError != BASS_OK ? stream->script.pauseError : BASS_ERROR_NOPLAY);
+    return false;
+  }
+  stream->active = BASS_ACTIVE_PAUSED;
+  SetError(BASS_OK);
+  return true;
+}
+
+bool FakeAudioLibrary::ChannelSetPosition(AudioHandle handle, std::uint64_t pos,
+                                          std::uint32_t mode) {
+  std::lock_guard lock(m_mutex);
+  Record("ChannelSetPosition " + std::to_string(handle) + " " + std::to_string(pos) + " " +
+         std::to_string(mode));
+  Stream* stream = Find(handle);
+  if (!stream) {
+    return false;
+  }
+  if (mode != MV_POS_LIVE) {
+    SetError(BASS_ERROR_NOTAVAIL);
+    return false;
+  }
+  stream->behindLive = 0;
+  stream->active = BASS_ACTIVE_PLAYING;
+  SetError(BASS_OK);
+  return true;
+}
+
+void FakeAudioLibrary::SetBehindLive(AudioHandle handle, std::int64_t bytes) {
+  std::lock_guard lock(m_mutex);
+  if (Stream* stream = Find(handle)) {
+    stream->behindLive = bytes;
+  }
 }
 
 bool FakeAudioLibrary::ChannelStop(AudioHandle handle) {

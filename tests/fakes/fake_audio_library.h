@@ -32,6 +32,7 @@ struct FakeStreamScript {
   std::vector<FakeFilePositions> positions{FakeFilePositions{}};
   std::vector<float> fft = std::vector<float>(512, 0.0f);
   std::function<void()> duringCreate;     // runs inside StreamCreateURL, before it returns
+  int pauseError = BASS_OK;               // ChannelPause fails with it when set
 };
 
 // A scripted AudioLibrary for tests: creation results, tags, positions, activity and FFT frames
@@ -46,6 +47,8 @@ class FakeAudioLibrary final : public AudioLibrary {
   void RemoveTags(AudioHandle handle, std::uint32_t tag);
   void SetActive(AudioHandle handle, std::uint32_t state);
   void SetFft(AudioHandle handle, std::vector<float> frame);
+  // What MV_FILEPOS_BEHIND_LIVE reports until the stream goes live (ChannelSetPosition).
+  void SetBehindLive(AudioHandle handle, std::int64_t bytes);
   // Runs every sync of `type` registered on `handle`, on the calling thread, in order.
   void FireSync(AudioHandle handle, std::uint32_t type);
 
@@ -74,6 +77,8 @@ class FakeAudioLibrary final : public AudioLibrary {
                              SyncProc proc, void* user) override;
   bool ChannelPlay(AudioHandle handle, bool restart) override;
   std::uint32_t ChannelIsActive(AudioHandle handle) override;
+  bool ChannelPause(AudioHandle handle) override;
+  bool ChannelSetPosition(AudioHandle handle, std::uint64_t pos, std::uint32_t mode) override;
   bool ChannelStop(AudioHandle handle) override;
   bool MusicFree(AudioHandle handle) override;
   bool StreamFree(AudioHandle handle) override;
@@ -99,6 +104,7 @@ class FakeAudioLibrary final : public AudioLibrary {
     bool endAsked = false;
     std::uint32_t active = BASS_ACTIVE_STOPPED;
     std::vector<Sync> syncs;
+    std::int64_t behindLive = 0;
   };
 
   template <typename F>

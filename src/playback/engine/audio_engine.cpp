@@ -9,6 +9,8 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -39,6 +41,24 @@ template <typename T>
 T Ok(T value) {
   t_error = BASS_OK;
   return value;
+}
+
+// Where a paused stream's store goes: the user's cache folder, else the temporary one. The
+// store's file has no name, so nothing is ever left there.
+std::filesystem::path TimeShiftFolder() {
+  std::filesystem::path folder;
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (cache != nullptr && cache[0] == '/') {
+    folder = cache;
+  } else if (home != nullptr && home[0] == '/') {
+    folder = std::filesystem::path(home) / ".cache";
+  }
+  std::error_code error;
+  if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
+    return folder;
+  }
+  return std::filesystem::temp_directory_path(error);
 }
 
 // What the decoder threads need to free a stream that ended by itself, after the engine is gone,
@@ -137,6 +157,7 @@ class AudioEngine final : public AudioLibrary {
       case BASS_CONFIG_NET_TIMEOUT: m_config.timeoutMs = std::max(v, 100); break;
       case BASS_CONFIG_NET_PLAYLIST: m_config.playlists = value != 0; break;
       case MV_CONFIG_NET_RECONNECT: m_config.reconnectMs = v; break;
+      case MV_CONFIG_TIMESHIFT: m_timeShiftMinutes = std::clamp(v, 1, 24 * 60); break;
       case BASS_CONFIG_UPDATETHREADS: break;  // decoding runs on each stream's own thread
       default: return Fail(BASS_ERROR_ILLTYPE);
     }
@@ -297,12 +318,50 @@ class AudioEngine final : public AudioLibrary {
     if (stream->GetVoice()->Ended()) {
       return Fail(BASS_ERROR_NOTAVAIL);
     }
+    stream->Resume();
     stream->GetVoice()->SetPlaying(true);
     if (!SwitchOutput(*m_table)) {
       stream->GetVoice()->SetPlaying(false);
       return Fail(BASS_ERROR_DEVICE);
     }
     return Ok(true);
+  }
+
+  bool ChannelPause(AudioHandle handle) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return false;
+    }
+    if (stream->Paused()) {
+      return Fail(BASS_ERROR_ALREADY);
+    }
+    const auto& voice = stream->GetVoice();
+    if (!voice->Playing() || voice->Ended()) {
+      return Fail(BASS_ERROR_NOPLAY);
+    }
+    int minutes = 0;
+    {
+      std::lock_guard lock(m_mutex);
+      minutes = m_timeShiftMinutes;
+    }
+    if (int error = stream->Pause(minutes, TimeShiftFolder()); error != 0) {
+      return Fail(error);
+    }
+    // Nothing else playing: the device closes while paused.
+    SwitchOutput(*m_table);
+    return Ok(true);
+  }
+
+  bool ChannelSetPosition(AudioHandle handle, std::uint64_t, std::uint32_t mode) override {
+    auto stream = Find(handle);
+    if (!stream) {
+      return false;
+    }
+    if (mode != MV_POS_LIVE) {
+      return Fail(BASS_ERROR_NOTAVAIL);
+    }
+    stream->GoLive();
+    return ChannelPlay(handle, false);
   }
 
   std::uint32_t ChannelIsActive(AudioHandle handle) override {
@@ -312,6 +371,9 @@ class AudioEngine final : public AudioLibrary {
     }
     const auto& voice = stream->GetVoice();
     t_error = BASS_OK;
+    if (stream->Paused()) {
+      return BASS_ACTIVE_PAUSED;
+    }
     if (!voice->Playing() || voice->Ended()) {
       return BASS_ACTIVE_STOPPED;
     }
@@ -490,6 +552,7 @@ class AudioEngine final : public AudioLibrary {
   engine::StreamConfig m_config;
   int m_freq = 44100;
   float m_volume = 1.0f;
+  int m_timeShiftMinutes = 30;
   AudioHandle m_lastHandle = 0x10000;
 };
 

@@ -2,20 +2,41 @@
 
 #include <algorithm>
 
+#include "playback/time_shift_store.h"
+
 namespace mv::engine {
 
 ByteBuffer::ByteBuffer(std::size_t capacity) : m_data(capacity), m_limit(capacity) {}
 
+std::size_t ByteBuffer::FillLocked() const {
+  return MemoryFill() + (m_store ? static_cast<std::size_t>(m_store->BytesBehind()) : 0);
+}
+
 bool ByteBuffer::Write(const std::uint8_t* data, std::size_t size) {
   std::unique_lock lock(m_mutex);
+  if (m_store && !m_cancelled) {
+    std::uint64_t before = m_store->BytesBehind();
+    int error = 0;
+    if (m_store->Append(data, size, error)) {
+      // The store dropped its oldest bytes to make room: those in memory are older still.
+      if (m_store->BytesBehind() < before + size) {
+        m_takenTotal += static_cast<std::int64_t>(MemoryFill());
+        m_taken = m_written;
+      }
+      m_writtenTotal += static_cast<std::int64_t>(size);
+      m_readable.notify_all();
+      return true;
+    }
+    StoreFailedLocked();
+  }
   while (size > 0) {
     m_writable.wait(lock, [&] {
-      return m_cancelled || (!m_segmentEnded && !m_finished && FillLocked() < m_limit);
+      return m_cancelled || (!m_segmentEnded && !m_finished && MemoryFill() < m_limit);
     });
     if (m_cancelled) {
       return false;
     }
-    std::size_t n = std::min(size, m_limit - FillLocked());
+    std::size_t n = std::min(size, m_limit - MemoryFill());
     for (std::size_t i = 0; i < n;) {
       std::size_t at = m_written % m_data.size();
       std::size_t run = std::min(n - i, m_data.size() - at);
@@ -38,12 +59,17 @@ std::size_t ByteBuffer::Read(std::uint8_t* data, std::size_t size) {
     if (m_hold > 0 && (FillLocked() >= m_hold || ended)) {
       m_hold = 0;
     }
-    return m_cancelled || (m_hold == 0 && (FillLocked() > 0 || ended));
+    return m_cancelled || m_jumped || (m_hold == 0 && (FillLocked() > 0 || ended));
   });
   if (m_cancelled) {
     return 0;
   }
-  std::size_t n = std::min(size, FillLocked());
+  if (m_jumped) {
+    m_jumped = false;
+    m_jumpEnded = true;
+    return 0;
+  }
+  std::size_t n = std::min(size, MemoryFill());
   for (std::size_t i = 0; i < n;) {
     std::size_t at = m_taken % m_data.size();
     std::size_t run = std::min(n - i, m_data.size() - at);
@@ -51,9 +77,48 @@ std::size_t ByteBuffer::Read(std::uint8_t* data, std::size_t size) {
     m_taken += run;
     i += run;
   }
+  if (n == 0 && m_store) {
+    n = m_store->Read(data, size);
+  }
   m_takenTotal += static_cast<std::int64_t>(n);
   m_writable.notify_all();
   return n;
+}
+
+void ByteBuffer::ShiftInto(TimeShiftStore* store) {
+  std::lock_guard lock(m_mutex);
+  m_store = store;
+  // A writer waiting for room goes on into the store.
+  m_writable.notify_all();
+}
+
+void ByteBuffer::JumpToLive(std::size_t keep) {
+  std::lock_guard lock(m_mutex);
+  std::size_t inStore = 0;
+  if (m_store) {
+    m_store->JumpToLive(keep);
+    inStore = static_cast<std::size_t>(m_store->BytesBehind());
+  }
+  std::size_t memoryKept = std::min(MemoryFill(), keep - std::min(keep, inStore));
+  m_takenTotal += static_cast<std::int64_t>(MemoryFill() - memoryKept);
+  m_taken = m_written - memoryKept;
+  m_jumped = true;
+  m_readable.notify_all();
+  m_writable.notify_all();
+}
+
+void ByteBuffer::StoreFailedLocked() {
+  // The store logged why. What it held cannot be trusted to follow on: play on from live.
+  m_store = nullptr;
+  m_takenTotal += static_cast<std::int64_t>(MemoryFill());
+  m_taken = m_written;
+  m_jumped = true;
+  m_readable.notify_all();
+}
+
+std::size_t ByteBuffer::Fill() const {
+  std::lock_guard lock(m_mutex);
+  return FillLocked();
 }
 
 void ByteBuffer::SetLimit(std::size_t limit) {
@@ -86,7 +151,12 @@ void ByteBuffer::EndSegment() {
 
 bool ByteBuffer::NextSegment() {
   std::lock_guard lock(m_mutex);
-  m_takenTotal += static_cast<std::int64_t>(FillLocked());
+  if (m_jumpEnded) {
+    // The segment goes on from where the jump left it.
+    m_jumpEnded = false;
+    return !m_finished && !m_cancelled;
+  }
+  m_takenTotal += static_cast<std::int64_t>(MemoryFill());
   m_taken = m_written;
   m_segmentEnded = false;
   m_writable.notify_all();

@@ -6,11 +6,17 @@
 #include <mutex>
 #include <vector>
 
+namespace mv {
+class TimeShiftStore;
+}
+
 namespace mv::engine {
 
 // The download buffer between the network thread and the decoder: a bounded byte FIFO whose
 // data comes in segments, one per connection. The reader sees the end of each segment as an end
-// of file and moves on with NextSegment; Finish ends the last one.
+// of file and moves on with NextSegment; Finish ends the last one. Once shifted into a time-shift
+// store (a paused live stream), every new byte goes to the store, so the writer never waits:
+// the reader takes what memory held first, then the store.
 class ByteBuffer {
  public:
   explicit ByteBuffer(std::size_t capacity);
@@ -29,6 +35,15 @@ class ByteBuffer {
   void Hold(std::size_t fill);
   bool Held() const;
 
+  // From now on every written byte goes into `store` (kept by the caller until the buffer is
+  // gone or Unshift); the bytes in memory stay ahead of them.
+  void ShiftInto(TimeShiftStore* store);
+  // Drops what is buffered but the newest `keep` bytes, and ends the reader's segment once, so
+  // that its decoder opens again on live bytes.
+  void JumpToLive(std::size_t keep);
+  // The bytes buffered, in memory and in the store.
+  std::size_t Fill() const;
+
   void EndSegment();    // the connection ended; the writer then waits until NextSegment
   bool NextSegment();   // the reader goes on to the next segment; false once finished
   void Finish();        // no more segments
@@ -39,7 +54,10 @@ class ByteBuffer {
   bool Finished() const;
 
  private:
-  std::size_t FillLocked() const { return m_written - m_taken; }
+  std::size_t MemoryFill() const { return m_written - m_taken; }
+  std::size_t FillLocked() const;
+  // A store that cannot take more ends the time shift: playing goes on live from memory.
+  void StoreFailedLocked();
 
   // -- All the following fields are protected by m_mutex.
   mutable std::mutex m_mutex;
@@ -55,6 +73,11 @@ class ByteBuffer {
   bool m_segmentEnded = false;
   bool m_finished = false;
   bool m_cancelled = false;
+  // The reader's next Read ends its segment once (a jump to live).
+  bool m_jumped = false;
+  // Set once the reader met that end, until it moves on with NextSegment.
+  bool m_jumpEnded = false;
+  TimeShiftStore* m_store = nullptr;
 };
 
 }  // namespace mv::engine

@@ -45,6 +45,11 @@ class Decoder {
   std::int64_t BitRate() const;
   std::string Container() const;
 
+  // Bytes read from the download buffer that the demuxer has not taken yet; decoder thread only.
+  std::size_t UnreadBytes() const {
+    return m_io ? static_cast<std::size_t>(m_io->buf_end - m_io->buf_ptr) : 0;
+  }
+
   // The input's tags as KEY=value lines (Vorbis comments, ASF header tags).
   std::vector<std::string> Tags() const;
   // True once after the tags changed inside the stream (a new logical Ogg stream).

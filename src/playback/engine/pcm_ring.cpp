@@ -37,6 +37,13 @@ std::size_t PcmRing::Read(std::int16_t* samples, std::size_t frames) {
   return n;
 }
 
+std::size_t PcmRing::Skip(std::size_t frames) {
+  std::size_t read = m_read.load(std::memory_order_relaxed);
+  std::size_t n = std::min(frames, m_written.load(std::memory_order_acquire) - read);
+  m_read.store(read + n, std::memory_order_release);
+  return n;
+}
+
 std::size_t PcmRing::Buffered() const {
   return m_written.load(std::memory_order_acquire) - m_read.load(std::memory_order_acquire);
 }

@@ -18,6 +18,12 @@ class PcmRing {
   // Takes up to `frames` frames; returns how many there were.
   std::size_t Read(std::int16_t* samples, std::size_t frames);
 
+  // Drops up to `frames` frames unread; the reader's side, like Read.
+  std::size_t Skip(std::size_t frames);
+  // Frames ever written and ever read or skipped.
+  std::size_t WrittenFrames() const { return m_written.load(std::memory_order_acquire); }
+  std::size_t ReadFrames() const { return m_read.load(std::memory_order_acquire); }
+
   std::size_t Buffered() const;
   std::size_t Free() const { return m_capacity - Buffered(); }
   std::size_t Capacity() const { return m_capacity; }

@@ -8,6 +8,8 @@
 namespace mv::engine {
 namespace {
 
+constexpr std::int64_t kUnknownBitRate = 320000;
+
 // Room for the download buffer at up to 320 kbit/s: 40 bytes per millisecond.
 std::size_t BufferCapacity(const StreamConfig& config) {
   return std::max<std::size_t>(16384, static_cast<std::size_t>(config.netBufferMs) * 40);
@@ -165,7 +167,67 @@ void Stream::Report(Phase phase, int error, std::string directUrl) {
   m_phaseChanged.notify_all();
 }
 
+int Stream::Pause(int minutes, const std::filesystem::path& folder) {
+  if (Direct()) {
+    return BASS_ERROR_NOTAVAIL;
+  }
+  if (m_paused.load()) {
+    return BASS_ERROR_ALREADY;
+  }
+  std::int64_t bitRate = BitRate();
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_store) {
+      // A rate the decoder does not know is taken as high as radio goes, so the minutes fit.
+      auto rate = static_cast<std::uint32_t>(bitRate > 0 ? bitRate : kUnknownBitRate);
+      int error = 0;
+      m_store = TimeShiftStore::Create(folder, TimeShiftStore::CapacityFor(minutes, rate), error);
+      if (!m_store) {
+        return BASS_ERROR_FILEOPEN;
+      }
+      m_liveQueued = Queued(bitRate);
+      m_buffer.ShiftInto(m_store.get());
+    }
+  }
+  m_paused.store(true);
+  m_voice->SetPlaying(false);
+  return 0;
+}
+
+void Stream::GoLive() {
+  std::int64_t keep = 0;
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_store) {
+      return;
+    }
+    keep = m_liveQueued;
+  }
+  m_jumpPending.store(true);
+  m_voice->BeginFlush();
+  m_buffer.JumpToLive(static_cast<std::size_t>(keep));
+  m_paused.store(false);
+}
+
+std::int64_t Stream::Queued(std::int64_t bitRate) const {
+  const PcmRing& ring = m_voice->Ring();
+  auto voiceBytes = static_cast<std::int64_t>(ring.Buffered()) * bitRate / 8 / m_config.outFreq;
+  return static_cast<std::int64_t>(m_buffer.Fill() + m_decoderUnread.load()) + voiceBytes;
+}
+
+std::int64_t Stream::BytesBehindLive() const {
+  std::int64_t bitRate = BitRate();
+  std::lock_guard lock(m_mutex);
+  if (!m_store) {
+    return 0;
+  }
+  return std::max<std::int64_t>(0, Queued(bitRate) - m_liveQueued);
+}
+
 std::int64_t Stream::FilePosition(std::uint32_t mode) const {
+  if (mode == MV_FILEPOS_BEHIND_LIVE) {
+    return BytesBehindLive();
+  }
   std::int64_t end = 0;
   std::int64_t download = 0;
   std::int64_t current = 0;

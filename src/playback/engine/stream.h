@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "playback/engine/sync_dispatcher.h"
 #include "playback/engine/thread_tracker.h"
 #include "playback/engine/voice.h"
+#include "playback/time_shift_store.h"
 
 namespace mv::engine {
 
@@ -50,6 +52,20 @@ class Stream : public std::enable_shared_from_this<Stream> {
   void Stop();
   // Called on the decoder thread once the stream has ended by itself.
   void SetOnEnded(std::function<void()> onEnded);
+
+  // Silences a live network stream while its download goes on into a time-shift store of
+  // `minutes` in `folder` (made at the first pause, kept until the stream is freed). 0, or
+  // BASS_ERROR_NOTAVAIL (FFmpeg reads the address itself: nothing to keep), BASS_ERROR_ALREADY,
+  // BASS_ERROR_FILEOPEN (the store cannot be made; the stream plays on).
+  int Pause(int minutes, const std::filesystem::path& folder);
+  // Ends the pause: the decoder goes on from the paused byte.
+  void Resume() { m_paused.store(false); }
+  bool Paused() const { return m_paused.load(); }
+  // Drops what the store holds behind live and the frames the voice holds: live is heard at
+  // once, with as much in hand as when the stream was first paused.
+  void GoLive();
+  // The stream bytes between what is heard and live, beyond the live stream's own buffering.
+  std::int64_t BytesBehindLive() const;
 
   AudioHandle Handle() const { return m_handle; }
   std::uint32_t Flags() const { return m_flags; }
@@ -89,6 +105,9 @@ class Stream : public std::enable_shared_from_this<Stream> {
   bool Deliver(std::vector<std::int16_t>& pcm);
   void FinishPlaying();
   bool Direct() const;
+  // The stream bytes between what is heard and the newest byte: download buffer, store, the
+  // demuxer's unread bytes and the voice's frames at `bitRate`.
+  std::int64_t Queued(std::int64_t bitRate) const;
 
   const AudioHandle m_handle;
   const std::string m_url;
@@ -109,6 +128,10 @@ class Stream : public std::enable_shared_from_this<Stream> {
   std::shared_ptr<Voice> m_voice;
   SyncDispatcher m_syncs;
   std::atomic<std::int64_t> m_decodedFrames{0};
+  std::atomic<bool> m_paused{false};
+  // Set by GoLive until the decoder opened again on live bytes.
+  std::atomic<bool> m_jumpPending{false};
+  std::atomic<std::size_t> m_decoderUnread{0};
 
   // -- All the following fields are protected by m_mutex.
   mutable std::mutex m_mutex;
@@ -127,6 +150,9 @@ class Stream : public std::enable_shared_from_this<Stream> {
   std::int64_t m_bitRate = 0;
   std::string m_container;
   std::function<void()> m_onEnded;
+  std::unique_ptr<TimeShiftStore> m_store;
+  // Queued() when the stream was first paused: how far behind the newest byte live plays.
+  std::int64_t m_liveQueued = 0;
 };
 
 }  // namespace mv::engine

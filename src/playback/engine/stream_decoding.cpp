@@ -92,10 +92,15 @@ void Stream::RunDecoder(std::unique_ptr<Decoder> decoder) {
       holding = true;
     }
     DecodeStatus status = decoder->Next(pcm);
+    m_decoderUnread.store(status == DecodeStatus::End ? 0 : decoder->UnreadBytes());
     if (status == DecodeStatus::End) {
       decoder.reset();
       if (m_stop.load() || !(decoder = Reopen())) {
         break;
+      }
+      if (m_jumpPending.exchange(false)) {
+        // Every frame from before the jump is dropped; the live ones follow.
+        m_voice->EndFlush(m_voice->Ring().WrittenFrames());
       }
       continue;
     }

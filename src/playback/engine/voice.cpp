@@ -8,6 +8,19 @@ bool Voice::Mix(std::int32_t* mix, std::size_t frames) {
   if (!m_playing.load() || m_stalled.load() || m_ended.load()) {
     return false;
   }
+  if (m_flushing.load()) {
+    m_ring.Skip(m_ring.Buffered());
+    Notify();
+    return false;
+  }
+  std::size_t firstLive = m_firstLive.load();
+  if (m_ring.ReadFrames() < firstLive) {
+    m_ring.Skip(firstLive - m_ring.ReadFrames());
+  }
+  if (m_ring.Buffered() == 0 && m_ring.ReadFrames() == firstLive && firstLive > 0) {
+    // Just after a jump to live, before its first frame: silence, not a stall to refill after.
+    return false;
+  }
   auto channels = static_cast<std::size_t>(m_ring.Channels());
   std::size_t perPass = m_scratch.size() / channels;
   std::size_t at = m_historyAt.load(std::memory_order_relaxed);
@@ -46,6 +59,17 @@ bool Voice::Mix(std::int32_t* mix, std::size_t frames) {
     Notify();
   }
   return true;
+}
+
+void Voice::BeginFlush() {
+  m_flushing.store(true);
+  Notify();
+}
+
+void Voice::EndFlush(std::size_t firstLive) {
+  // Stored before the flag: a Mix that sees the flush over sees where live begins.
+  m_firstLive.store(firstLive);
+  m_flushing.store(false);
 }
 
 void Voice::Notify() {

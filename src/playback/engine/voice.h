@@ -40,6 +40,13 @@ class Voice {
   void SetSourceEnded() { m_sourceEnded.store(true); }
   bool Ended() const { return m_ended.load(); }
 
+  // A jump to live: until EndFlush every frame is dropped unheard, without a stall.
+  void BeginFlush();
+  // The decoder writes live frames from frame `firstLive` of the ring on (WrittenFrames before
+  // them): those before it are dropped, those from it on are heard.
+  void EndFlush(std::size_t firstLive);
+  bool Flushing() const { return m_flushing.load(); }
+
   // The last kHistory frames heard, channels averaged, full scale ±1.
   void History(std::array<float, kHistory>& out) const;
 
@@ -49,6 +56,8 @@ class Voice {
   std::atomic<bool> m_stalled{false};
   std::atomic<bool> m_sourceEnded{false};
   std::atomic<bool> m_ended{false};
+  std::atomic<bool> m_flushing{false};
+  std::atomic<std::size_t> m_firstLive{0};
   std::array<std::atomic<float>, kHistory> m_history{};
   std::atomic<std::size_t> m_historyAt{0};
   // The room the decoder waits for: the callback wakes it only once that much is free.
