@@ -38,15 +38,25 @@ AAC_OUTPUT = ["-c:a", "aac", "-b:a", "128k", "-f", "adts", "-"]
 OPUS_OUTPUT = ["-c:a", "libopus", "-b:a", "128k", "-f", "ogg", "-"]
 
 
+# Two minutes of pink noise as MP3, made once per server in its folder (NOISE_FILE): audio in
+# which every stretch is unlike any other, so a test can find where what it heard lies.
+NOISE_FILE = "noise.mp3"
+NOISE = FFMPEG + ["-f", "lavfi", "-i",
+                  f"anoisesrc=color=pink:seed=7:amplitude=0.5:sample_rate={SAMPLE_RATE}",
+                  "-ac", "2", "-t", "120"]
+
+
 class Mount:
     """output: ffmpeg's output options, or None for the chained Ogg source (ogg_source.py);
-    audio_info: the source sends Ice-Audio-Info, so listeners get icy-br and ice-audio-info."""
+    audio_info: the source sends Ice-Audio-Info, so listeners get icy-br and ice-audio-info;
+    noise: the source sends NOISE_FILE's frames at the real rate instead of the tone."""
 
-    def __init__(self, path, content_type, output, audio_info=False):
+    def __init__(self, path, content_type, output, audio_info=False, noise=False):
         self.path = path
         self.content_type = content_type
         self.output = output
         self.audio_info = audio_info
+        self.noise = noise
 
 
 # MP3, AAC and Opus are encoded by ffmpeg and sent by curl; the Ogg Vorbis mount is a chained Ogg
@@ -57,6 +67,7 @@ MOUNTS = {
     "ogg": Mount("/test.ogg", "application/ogg", None),
     "opus": Mount("/test.opus", "audio/ogg", OPUS_OUTPUT),
     "full": Mount("/full.mp3", "audio/mpeg", MP3_OUTPUT, audio_info=True),
+    "noise": Mount("/noise.mp3", "audio/mpeg", MP3_OUTPUT, audio_info=True, noise=True),
 }
 STATION_NAME = "Melodivanta Test FM"
 STATION_GENRE = "Test"
@@ -270,11 +281,19 @@ class Icecast(Peer):
         mount = MOUNTS[name]
         log = self.path(f"source-{name}.log")
         if mount.output is not None:
-            preroll = FFMPEG + TONE + ["-t", str(PREROLL_SECONDS)] + mount.output
-            live = TONE_INPUT + mount.output
-            encoder = spawn(f"ffmpeg {name}",
-                            ["sh", "-c", f"{shlex.join(preroll)} && exec {shlex.join(live)}"],
-                            log, self.detach, stdout=subprocess.PIPE)
+            if mount.noise:
+                noise = self.path(NOISE_FILE)
+                if not os.path.exists(noise):
+                    subprocess.run(NOISE + mount.output[:-1] + [noise], check=True)
+                # The file's own frames, copied: decoding the file gives what a listener hears.
+                command = shlex.join(FFMPEG + ["-re", "-i", noise, "-c:a", "copy", "-f", "mp3",
+                                               "-"])
+            else:
+                preroll = FFMPEG + TONE + ["-t", str(PREROLL_SECONDS)] + mount.output
+                live = TONE_INPUT + mount.output
+                command = f"{shlex.join(preroll)} && exec {shlex.join(live)}"
+            encoder = spawn(f"ffmpeg {name}", ["sh", "-c", command], log, self.detach,
+                            stdout=subprocess.PIPE)
             self.processes.append(encoder)
             # Without the empty Transfer-Encoding curl would send chunks, which Icecast passes on
             # into the audio.

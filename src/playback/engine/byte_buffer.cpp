@@ -1,6 +1,7 @@
 #include "playback/engine/byte_buffer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "playback/time_shift_store.h"
 
@@ -65,8 +66,6 @@ std::size_t ByteBuffer::Read(std::uint8_t* data, std::size_t size) {
     return 0;
   }
   if (m_jumped) {
-    m_jumped = false;
-    m_jumpEnded = true;
     return 0;
   }
   std::size_t n = std::min(size, MemoryFill());
@@ -116,6 +115,11 @@ void ByteBuffer::StoreFailedLocked() {
   m_readable.notify_all();
 }
 
+bool ByteBuffer::TakeJump() {
+  std::lock_guard lock(m_mutex);
+  return std::exchange(m_jumped, false);
+}
+
 std::size_t ByteBuffer::Fill() const {
   std::lock_guard lock(m_mutex);
   return FillLocked();
@@ -151,11 +155,6 @@ void ByteBuffer::EndSegment() {
 
 bool ByteBuffer::NextSegment() {
   std::lock_guard lock(m_mutex);
-  if (m_jumpEnded) {
-    // The segment goes on from where the jump left it.
-    m_jumpEnded = false;
-    return !m_finished && !m_cancelled;
-  }
   m_takenTotal += static_cast<std::int64_t>(MemoryFill());
   m_taken = m_written;
   m_segmentEnded = false;

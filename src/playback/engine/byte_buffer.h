@@ -38,9 +38,11 @@ class ByteBuffer {
   // From now on every written byte goes into `store` (kept by the caller until the buffer is
   // gone or Unshift); the bytes in memory stay ahead of them.
   void ShiftInto(TimeShiftStore* store);
-  // Drops what is buffered but the newest `keep` bytes, and ends the reader's segment once, so
-  // that its decoder opens again on live bytes.
+  // Drops what is buffered but the newest `keep` bytes. Read gives nothing until the reader
+  // takes the jump with TakeJump, so that its decoder opens again on the live bytes.
   void JumpToLive(std::size_t keep);
+  // True once after a jump to live (JumpToLive, or a store that failed).
+  bool TakeJump();
   // The bytes buffered, in memory and in the store.
   std::size_t Fill() const;
 
@@ -73,10 +75,8 @@ class ByteBuffer {
   bool m_segmentEnded = false;
   bool m_finished = false;
   bool m_cancelled = false;
-  // The reader's next Read ends its segment once (a jump to live).
+  // Set by a jump to live until the reader takes it; Read gives nothing meanwhile.
   bool m_jumped = false;
-  // Set once the reader met that end, until it moves on with NextSegment.
-  bool m_jumpEnded = false;
   TimeShiftStore* m_store = nullptr;
 };
 

@@ -203,15 +203,17 @@ void Stream::GoLive() {
     }
     keep = m_liveQueued;
   }
-  m_jumpPending.store(true);
   m_voice->BeginFlush();
+  m_decoderUnread.store(0);
   m_buffer.JumpToLive(static_cast<std::size_t>(keep));
   m_paused.store(false);
 }
 
 std::int64_t Stream::Queued(std::int64_t bitRate) const {
   const PcmRing& ring = m_voice->Ring();
-  auto voiceBytes = static_cast<std::int64_t>(ring.Buffered()) * bitRate / 8 / m_config.outFreq;
+  // Frames being flushed will never be heard.
+  auto frames = static_cast<std::int64_t>(m_voice->Flushing() ? 0 : ring.Buffered());
+  auto voiceBytes = frames * bitRate / 8 / m_config.outFreq;
   return static_cast<std::int64_t>(m_buffer.Fill() + m_decoderUnread.load()) + voiceBytes;
 }
 

@@ -102,6 +102,8 @@ class Stream : public std::enable_shared_from_this<Stream> {
   void TakeScriptCommands(Decoder& decoder);
   void RunDecoder(std::unique_ptr<Decoder> decoder);
   std::unique_ptr<Decoder> Reopen();
+  // A decoder on the bytes after a jump to live; else as Reopen.
+  std::unique_ptr<Decoder> OpenAfterJump();
   bool Deliver(std::vector<std::int16_t>& pcm);
   void FinishPlaying();
   bool Direct() const;
@@ -129,8 +131,6 @@ class Stream : public std::enable_shared_from_this<Stream> {
   SyncDispatcher m_syncs;
   std::atomic<std::int64_t> m_decodedFrames{0};
   std::atomic<bool> m_paused{false};
-  // Set by GoLive until the decoder opened again on live bytes.
-  std::atomic<bool> m_jumpPending{false};
   std::atomic<std::size_t> m_decoderUnread{0};
 
   // -- All the following fields are protected by m_mutex.

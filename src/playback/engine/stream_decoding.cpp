@@ -91,16 +91,21 @@ void Stream::RunDecoder(std::unique_ptr<Decoder> decoder) {
       }
       holding = true;
     }
+    if (m_buffer.TakeJump()) {
+      // The demuxer's bytes and the voice's frames are from before the jump: a new decoder
+      // opens on the live bytes, and its frames are the first heard.
+      decoder.reset();
+      if (!(decoder = OpenAfterJump())) {
+        break;
+      }
+      continue;
+    }
     DecodeStatus status = decoder->Next(pcm);
     m_decoderUnread.store(status == DecodeStatus::End ? 0 : decoder->UnreadBytes());
     if (status == DecodeStatus::End) {
       decoder.reset();
-      if (m_stop.load() || !(decoder = Reopen())) {
+      if (m_stop.load() || !(decoder = m_buffer.TakeJump() ? OpenAfterJump() : Reopen())) {
         break;
-      }
-      if (m_jumpPending.exchange(false)) {
-        // Every frame from before the jump is dropped; the live ones follow.
-        m_voice->EndFlush(m_voice->Ring().WrittenFrames());
       }
       continue;
     }
@@ -113,6 +118,19 @@ void Stream::RunDecoder(std::unique_ptr<Decoder> decoder) {
     }
   }
   FinishPlaying();
+}
+
+std::unique_ptr<Decoder> Stream::OpenAfterJump() {
+  auto decoder = std::make_unique<Decoder>(m_config.outFreq, m_config.outChannels);
+  if (OpenFromBuffer(*decoder) != 0) {
+    decoder = m_stop.load() ? nullptr : Reopen();
+  } else {
+    TakeFormat(*decoder, true);
+  }
+  m_decoderUnread.store(0);
+  // Every frame from before the jump is dropped unheard; the new decoder's are the first heard.
+  m_voice->EndFlush(m_voice->Ring().WrittenFrames());
+  return decoder;
 }
 
 std::unique_ptr<Decoder> Stream::Reopen() {

@@ -10,6 +10,7 @@ namespace mv::testing {
 IcecastPeer::IcecastPeer(std::string mount) : m_mount(std::move(mount)) {
   auto started = nlohmann::json::parse(Run("start icecast --mounts " + m_mount));
   m_url = started.at("urls").at(m_mount).get<std::string>();
+  m_dir = started.at("dir").get<std::string>();
 }
 
 IcecastPeer::~IcecastPeer() { Run("stop"); }

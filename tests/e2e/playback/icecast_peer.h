@@ -19,6 +19,8 @@ class IcecastPeer {
   IcecastPeer& operator=(const IcecastPeer&) = delete;
 
   const std::string& MountUrl() const { return m_url; }
+  // A file the server keeps in its folder (the noise mount's NOISE_FILE).
+  std::string ServerFile(const std::string& name) const { return m_dir + "/" + name; }
   // The next metadata block carries this title.
   void SetTitle(const std::string& title);
   // The source pauses (listeners stall) or goes on.
@@ -33,6 +35,7 @@ class IcecastPeer {
   TempFolder m_folder;
   std::string m_mount;
   std::string m_url;
+  std::string m_dir;
 };
 
 // Polls `done` every 10 ms; true when it held within `atMost`. `pump` runs between polls.
