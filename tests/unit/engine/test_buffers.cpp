@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <numeric>
 #include <thread>
@@ -8,6 +12,7 @@
 
 #include "playback/engine/byte_buffer.h"
 #include "playback/engine/pcm_ring.h"
+#include "playback/time_shift_store.h"
 
 namespace mv::engine {
 namespace {
@@ -102,6 +107,106 @@ TEST(ByteBuffer, CancelEndsEveryWait) {
   EXPECT_FALSE(writer.get());
   std::uint8_t out[4];
   EXPECT_EQ(buffer.Read(out, 4), 0u);
+}
+
+// Everything the reader can get now, in order.
+std::vector<std::uint8_t> ReadAll(ByteBuffer& buffer) {
+  std::vector<std::uint8_t> got;
+  std::uint8_t out[7];
+  while (buffer.Fill() > 0) {
+    std::size_t n = buffer.Read(out, sizeof out);
+    if (n == 0) break;
+    got.insert(got.end(), out, out + n);
+  }
+  return got;
+}
+
+std::vector<std::uint8_t> Range(std::uint8_t from, std::uint8_t to) {
+  std::vector<std::uint8_t> v(to - from);
+  std::iota(v.begin(), v.end(), from);
+  return v;
+}
+
+std::unique_ptr<TimeShiftStore> Store(std::uint64_t capacity) {
+  int error = 0;
+  auto store = TimeShiftStore::Create(std::filesystem::temp_directory_path(), capacity, error);
+  if (!store) throw std::runtime_error("no store: " + std::to_string(error));
+  return store;
+}
+
+// A paused stream: the writer never waits, the reader gets what memory held before what the
+// store took, and once the store is overtaken it goes on from the oldest byte kept, with
+// nothing older from memory.
+TEST(ByteBuffer, ShiftedIntoAStoreTheReaderGetsEveryByteInOrderOrTheOldestKept) {
+  struct Case {
+    const char* name;
+    std::size_t written;  // after the 10 bytes memory held
+    std::uint8_t firstRead;
+  } cases[] = {{"within the store", 20, 0}, {"overtaken", 60, 70 - 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteBuffer buffer(16);
+    auto held = Range(0, 10);
+    ASSERT_TRUE(buffer.Write(held.data(), held.size()));
+    auto store = Store(32);
+    buffer.ShiftInto(store.get());
+    auto later = Range(10, static_cast<std::uint8_t>(10 + c.written));
+    auto writer = std::async(std::launch::async, [&] {
+      for (std::size_t at = 0; at < later.size(); at += 5) {
+        if (!buffer.Write(later.data() + at, 5)) return false;
+      }
+      return true;
+    });
+    ASSERT_EQ(writer.wait_for(2s), std::future_status::ready) << "the writer waited";
+    EXPECT_TRUE(writer.get());
+    auto expected = Range(c.firstRead, static_cast<std::uint8_t>(10 + c.written));
+    EXPECT_EQ(buffer.Fill(), expected.size());
+    EXPECT_EQ(ReadAll(buffer), expected);
+    EXPECT_EQ(buffer.Written(), static_cast<std::int64_t>(10 + c.written));
+  }
+}
+
+TEST(ByteBuffer, AJumpToLiveKeepsTheNewestBytesForADecoderThatOpensAgain) {
+  ByteBuffer buffer(16);
+  auto held = Range(0, 10);
+  ASSERT_TRUE(buffer.Write(held.data(), held.size()));
+  auto store = Store(64);
+  buffer.ShiftInto(store.get());
+  auto later = Range(10, 40);
+  ASSERT_TRUE(buffer.Write(later.data(), later.size()));
+  std::uint8_t out[4];
+  ASSERT_EQ(buffer.Read(out, 4), 4u);
+  buffer.JumpToLive(6);
+  // The old decoder gets nothing more; the new one the six newest bytes.
+  EXPECT_EQ(buffer.Read(out, 4), 0u);
+  EXPECT_TRUE(buffer.TakeJump());
+  EXPECT_FALSE(buffer.TakeJump());
+  EXPECT_EQ(ReadAll(buffer), Range(34, 40));
+}
+
+// A store that cannot be written any more (a full disk, here the file-size limit) ends the
+// time shift: the writer goes on into memory and the reader jumps to those live bytes.
+TEST(ByteBuffer, AStoreThatFailsEndsTheTimeShiftOnLiveBytes) {
+  ByteBuffer buffer(64);
+  auto store = Store(1000);
+  buffer.ShiftInto(store.get());
+  auto first = Range(0, 30);
+  ASSERT_TRUE(buffer.Write(first.data(), first.size()));
+  auto* oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 40;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  auto second = Range(30, 60);
+  bool written = buffer.Write(second.data(), second.size());
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldSignal);
+  EXPECT_TRUE(written);
+  std::uint8_t out[4];
+  EXPECT_EQ(buffer.Read(out, 4), 0u);
+  EXPECT_TRUE(buffer.TakeJump());
+  EXPECT_EQ(ReadAll(buffer), second);
 }
 
 }  // namespace
