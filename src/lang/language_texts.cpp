@@ -49,6 +49,7 @@ constexpr KeyDefault kBuiltIn[] = {
     {"087", "Duraklat"},
     {"088", "Canlı"},
     {"089", "Şarkı değişince bildirim göster"},
+    {"090", "Yayın duraklatılamadı: zaman kaydırma dosyası diskte açılamıyor."},
 };
 
 constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
@@ -58,6 +59,7 @@ constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
     "041", "042", "043", "044", "045", "046", "047", "048", "060", "061", "062", "063", "064",
     "065", "066", "067", "068", "069", "070", "071", "072", "073", "074", "075", "076", "077",
     "078", "079", "080", "081", "082", "083", "084", "085", "086", "087", "088", "089",
+    "090",
 };
 
 std::size_t IndexOf(std::string_view key) {

@@ -37,7 +37,8 @@ inline constexpr std::uint32_t BASS_FILEPOS_CURRENT = 0;
 inline constexpr std::uint32_t BASS_FILEPOS_DOWNLOAD = 1;
 inline constexpr std::uint32_t BASS_FILEPOS_END = 2;
 inline constexpr std::uint32_t BASS_FILEPOS_WMA_BUFFER = 1000;
-// This engine's own: the stream bytes a paused (or resumed) live stream plays behind live.
+// This engine's own: the stream bytes a paused (or resumed) live stream plays behind live; -1
+// (BASS_ERROR_NOTAVAIL) for a stream that cannot pause.
 inline constexpr std::uint32_t MV_FILEPOS_BEHIND_LIVE = 0x20100;
 
 // This engine's own mode of ChannelSetPosition: a time-shifted live stream plays live again.

@@ -5,6 +5,7 @@
 
 #include "lang/text_util.h"
 #include "playback/open_stream_worker.h"
+#include "playback/time_shift_store.h"
 
 namespace mv {
 namespace {
@@ -73,11 +74,65 @@ void RadioPlayer::Stop() {
 
 void RadioPlayer::TogglePlay() {
   PlayerState state = State();
-  if (state == PlayerState::kStopped || state == PlayerState::kFailed) {
+  if (state == PlayerState::kPaused) {
+    Resume();
+  } else if (state == PlayerState::kStopped || state == PlayerState::kFailed) {
     Play(m_station);
   } else {
     Stop();
   }
+}
+
+bool RadioPlayer::CanPause() {
+  return !IsFlashAddress(m_openedAddress) && StreamPlaying() &&
+         m_audio.StreamGetFilePosition(m_stream, MV_FILEPOS_BEHIND_LIVE) >= 0;
+}
+
+bool RadioPlayer::Paused() {
+  // The Flash player holds the output of a stream it replaced: that is no pause.
+  return !IsFlashAddress(m_openedAddress) && m_stream != 0 &&
+         m_audio.ChannelIsActive(m_stream) == BASS_ACTIVE_PAUSED;
+}
+
+bool RadioPlayer::Pause(std::string& error) {
+  error.clear();
+  if (!m_audio.ChannelPause(m_stream)) {
+    if (m_audio.ErrorGetCode() == BASS_ERROR_FILEOPEN) {
+      error = m_texts.Text("090");
+    }
+    return false;
+  }
+  m_view.SetInfoLine(InfoLine());
+  Changed();
+  return true;
+}
+
+void RadioPlayer::Resume() {
+  m_audio.ChannelPlay(m_stream, false);
+  Changed();
+}
+
+bool RadioPlayer::BehindLive() {
+  return m_stream != 0 && m_audio.StreamGetFilePosition(m_stream, MV_FILEPOS_BEHIND_LIVE) > 0;
+}
+
+void RadioPlayer::GoLive() {
+  m_audio.ChannelSetPosition(m_stream, 0, MV_POS_LIVE);
+  m_view.SetInfoLine(InfoLine());
+  Changed();
+}
+
+std::string RadioPlayer::InfoLine() {
+  std::int64_t behind =
+      m_stream != 0 ? m_audio.StreamGetFilePosition(m_stream, MV_FILEPOS_BEHIND_LIVE) : -1;
+  float kbps = 0;
+  std::string text;
+  if (behind > 0 && m_audio.ChannelGetAttribute(m_stream, BASS_ATTRIB_BITRATE, kbps)) {
+    text = BehindLiveText(static_cast<std::uint64_t>(behind),
+                          static_cast<std::uint32_t>(kbps * 1000.0f));
+  }
+  if (text.empty()) return m_streamInfo.caption;
+  return m_streamInfo.caption.empty() ? text : m_streamInfo.caption + "  " + text;
 }
 
 void RadioPlayer::StopAndFree() {
@@ -101,6 +156,9 @@ bool RadioPlayer::IsPlaying() {
 PlayerState RadioPlayer::State() {
   if (IsPlaying()) {
     return PlayerState::kPlaying;
+  }
+  if (Paused()) {
+    return PlayerState::kPaused;
   }
   if (m_state != PlayerState::kPlaying) {
     return m_state;

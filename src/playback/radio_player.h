@@ -24,6 +24,7 @@ enum class PlayerState {
   kPlaying,       // the stream or the Flash player is heard
   kReconnecting,  // the stream's connection broke; the engine tries again on its schedule
   kStalled,       // the stream is open but its output ran dry
+  kPaused,        // paused by the user: the stream downloads on into the time-shift store
   kFailed,        // the opening failed or the engine gave up; see FailureReason
 };
 
@@ -71,8 +72,24 @@ class RadioPlayer final : public PlaybackWindow, private PlaybackLines {
   void Open(const std::string& address);
   // Ends what plays and any opening in progress, and says so on the window.
   void Stop();
-  // Stop when something plays or opens, else Play the current station.
+  // Resume when paused; Stop when something plays or opens; else Play the current station.
   void TogglePlay();
+
+  // -- Pausing live radio. Stopping or freeing the stream ends the time shift.
+  // Whether the stream plays live through the audio library in a way that can pause (not HLS,
+  // rtmp or mms, which FFmpeg reads by itself).
+  bool CanPause();
+  bool Paused();
+  // Pauses the stream, which downloads on into the time-shift store. False when that cannot
+  // be: the stream plays on, and `error` is the text to show (empty for nothing to tell).
+  bool Pause(std::string& error);
+  // Plays on from where the stream paused.
+  void Resume();
+  // Whether what is heard lies behind live, so that "live" can jump there.
+  bool BehindLive();
+  void GoLive();
+  // The info line: the stream's information and how far behind live it plays ("−02:13").
+  std::string InfoLine();
   // Holds the output if it plays, forgets the opening in progress and frees the stream.
   void StopAndFree();
   // Forgets the opening in progress, so its worker and handlers no longer act.

@@ -310,6 +310,10 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   // notifications hear of it.
   void ShowTitleToListening(const std::string& station, const std::string& song);
   std::string TrayTip() const;
+  // "Duraklat": pauses the live stream (a failure is shown), or plays on when paused.
+  void TogglePause();
+  // The info line as the player reports it, behind-live distance included.
+  void ShowInfoLine();
   ListeningExtras* m_extras = nullptr;
   ListeningEntries* m_listeningEntries = nullptr;
   RecordingDot* m_recordingDot = nullptr;

@@ -3,6 +3,7 @@
 // It runs only as often as something it shows changes (visual/level_tick.h).
 
 #include <QLabel>
+#include <algorithm>
 #include <limits>
 
 #include "visual/level_tick.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int kSpectrumLeft = 14;
 constexpr int kSpectrumOffset = 2;
 constexpr std::int32_t kSlowCycleMs = 15000;
+constexpr int kBehindLiveTickMs = 1000;
 
 }  // namespace
 
@@ -42,12 +44,17 @@ void TfrmMain::PaceLevelTick() {
   std::optional<int> next =
       NextLevelTickMs(isVisible(), m_services.audio->ChannelIsActive(m_player->Stream()),
                       m_listeningClock.MsUntilChange());
+  // While paused the distance behind live grows: the info line shows each second of it.
+  if (isVisible() && m_player->Paused()) {
+    next = std::min(next.value_or(kBehindLiveTickMs), kBehindLiveTickMs);
+  }
   // Still enabled, but nothing to wake for: SetLevelTick or showing the window brings it back.
   tLevel.setInterval(next.value_or(std::numeric_limits<int>::max()));
 }
 
 void TfrmMain::LevelTick() {
   DinlemeSuresiniGoster();
+  ShowInfoLine();
   if (!m_player->StreamPlaying()) {
     return;
   }

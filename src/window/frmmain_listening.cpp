@@ -64,9 +64,14 @@ void TfrmMain::CreateListeningExtras() {
                            [this] { return m_player->Station().StationName; },
                            {QFavorilerim, config.scrambleKeys(), m_setup.paths.FavouritesFile()},
                            [this] { QFavorilerim.first(); }};
+  ListeningActions actions = m_extras->MenuActions(std::move(sources));
+  actions.pause = {[this] { return m_player->CanPause(); },
+                   [this] { return m_player->Paused(); },
+                   [this] { Guarded([this] { TogglePause(); }); },
+                   [this] { return m_player->BehindLive(); },
+                   [this] { Guarded([this] { m_player->GoLive(); }); }};
   m_listeningEntries =
-      new ListeningEntries(m_extras->MenuActions(std::move(sources)), *m_services.stationListFiles,
-                           m_texts, this);
+      new ListeningEntries(std::move(actions), *m_services.stationListFiles, m_texts, this);
   m_listeningEntries->AddTo(m_trayMenu, this);
 
   m_recordingDot = new RecordingDot(this);
@@ -103,6 +108,24 @@ void TfrmMain::ShowTitleToListening(const std::string& station, const std::strin
   m_extras->TitleShown(station, song,
                        {m_setup.config.songNotifications, isVisible() && !isMinimized(),
                         isActiveWindow(), !song.empty()});
+}
+
+void TfrmMain::TogglePause() {
+  if (m_player->Paused()) {
+    m_player->Resume();
+    return;
+  }
+  std::string error;
+  if (!m_player->Pause(error) && !error.empty()) {
+    m_services.messages->Show(this, error, MessageBoxes::Icon::kError);
+  }
+}
+
+void TfrmMain::ShowInfoLine() {
+  const QString text = QString::fromStdString(m_player->InfoLine());
+  if (m_bar->lKbps()->text() != text) {
+    m_bar->lKbps()->setText(text);
+  }
 }
 
 std::string TfrmMain::TrayTip() const {

@@ -107,8 +107,10 @@ void TfrmMain::TogglePlayback() {
 
 void TfrmMain::ShowStopItem() {
   mv::PlayerState state = m_player->State();
-  bool stopped = state == mv::PlayerState::kStopped || state == mv::PlayerState::kFailed;
-  m_trayMenu->mmDurdur()->setText(QString::fromStdString(stopped ? m_texts.PlayText() : m_texts.StopText()));
+  bool offersPlay = state == mv::PlayerState::kStopped || state == mv::PlayerState::kFailed ||
+                    state == mv::PlayerState::kPaused;
+  m_trayMenu->mmDurdur()->setText(
+      QString::fromStdString(offersPlay ? m_texts.PlayText() : m_texts.StopText()));
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* event) {

@@ -109,6 +109,8 @@ ListeningActions ListeningExtras::MenuActions(ListeningSources sources) {
       [this, shared](const std::string& file) {
         if (ImportFavourites(shared->favourites, file)) shared->favouritesAdded();
       },
+      // Nothing to pause until the window hands in the player's.
+      PauseActions{[] { return false; }, [] { return false; }, [] {}, [] { return false; }, [] {}},
   };
 }
 

@@ -102,7 +102,8 @@ class ListeningExtras final : public QObject {
   // when any was added.
   bool ImportFavourites(FavouritesAccess& favourites, const std::string& file);
 
-  // The listening menu's entries working on this object and `sources`.
+  // The listening menu's entries working on this object and `sources`; the pausing ones are
+  // the player's, for the window to set.
   ListeningActions MenuActions(ListeningSources sources);
 
   void ChooseSleep(SleepChoice choice);

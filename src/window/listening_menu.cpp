@@ -55,6 +55,11 @@ ListeningEntries::ListeningEntries(ListeningActions actions, StationListFiles& f
     : QObject(parent), m_actions(std::move(actions)), m_files(files), m_texts(texts) {}
 
 void ListeningEntries::AddTo(QMenu* menu, QWidget* owner) {
+  QAction* pause = menu->addAction(QString());
+  connect(pause, &QAction::triggered, this, [this] { m_actions.pause.togglePause(); });
+  QAction* live = menu->addAction(QString());
+  connect(live, &QAction::triggered, this, [this] { m_actions.pause.goLive(); });
+
   QAction* record = menu->addAction(QString());
   connect(record, &QAction::triggered, this, [this] { m_actions.toggleRecording(); });
 
@@ -77,7 +82,12 @@ void ListeningEntries::AddTo(QMenu* menu, QWidget* owner) {
   // The texts and the state are read as the menu opens, so a language change or a recording
   // that ended on its own shows without telling the menu.
   connect(menu, &QMenu::aboutToShow, this,
-          [this, record, sleep, exportFavourites, importFavourites] {
+          [this, pause, live, record, sleep, exportFavourites, importFavourites] {
+            const bool paused = m_actions.pause.paused();
+            pause->setText(Qt8(paused ? m_texts.PlayText() : m_texts.Text("087")));
+            pause->setEnabled(paused || m_actions.pause.canPause());
+            live->setText(Qt8(m_texts.Text("088")));
+            live->setEnabled(m_actions.pause.behindLive());
             const bool recording = m_actions.isRecording();
             record->setText(Qt8(m_texts.Text(recording ? "065" : "064")));
             record->setEnabled(recording || m_actions.canRecord());

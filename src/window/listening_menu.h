@@ -31,6 +31,15 @@ class QtStationListFiles final : public StationListFiles {
   std::optional<std::string> ImportFile(QWidget* owner, const std::string& title) override;
 };
 
+// What the pausing entries ask and do of the player.
+struct PauseActions {
+  std::function<bool()> canPause;  // a live stream plays that can pause
+  std::function<bool()> paused;
+  std::function<void()> togglePause;  // pauses, or plays on when paused
+  std::function<bool()> behindLive;
+  std::function<void()> goLive;
+};
+
 // What the listening entries ask and do; every member is set.
 struct ListeningActions {
   std::function<bool()> canRecord;  // a stream plays that a recording could keep
@@ -40,10 +49,11 @@ struct ListeningActions {
   std::function<void(SleepChoice)> chooseSleep;
   std::function<void(const std::string& path, StationListFormat format)> exportFavourites;
   std::function<void(const std::string& path)> importFavourites;
+  PauseActions pause;
 };
 
-// The entries of the player bar's right-click menu, also put into the tray menu: "Kaydet" (or
-// "Kaydı Durdur"), the sleep timer's submenu and the favourites' export and import. Each menu
+// The entries of the player bar's right-click menu, also put into the tray menu: "Duraklat" (or
+// the play text while paused) and "Canlı", "Kaydet" (or "Kaydı Durdur"), the sleep timer's submenu and the favourites' export and import. Each menu
 // they are added to reads the state again whenever it opens.
 class ListeningEntries final : public QObject {
   Q_OBJECT

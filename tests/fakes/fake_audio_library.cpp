@@ -171,6 +171,10 @@ std::int64_t FakeAudioLibrary::StreamGetFilePosition(AudioHandle handle, std::ui
     return -1;
   }
   if (mode == MV_FILEPOS_BEHIND_LIVE) {
+    if (stream->script.pauseError == BASS_ERROR_NOTAVAIL) {
+      SetError(BASS_ERROR_NOTAVAIL);
+      return -1;
+    }
     return stream->behindLive;
   }
   auto& steps = stream->script.positions;

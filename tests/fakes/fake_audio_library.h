@@ -32,7 +32,8 @@ struct FakeStreamScript {
   std::vector<FakeFilePositions> positions{FakeFilePositions{}};
   std::vector<float> fft = std::vector<float>(512, 0.0f);
   std::function<void()> duringCreate;     // runs inside StreamCreateURL, before it returns
-  int pauseError = BASS_OK;               // ChannelPause fails with it when set
+  // ChannelPause fails with it when set; BASS_ERROR_NOTAVAIL: a stream that cannot pause.
+  int pauseError = BASS_OK;
 };
 
 // A scripted AudioLibrary for tests: creation results, tags, positions, activity and FFT frames

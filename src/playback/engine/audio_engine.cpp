@@ -227,7 +227,7 @@ class AudioEngine final : public AudioLibrary {
     }
     std::int64_t position = stream->FilePosition(mode);
     if (position < 0) {
-      Fail(BASS_ERROR_ILLTYPE);
+      Fail(mode == MV_FILEPOS_BEHIND_LIVE ? BASS_ERROR_NOTAVAIL : BASS_ERROR_ILLTYPE);
       return -1;
     }
     return Ok(position);

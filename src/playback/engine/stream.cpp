@@ -228,7 +228,7 @@ std::int64_t Stream::BytesBehindLive() const {
 
 std::int64_t Stream::FilePosition(std::uint32_t mode) const {
   if (mode == MV_FILEPOS_BEHIND_LIVE) {
-    return BytesBehindLive();
+    return Direct() ? -1 : BytesBehindLive();
   }
   std::int64_t end = 0;
   std::int64_t download = 0;

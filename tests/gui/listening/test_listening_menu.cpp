@@ -20,6 +20,11 @@ struct Player {
   int toggles = 0;
   std::vector<std::pair<std::string, StationListFormat>> exported;
   std::vector<std::string> imported;
+  bool canPause = true;
+  bool paused = false;
+  bool behindLive = false;
+  int pauseToggles = 0;
+  int liveJumps = 0;
 };
 
 class ListeningMenuTest : public ::testing::Test {
@@ -38,6 +43,11 @@ class ListeningMenuTest : public ::testing::Test {
                         m_player.exported.emplace_back(path, format);
                       },
                       [this](const std::string& path) { m_player.imported.push_back(path); },
+                      PauseActions{[this] { return m_player.canPause; },
+                                   [this] { return m_player.paused; },
+                                   [this] { ++m_player.pauseToggles; },
+                                   [this] { return m_player.behindLive; },
+                                   [this] { ++m_player.liveJumps; }},
                   },
                   m_files, m_texts) {
     m_entries.AddTo(&m_menu, nullptr);
@@ -101,6 +111,33 @@ TEST_F(ListeningMenuTest, NothingToRecordWhileNothingPlays) {
   EXPECT_FALSE(record->isEnabled());
   ClickItem(m_menu, record);
   EXPECT_EQ(m_player.toggles, 0);
+}
+
+TEST_F(ListeningMenuTest, PauseBecomesPlayWhilePausedAndLiveOnlyWhileBehind) {
+  Open();
+  EXPECT_FALSE(Item(m_menu, QStringLiteral("Canlı"))->isEnabled());
+  ClickItem(m_menu, Item(m_menu, QStringLiteral("Duraklat")));
+  EXPECT_EQ(m_player.pauseToggles, 1);
+
+  m_player.paused = true;
+  m_player.behindLive = true;
+  m_player.canPause = false;
+  Open();
+  ClickItem(m_menu, Item(m_menu, QStringLiteral("Çal")));
+  EXPECT_EQ(m_player.pauseToggles, 2);
+  Open();
+  ClickItem(m_menu, Item(m_menu, QStringLiteral("Canlı")));
+  EXPECT_EQ(m_player.liveJumps, 1);
+
+  // A stream FFmpeg reads by itself (HLS, rtmp, mms) cannot pause.
+  m_player.paused = false;
+  Open();
+  QAction* pause = Item(m_menu, QStringLiteral("Duraklat"));
+  ASSERT_NE(pause, nullptr);
+  EXPECT_FALSE(pause->isEnabled());
+  ClickItem(m_menu, pause);
+  EXPECT_EQ(m_player.pauseToggles, 2);
+  m_menu.close();
 }
 
 TEST_F(ListeningMenuTest, SleepChoicesByKeyboardWithTheCurrentOneChecked) {
