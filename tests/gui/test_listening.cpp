@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
 #include "gui/window_fixture.h"
+#include "visual/level_tick.h"
 #include "window/player_bar.h"
 #include "window/settings_page.h"
 #include "window/station_pages.h"
@@ -45,9 +47,9 @@ TEST_F(ListeningTest, ARightClickOnThePlayerBarOffersTheExtras) {
   QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
                           station->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(station, &click);
-  EXPECT_EQ(shown, (std::vector<std::string>{"Kaydet", "Uyku Zamanlayıcısı",
+  EXPECT_EQ(shown, (std::vector<std::string>{"Duraklat", "Canlı", "Kaydet", "Uyku Zamanlayıcısı",
                                              "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
-  EXPECT_FALSE(recordEnabled) << "nothing plays that could be recorded";
+  EXPECT_FALSE(recordEnabled) << "nothing plays that could be paused";
 
   // The tray's menu opens as the desktop opens it on a right click of the icon.
   window.Tray().popup(QPoint(0, 0));
@@ -56,6 +58,80 @@ TEST_F(ListeningTest, ARightClickOnThePlayerBarOffersTheExtras) {
   for (const std::string& entry : shown) {
     EXPECT_NE(std::find(tray.begin(), tray.end(), entry), tray.end()) << entry;
   }
+}
+
+// Right-clicks the station line and clicks `item` of the menu that opens, with the mouse.
+void PickFromPlayerBar(TfrmMain& window, const QString& item) {
+  QLabel* station = window.Bar().lmsgRadyoAdi();
+  bool clicked = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (QAction* action : menu->actions()) {
+      if (action->text() != item) continue;
+      ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+      const QPoint at = menu->actionGeometry(action).center();
+      QTest::mouseMove(menu, at);
+      QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+      clicked = true;
+      return;
+    }
+    menu->close();
+  });
+  // Through the window, as the display server sends it: the press opens the menu.
+  QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
+                    station->mapTo(&window, QPoint(5, 5)));
+  EXPECT_TRUE(clicked) << "no item " << item.toStdString();
+}
+
+TEST_F(ListeningTest, PausingFromThePlayerBarShowsHowFarBehindLiveAndLiveEndsIt) {
+  TfrmMain& window = Show();
+  FakeStreamScript script;
+  script.handle = 7;
+  script.bitRate = 128;
+  m_audio.ScriptStream("http://127.0.0.1:1/a", script);
+  window.Player().TakeStream(m_audio.StreamCreateURL("http://127.0.0.1:1/a", 0, 0, {}, nullptr));
+  m_audio.SetActive(7, BASS_ACTIVE_PLAYING);
+  window.tLevel.start(kLevelTickMs);
+
+  PickFromPlayerBar(window, QStringLiteral("Duraklat"));
+  EXPECT_EQ(m_audio.ChannelIsActive(7), BASS_ACTIVE_PAUSED);
+  // 133 s of a 128 kbit/s stream came meanwhile.
+  m_audio.SetBehindLive(7, 133 * 16000);
+  window.tLevelTimer();
+  EXPECT_EQ(window.Bar().lKbps()->text(), QStringLiteral("−02:13"));
+  EXPECT_EQ(window.tLevel.interval(), 1000) << "the distance grows by the second";
+
+  // The play entry plays on from the pause, still behind live.
+  PickFromPlayerBar(window, QStringLiteral("Çal"));
+  EXPECT_EQ(m_audio.ChannelIsActive(7), BASS_ACTIVE_PLAYING);
+  window.tLevelTimer();
+  EXPECT_EQ(window.Bar().lKbps()->text(), QStringLiteral("−02:13"));
+
+  PickFromPlayerBar(window, QStringLiteral("Canlı"));
+  window.tLevelTimer();
+  EXPECT_EQ(window.Bar().lKbps()->text(), QString());
+  const auto calls = m_audio.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(),
+                      "ChannelSetPosition 7 0 " + std::to_string(MV_POS_LIVE)),
+            calls.end());
+  EXPECT_TRUE(m_edges.messages.shown.empty());
+}
+
+TEST_F(ListeningTest, APauseWithoutRoomForTheStoreIsToldAndPlayingGoesOn) {
+  TfrmMain& window = Show();
+  FakeStreamScript script;
+  script.handle = 7;
+  script.pauseError = BASS_ERROR_FILEOPEN;
+  m_audio.ScriptStream("http://127.0.0.1:1/a", script);
+  window.Player().TakeStream(m_audio.StreamCreateURL("http://127.0.0.1:1/a", 0, 0, {}, nullptr));
+  m_audio.SetActive(7, BASS_ACTIVE_PLAYING);
+  PickFromPlayerBar(window, QStringLiteral("Duraklat"));
+  EXPECT_EQ(m_audio.ChannelIsActive(7), BASS_ACTIVE_PLAYING);
+  ASSERT_EQ(m_edges.messages.shown.size(), 1u);
+  EXPECT_EQ(m_edges.messages.shown[0].text,
+            "Yayın duraklatılamadı: zaman kaydırma dosyası diskte açılamıyor.");
 }
 
 TEST_F(ListeningTest, TheHistoryPageStandsBesideTheFavourites) {
