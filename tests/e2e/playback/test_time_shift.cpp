@@ -63,6 +63,18 @@ std::size_t EndOfSound(const std::vector<std::int16_t>& pcm) {
   return end;
 }
 
+// The files this process holds open in `folder`, the nameless ones included.
+int OpenFilesIn(const std::string& folder) {
+  int count = 0;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(fd.path(), error).string().rfind(folder + "/", 0) == 0) {
+      ++count;
+    }
+  }
+  return count;
+}
+
 bool Settled(const std::filesystem::path& file) {
   auto before = std::filesystem::file_size(file);
   std::this_thread::sleep_for(300ms);
@@ -71,6 +83,8 @@ bool Settled(const std::filesystem::path& file) {
 
 TEST(TimeShift, PlayResumesAtThePausedSampleAndLiveComesBackAtOnce) {
   TempFolder folder;
+  TempFolder cache;
+  setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
   const std::filesystem::path device = std::filesystem::path(folder.path()) / "device.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
@@ -90,8 +104,11 @@ TEST(TimeShift, PlayResumesAtThePausedSampleAndLiveComesBackAtOnce) {
   std::this_thread::sleep_for(3s);
   EXPECT_EQ(audio->StreamGetFilePosition(stream, MV_FILEPOS_BEHIND_LIVE), 0);
 
+  EXPECT_EQ(OpenFilesIn(cache.path()), 0);
   ASSERT_TRUE(audio->ChannelPause(stream)) << audio->ErrorGetCode();
   const auto pausedAt = Clock::now();
+  EXPECT_EQ(OpenFilesIn(cache.path()), 1) << "the store is a file in the cache folder";
+  EXPECT_TRUE(std::filesystem::is_empty(cache.path())) << "the store has a name";
   EXPECT_EQ(audio->ChannelIsActive(stream), BASS_ACTIVE_PAUSED);
   EXPECT_FALSE(audio->ChannelPause(stream));
   EXPECT_EQ(audio->ErrorGetCode(), BASS_ERROR_ALREADY);
@@ -141,7 +158,38 @@ TEST(TimeShift, PlayResumesAtThePausedSampleAndLiveComesBackAtOnce) {
     longest = std::max(longest, run);
   }
   EXPECT_LT(static_cast<double>(longest) / kRate, 0.5) << "silence at the jump";
+
+  // Freeing the stream (a stop, another station) ends the time shift: the store is gone.
+  ASSERT_TRUE(audio->StreamFree(stream));
+  EXPECT_TRUE(test::WaitFor([&] { return OpenFilesIn(cache.path()) == 0; }, 3s));
   audio->Free();
+  unsetenv("XDG_CACHE_HOME");
+}
+
+// No store can be made (here: a cache folder that takes no files): pausing fails and the stream
+// plays on.
+TEST(TimeShift, APauseWithoutAStoreFailsAndThePlayingGoesOn) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const bool hadCache = cache != nullptr;
+  const std::string oldCache = hadCache ? cache : "";
+  setenv("XDG_CACHE_HOME", "/proc", 1);
+  test::IcyServer server;
+  auto audio = test::StartEngine({-1, 1000, 3000});
+  AudioHandle stream = audio->StreamCreateURL(server.Url(), 0, test::kOpeningFlags, nullptr, nullptr);
+  ASSERT_NE(stream, 0u) << audio->ErrorGetCode();
+  ASSERT_TRUE(audio->ChannelPlay(stream, false));
+  EXPECT_FALSE(audio->ChannelPause(stream));
+  EXPECT_EQ(audio->ErrorGetCode(), BASS_ERROR_FILEOPEN);
+  EXPECT_TRUE(test::WaitFor(
+      [&] { return audio->ChannelIsActive(stream) == BASS_ACTIVE_PLAYING; }, 3s));
+  EXPECT_EQ(audio->StreamGetFilePosition(stream, MV_FILEPOS_BEHIND_LIVE), 0);
+  audio->Free();
+  if (hadCache) {
+    setenv("XDG_CACHE_HOME", oldCache.c_str(), 1);
+  } else {
+    unsetenv("XDG_CACHE_HOME");
+  }
 }
 
 }  // namespace
