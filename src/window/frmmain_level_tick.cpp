@@ -54,7 +54,10 @@ void TfrmMain::PaceLevelTick() {
 
 void TfrmMain::LevelTick() {
   DinlemeSuresiniGoster();
-  ShowInfoLine();
+  // Only the distance behind live changes the info line here; a click's text stays otherwise.
+  if (m_player->BehindLive()) {
+    ShowInfoLine();
+  }
   if (!m_player->StreamPlaying()) {
     return;
   }

@@ -43,9 +43,10 @@ void TfrmMain::btnSesKapaliClick() {
 void TfrmMain::TimerKontrolTimer() {
   // It only marks the line; the level tick puts the name back once the stream plays again.
   // Before any station was chosen there is no service to miss; a stream that reconnects says so
-  // itself.
+  // itself, and a paused one is not missing.
+  const mv::PlayerState state = m_player->State();
   if (!m_player->Station().StationUrl.empty() && !m_player->IsPlaying() &&
-      m_player->State() != mv::PlayerState::kReconnecting) {
+      state != mv::PlayerState::kReconnecting && state != mv::PlayerState::kPaused) {
     SetStationLine(m_texts.NoServiceText(), true);
   }
 }

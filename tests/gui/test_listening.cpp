@@ -102,6 +102,11 @@ TEST_F(ListeningTest, PausingFromThePlayerBarShowsHowFarBehindLiveAndLiveEndsIt)
   window.tLevelTimer();
   EXPECT_EQ(window.Bar().lKbps()->text(), QStringLiteral("−02:13"));
   EXPECT_EQ(window.tLevel.interval(), 1000) << "the distance grows by the second";
+  // The watchdog takes a paused station for no missing one.
+  window.Player().Station().StationUrl = "http://127.0.0.1:1/a";
+  const QString stationLine = window.Bar().lmsgRadyoAdi()->text();
+  window.TimerKontrolTimer();
+  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), stationLine);
 
   // The play entry plays on from the pause, still behind live.
   PickFromPlayerBar(window, QStringLiteral("Çal"));
