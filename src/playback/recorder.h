@@ -1,9 +1,10 @@
 #pragma once
 
 // Threads: Start, Stop and the queries run on the window's thread (or the tool's main thread);
-// OnDownload runs on the stream's network thread and OnTitle on a sync thread. One private lock
-// guards the whole state; the failure handler runs after it is released, on the thread that met
-// the failure.
+// OnDownload runs on the stream's network thread; OnTitle on the stream's sync thread (through
+// the player's title tap, never waiting for the window) or, in the tool, on the network thread.
+// One private lock guards the whole state; the failure handler runs after it is released, on
+// the thread that met the failure.
 
 #include <cstdint>
 #include <filesystem>

@@ -55,6 +55,7 @@ void TfrmMain::CreateListeningExtras() {
   m_extras = new ListeningExtras(std::move(setup), std::move(hooks), this);
   m_player->SetDownloadWrap(
       [extras = m_extras](DownloadProc proc) { return extras->WrapDownload(std::move(proc)); });
+  m_player->SetTitleTap(m_extras->RecorderTitles());
   m_extras->LoadHistory();
 
   const Config& config = m_setup.config;

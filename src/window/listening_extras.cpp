@@ -135,6 +135,10 @@ DownloadProc ListeningExtras::WrapDownload(DownloadProc inner) {
   };
 }
 
+TitleTap ListeningExtras::RecorderTitles() const {
+  return [recorder = m_recorder](const std::string& title) { recorder->OnTitle(title); };
+}
+
 void ListeningExtras::ShowRecordingState() {
   const bool recording = m_recorder->IsRecording();
   if (recording != m_shownRecording) {
@@ -208,7 +212,6 @@ void ListeningExtras::TitleShown(const std::string& station, const std::string& 
   }
   m_lastStation = station;
   m_lastTitle = title;
-  m_recorder->OnTitle(title);
   m_sleep.OnSongChanged();
   if (ShouldNotifySong(context)) {
     m_setup.notifier.SongChanged(station, title);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Threads: everything runs on the window's thread except the download callback WrapDownload
-// gives, which runs on the stream's network thread and reaches only the recorder (which has a
-// lock of its own); a recording's failure met there comes back to the window's thread queued.
+// gives, which runs on the stream's network thread, and the title tap RecorderTitles gives, which
+// runs on the stream's sync thread; both reach only the recorder (which has a lock of its own).
+// A recording's failure met there comes back to the window's thread queued.
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include "lang/language_texts.h"
 #include "playback/audio_library.h"
 #include "playback/recorder.h"
+#include "playback/stream_meta.h"
 #include "visual/tick_clock.h"
 #include "window/listening_menu.h"
 #include "window/message_boxes.h"
@@ -58,7 +60,8 @@ struct ListeningSources {
 
 // The additions to listening that the window owns: the recorder, the sleep timer, the song
 // history and the song notifications. The window tells it each title it shows and hands its
-// download callback to the stream's creation; it tells the window when to fade and stop.
+// download callback and title tap to the stream's creation; it tells the window when to fade and
+// stop.
 class ListeningExtras final : public QObject {
   Q_OBJECT
 
@@ -87,6 +90,9 @@ class ListeningExtras final : public QObject {
   // The download callback for StreamCreateURL: `inner` first, then the recorder.
   // The download's end, which ends a recording, is told by RecordingChanged.
   DownloadProc WrapDownload(DownloadProc inner);
+  // The player's title tap: the recorder takes each title on the stream's sync thread, so its
+  // cut follows the stream, not the window.
+  TitleTap RecorderTitles() const;
 
   // Starts recording the stream `handle` of `audio`, named after `station`, with the last title
   // shown of that station as the first file's. Its type comes from the answer's Content-Type.
@@ -111,8 +117,9 @@ class ListeningExtras final : public QObject {
   std::string SleepText() const { return SleepTimerText(m_sleep, m_setup.texts); }
 
   // The window shows `title` of `station` on the song line (it may tell the same one again):
-  // the history keeps it, the recording starts its next file, the sleep timer's song ends and,
-  // where `context` allows, the desktop is notified.
+  // the history keeps it, the sleep timer's song ends and, where `context` allows, the desktop
+  // is notified. A recording that starts later is named after it; the recording's own cuts come
+  // through RecorderTitles.
   void TitleShown(const std::string& station, const std::string& title,
                   const SongNoticeContext& context);
 

@@ -79,7 +79,8 @@ TEST_F(ListeningExtrasTest, RecordsTheStreamsBytesOneFilePerTitle) {
   ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo Ş"));
   EXPECT_TRUE(m_extras->IsRecording());
   Feed(proc, Frames(3, 'a'));
-  m_extras->TitleShown("Radyo Ş", "Yeni Şarkı", {});
+  // The stream's next title reaches the recorder through the player's title tap.
+  m_extras->RecorderTitles()("Yeni Şarkı");
   Feed(proc, Frames(4, 'b'));
   m_extras->StopRecording();
   EXPECT_FALSE(m_extras->IsRecording());
