@@ -35,6 +35,28 @@ class IcecastPeer {
   std::string m_url;
 };
 
+// Runs tests/peers/peers.py with `arguments` over the peers' folder; its output. Throws when it
+// fails.
+std::string RunPeers(const std::string& arguments, const std::string& folder);
+
+// nginx serving a live HLS index of a tone (AAC in MPEG-TS, one-second segments) on a free port
+// of 127.0.0.1, started and stopped with tests/peers/peers.py.
+class HlsPeer {
+ public:
+  HlsPeer();
+  ~HlsPeer();
+  HlsPeer(const HlsPeer&) = delete;
+  HlsPeer& operator=(const HlsPeer&) = delete;
+
+  const std::string& IndexUrl() const { return m_url; }
+  // An address on the same server that answers 404.
+  std::string MissingUrl() const;
+
+ private:
+  TempFolder m_folder;
+  std::string m_url;
+};
+
 // Polls `done` every 10 ms; true when it held within `atMost`. `pump` runs between polls.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds atMost,
                const std::function<void()>& pump);

@@ -108,6 +108,52 @@ INSTANTIATE_TEST_SUITE_P(Containers, ToolRecordMounts,
                                            Mount{"ogg", ".ogg", 0, true}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// An HLS station is remuxed, not re-encoded, into one MPEG-TS file that decodes without an error;
+// its duration is the seconds recorded plus the few seconds of index the live start begins with,
+// and the frames it holds add up to that duration (no gap, no repeated segment).
+TEST(ToolRecord, AnHlsStationIsRemuxedIntoATransportStreamThatDecodes) {
+  HlsPeer nginx;
+  TempFolder out;
+  constexpr int kSeconds = 4;
+  ToolResult result = RunTool("record " + nginx.IndexUrl() + " --seconds " +
+                              std::to_string(kSeconds) + " --name 'HLS FM' -o " + out.path());
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(out.path()), {});
+  ASSERT_EQ(files.size(), 1u) << result.out;
+  const std::string file = files[0].string();
+  EXPECT_EQ(result.out, file + "\n");
+  const std::string name = files[0].filename().string();
+  EXPECT_TRUE(name.starts_with("HLS FM - 20") && name.ends_with(".ts")) << name;
+
+  Probe decode = Shell("ffmpeg -nostdin -v error -i " + Quoted(file) + " -f null -");
+  EXPECT_EQ(decode.exitCode, 0);
+  EXPECT_EQ(decode.out, "");
+  Probe probe = Shell("ffprobe -v error -count_frames -select_streams a:0 -show_entries "
+                      "format=duration,format_name:stream=codec_name,sample_rate,nb_read_frames "
+                      "-of default=noprint_wrappers=1 " + Quoted(file));
+  ASSERT_EQ(probe.exitCode, 0) << probe.out;
+  EXPECT_NE(probe.out.find("format_name=mpegts"), std::string::npos) << probe.out;
+  EXPECT_NE(probe.out.find("codec_name=aac"), std::string::npos) << probe.out;
+  auto number = [&](const std::string& key) {
+    return std::stod(probe.out.substr(probe.out.find(key + "=") + key.size() + 1));
+  };
+  const double duration = number("duration");
+  EXPECT_GE(duration, kSeconds - 0.5) << probe.out;
+  // The live start reads the last three one-second segments first.
+  EXPECT_LE(duration, kSeconds + 4.0) << probe.out;
+  EXPECT_NEAR(number("nb_read_frames") * 1024 / number("sample_rate"), duration, 0.1) << probe.out;
+}
+
+TEST(ToolRecord, AnHlsAddressThatCannotBeOpenedIsRefusedWithAMessage) {
+  HlsPeer nginx;
+  TempFolder out;
+  Probe probe = Shell(std::string(std::getenv("MV_TOOL")) + " record " + nginx.MissingUrl() +
+                      " --seconds 3 -o " + out.path());
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_NE(probe.out.find("cannot be recorded"), std::string::npos) << probe.out;
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
 TEST(ToolRecord, AStreamOfNoAudioTypeIsRefusedWithAMessage) {
   IcecastPeer icecast;
   TempFolder out;
