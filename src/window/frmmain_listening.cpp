@@ -46,7 +46,8 @@ void TfrmMain::CreateListeningExtras() {
       m_setup.paths.HistoryFile(),
       RecordingFolder(ProcessEnvironment()).value_or(std::filesystem::path()),
       this,
-      [] { return static_cast<std::int64_t>(std::time(nullptr)); }};
+      [] { return static_cast<std::int64_t>(std::time(nullptr)); },
+      m_services.createHlsRecording};
   ListeningHooks hooks{[this](float gain) {
                          m_sleepGain = gain;
                          m_player->SetVolume(VolumeOfBar(m_bar->sndBar()->value()) * gain);
@@ -63,6 +64,7 @@ void TfrmMain::CreateListeningExtras() {
                            [this] { return m_player->Stream(); },
                            [this] { return m_player->StreamPlaying(); },
                            [this] { return m_player->Station().StationName; },
+                           [this] { return m_player->OpenedAddress(); },
                            {QFavorilerim, config.scrambleKeys(), m_setup.paths.FavouritesFile()},
                            [this] { QFavorilerim.first(); }};
   m_listeningEntries =

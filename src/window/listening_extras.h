@@ -23,6 +23,7 @@
 #include "integrations/song_notifier.h"
 #include "lang/language_texts.h"
 #include "playback/audio_library.h"
+#include "playback/hls_recording.h"
 #include "playback/recorder.h"
 #include "playback/stream_meta.h"
 #include "visual/tick_clock.h"
@@ -54,6 +55,7 @@ struct ListeningSources {
   std::function<AudioHandle()> stream;   // RadioPlayer::Stream
   std::function<bool()> streamPlays;     // RadioPlayer::StreamPlaying
   std::function<std::string()> station;  // the current station's name, UTF-8
+  std::function<std::string()> address;  // the address opened, RadioPlayer::OpenedAddress
   FavouritesAccess favourites;
   std::function<void()> favouritesAdded;  // an import added stations: the page shows them
 };
@@ -76,6 +78,8 @@ class ListeningExtras final : public QObject {
     QWidget* owner = nullptr;                // the messages' parent
     // Seconds since 1970 for the history's entries.
     std::function<std::int64_t()> wallClock;
+    // The recording of HLS stations; none given: they cannot be recorded.
+    HlsRecordingFactory createHlsRecording;
   };
   // How often the sleep timer is asked for its fade while it runs.
   static constexpr int kSleepPollMs = 250;
@@ -94,12 +98,15 @@ class ListeningExtras final : public QObject {
   // cut follows the stream, not the window.
   TitleTap RecorderTitles() const;
 
-  // Starts recording the stream `handle` of `audio`, named after `station`, with the last title
-  // shown of that station as the first file's. Its type comes from the answer's Content-Type.
-  // False, with the message shown, when it cannot be recorded.
-  bool StartRecording(AudioLibrary& audio, AudioHandle handle, const std::string& station);
+  // Starts recording the stream `handle` of `audio`, opened from `address`, named after
+  // `station`, with the last title shown of that station as the first file's. Its type comes
+  // from the answer's Content-Type; a stream FFmpeg opened straight from its address (no answer
+  // of the player's: HLS) goes to the HLS recording, which reads the address itself. False, with
+  // the message shown, when it cannot be recorded.
+  bool StartRecording(AudioLibrary& audio, AudioHandle handle, const std::string& station,
+                      const std::string& address);
   void StopRecording();
-  bool IsRecording() const { return m_recorder->IsRecording(); }
+  bool IsRecording() const { return m_recorder->IsRecording() || (m_hls && m_hls->IsRecording()); }
 
   // Writes the favourites to `file` as M3U or PLS; a failure is told.
   void ExportFavourites(const FavouritesAccess& favourites, const std::string& file,
@@ -144,6 +151,7 @@ class ListeningExtras final : public QObject {
   ListeningHooks m_hooks;
   SongHistory m_history;
   std::shared_ptr<Recorder> m_recorder;
+  std::shared_ptr<HlsRecording> m_hls;  // may be null
   SleepTimer m_sleep;
   QTimer m_sleepPoll;
   float m_gain = 1.0F;

@@ -114,9 +114,9 @@ class HlsRecorder::Copy {
       }
     }
     // A live index's segments may overlap or lack time stamps; the muxer takes rising ones.
-    if (packet.dts == AV_NOPTS_VALUE ||
-        (m_lastDts != AV_NOPTS_VALUE && packet.dts <= m_lastDts)) {
-      packet.dts = m_lastDts == AV_NOPTS_VALUE ? 0 : m_lastDts + std::max<std::int64_t>(1, m_lastDuration);
+    if (packet.dts == AV_NOPTS_VALUE || (m_lastDts != AV_NOPTS_VALUE && packet.dts <= m_lastDts)) {
+      packet.dts =
+          m_lastDts == AV_NOPTS_VALUE ? 0 : m_lastDts + std::max<std::int64_t>(1, m_lastDuration);
     }
     if (packet.pts == AV_NOPTS_VALUE || packet.pts < packet.dts) packet.pts = packet.dts;
     m_lastDts = packet.dts;
@@ -235,10 +235,11 @@ class HlsRecorder::Copy {
   int m_writeError = 0;
 };
 
-HlsRecorder::HlsRecorder(Recorder::FailureHandler onFailure)
-    : m_onFailure(std::move(onFailure)) {}
+HlsRecorder::HlsRecorder(RecordingEndHandler onEnd) : m_onEnd(std::move(onEnd)) {}
 
-HlsRecorder::~HlsRecorder() { Stop(); }
+HlsRecorder::~HlsRecorder() {
+  Stop();
+}
 
 std::optional<RecordError> HlsRecorder::Start(const std::string& url,
                                               const RecordingRequest& request) {
@@ -274,10 +275,8 @@ void HlsRecorder::Run(const std::string& url) {
     m_nextTitle.reset();
     m_lastError = failed;
   }
-  if (failed) {
-    LogError("record", "recording stopped: " + DescribeForLog(*failed));
-    if (m_onFailure) m_onFailure(*failed);
-  }
+  if (failed) LogError("record", "recording stopped: " + DescribeForLog(*failed));
+  if ((failed || !m_stop.load()) && m_onEnd) m_onEnd(failed);
 }
 
 void HlsRecorder::Stop() {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "playback/hls_recording.h"
 #include "playback/recorder.h"
 
 namespace mv::engine {
@@ -25,32 +26,34 @@ namespace mv::engine {
 // the title is the file's service name. Ending a file writes its trailer, so it decodes. An
 // address that cannot be opened or holds no HLS audio ends the recording as Unsupported; a write
 // that fails ends it as DiskFull or WriteFailed and keeps what was written; the end of the
-// station ends it without an error.
-class HlsRecorder {
+// station ends it without an error. Either end that comes by itself (not through Stop) is told to
+// the end handler; a failure while stopping is too.
+class HlsRecorder final : public HlsRecording {
  public:
-  explicit HlsRecorder(Recorder::FailureHandler onFailure = {});
-  ~HlsRecorder();
+  explicit HlsRecorder(RecordingEndHandler onEnd = {});
+  ~HlsRecorder() override;
   HlsRecorder(const HlsRecorder&) = delete;
   HlsRecorder& operator=(const HlsRecorder&) = delete;
 
   // Starts recording `url` (ending a recording that runs); the request's content type is not
   // read. The error when the folder cannot be made; nothing is recording then.
-  std::optional<RecordError> Start(const std::string& url, const RecordingRequest& request);
+  std::optional<RecordError> Start(const std::string& url,
+                                   const RecordingRequest& request) override;
   // Ends the recording and waits until its last file is closed.
-  void Stop();
-  bool IsRecording() const;
+  void Stop() override;
+  bool IsRecording() const override;
   // The files of the current or last recording, in the order they were begun.
   std::vector<std::filesystem::path> Files() const;
   // The error that ended the last recording, if one did.
   std::optional<RecordError> LastError() const;
   // The title playing now; the same title again changes nothing.
-  void OnTitle(std::string_view title);
+  void OnTitle(std::string_view title) override;
 
  private:
   class Copy;
   void Run(const std::string& url);
 
-  const Recorder::FailureHandler m_onFailure;
+  const RecordingEndHandler m_onEnd;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
 

@@ -154,6 +154,26 @@ TEST(ToolRecord, AnHlsAddressThatCannotBeOpenedIsRefusedWithAMessage) {
   EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
 
+// A file size limit stands for a full disk: the recording stops with the full disk's message and
+// the part written stays, readable.
+TEST(ToolRecord, AFullDiskStopsAnHlsRecordingAndKeepsWhatWasWritten) {
+  HlsPeer nginx;
+  TempFolder out;
+  // 40 blocks of 512 bytes; the limit's signal ignored, so the write fails as on a full disk.
+  Probe probe = Shell("sh -c \"trap '' XFSZ; ulimit -f 40; " + std::string(std::getenv("MV_TOOL")) +
+                      " record " + nginx.IndexUrl() + " --seconds 4 -o " + out.path() + "\"");
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_NE(probe.out.find("the disk is full; what was written is kept"), std::string::npos)
+      << probe.out;
+  std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(out.path()), {});
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(files[0]), 40u * 512u);
+  Probe read = Shell("ffprobe -v quiet -show_entries format=duration -of csv=p=0 " +
+                     Quoted(files[0].string()));
+  ASSERT_EQ(read.exitCode, 0);
+  EXPECT_GT(std::stod(read.out), 0.3) << read.out;
+}
+
 TEST(ToolRecord, AStreamOfNoAudioTypeIsRefusedWithAMessage) {
   IcecastPeer icecast;
   TempFolder out;
