@@ -16,7 +16,24 @@ namespace {
 constexpr const char* kProtocols = "http,https,tls,tcp,crypto,hls,httpproxy";
 constexpr std::int64_t kReadTimeoutUs = 10'000'000;
 constexpr int kIoBufferSize = 32768;
-constexpr std::string_view kExtension = ".ts";
+
+// Where a recording's packets go: the container they came in, as far as a file can hold it.
+struct Container {
+  const char* muxer;
+  std::string_view extension;
+};
+constexpr Container kTransportStream{"mpegts", ".ts"};
+// Fragmented, so that a file cut short (a full disk) still reads up to its last fragment.
+constexpr Container kAudioMp4{"ipod", ".m4a"};
+constexpr const char* kMp4Flags = "+frag_keyframe+empty_moov+default_base_moof";
+
+// AAC packets without ADTS headers come from MP4 segments: MP4 is their natural container.
+// Everything else (ADTS from MPEG-TS or packed audio, MP3) stays in a transport stream.
+Container ContainerFor(const AVCodecParameters& codec, const AVPacket& packet) {
+  const bool adts = packet.size >= 2 && packet.data[0] == 0xFF && (packet.data[1] & 0xF0) == 0xF0;
+  return codec.codec_id == AV_CODEC_ID_AAC && !adts && codec.extradata_size > 0 ? kAudioMp4
+                                                                                : kTransportStream;
+}
 
 int Interrupted(void* opaque) {
   return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
@@ -101,10 +118,11 @@ class HlsRecorder::Copy {
     if (next && m_output) {
       if (auto failed = CloseFile()) return failed;
     }
+    const AVStream* in = m_input->streams[m_audio];
+    if (!m_container) m_container = ContainerFor(*in->codecpar, packet);
     if (!m_output) {
       if (auto failed = OpenFile(title)) return failed;
     }
-    const AVStream* in = m_input->streams[m_audio];
     const AVRational timeBase = m_output->streams[0]->time_base;
     av_packet_rescale_ts(&packet, in->time_base, timeBase);
     if (packet.duration <= 0) {
@@ -121,6 +139,10 @@ class HlsRecorder::Copy {
     if (packet.pts == AV_NOPTS_VALUE || packet.pts < packet.dts) packet.pts = packet.dts;
     m_lastDts = packet.dts;
     m_lastDuration = packet.duration;
+    // Each file's time begins at its first packet.
+    if (m_fileStart == AV_NOPTS_VALUE) m_fileStart = packet.dts;
+    packet.dts -= m_fileStart;
+    packet.pts -= m_fileStart;
     packet.stream_index = 0;
     packet.pos = -1;
     if (av_write_frame(m_output.get(), &packet) < 0) return WriteError();
@@ -133,7 +155,7 @@ class HlsRecorder::Copy {
       std::lock_guard lock(m_owner.m_mutex);
       station = m_owner.m_station;
     }
-    auto created = CreateRecordingFile(m_folder, station, title, kExtension);
+    auto created = CreateRecordingFile(m_folder, station, title, m_container->extension);
     if (const auto* error = std::get_if<RecordError>(&created)) return *error;
     m_file = std::get<RecordingFile>(std::move(created));
     m_writeError = 0;
@@ -142,7 +164,8 @@ class HlsRecorder::Copy {
       m_owner.m_files.push_back(m_file.path);
     }
     AVFormatContext* raw = nullptr;
-    if (avformat_alloc_output_context2(&raw, nullptr, "mpegts", nullptr) < 0) {
+    m_fileStart = AV_NOPTS_VALUE;
+    if (avformat_alloc_output_context2(&raw, nullptr, m_container->muxer, nullptr) < 0) {
       return RecordError{RecordErrorKind::WriteFailed, m_file.path, ENOMEM};
     }
     m_output.reset(raw);
@@ -162,11 +185,15 @@ class HlsRecorder::Copy {
     out->codecpar->codec_tag = 0;
     out->time_base = m_input->streams[m_audio]->time_base;
     if (!title.empty()) {
+      av_dict_set(&m_output->metadata, "title", title.c_str(), 0);
       // MPEG-TS has no title tag: its service name is what players show.
       av_dict_set(&m_output->metadata, "service_name", title.c_str(), 0);
-      av_dict_set(&m_output->metadata, "title", title.c_str(), 0);
     }
-    if (avformat_write_header(m_output.get(), nullptr) < 0) return WriteError();
+    AVDictionary* options = nullptr;
+    if (m_container->muxer == kAudioMp4.muxer) av_dict_set(&options, "movflags", kMp4Flags, 0);
+    const int header = avformat_write_header(m_output.get(), &options);
+    av_dict_free(&options);
+    if (header < 0) return WriteError();
     m_headerWritten = true;
     return std::nullopt;
   }
@@ -229,7 +256,9 @@ class HlsRecorder::Copy {
   std::unique_ptr<AVFormatContext, OutputFreer> m_output;
   IoPtr m_io;
   bool m_headerWritten = false;
+  std::optional<Container> m_container;     // chosen at the first packet
   std::int64_t m_lastDts = AV_NOPTS_VALUE;  // in the output's time base
+  std::int64_t m_fileStart = AV_NOPTS_VALUE;
   std::int64_t m_lastDuration = 0;
   RecordingFile m_file;
   int m_writeError = 0;

@@ -21,9 +21,11 @@ namespace mv::engine {
 
 // Records an HLS station, which FFmpeg plays straight from its index and which therefore never
 // passes a download callback: the recorder reads the address itself with libavformat and copies
-// the audio packets, never re-encoded, into MPEG-TS files (".ts") of the recordings folder, named
-// as every recording is (CreateRecordingFile). A new title starts a new file at the next packet;
-// the title is the file's service name. Ending a file writes its trailer, so it decodes. An
+// the audio packets, never re-encoded, into files of the recordings folder named as every
+// recording is (CreateRecordingFile): AAC from fragmented MP4 segments into ".m4a" (fragmented
+// too, so that a file cut short still reads), everything else (MPEG-TS segments, packed audio)
+// into MPEG-TS, ".ts". A new title starts a new file at the next packet; the title is the file's
+// title tag (the service name in MPEG-TS). Ending a file writes its trailer, so it decodes. An
 // address that cannot be opened or holds no HLS audio ends the recording as Unsupported; a write
 // that fails ends it as DiskFull or WriteFailed and keeps what was written; the end of the
 // station ends it without an error. Either end that comes by itself (not through Stop) is told to

@@ -34,8 +34,9 @@ std::string IcecastPeer::Run(const std::string& arguments) {
   return RunPeers(arguments, m_folder.path());
 }
 
-HlsPeer::HlsPeer() {
-  auto started = nlohmann::json::parse(RunPeers("start nginx --hls", m_folder.path()));
+HlsPeer::HlsPeer(bool fmp4) {
+  auto started = nlohmann::json::parse(
+      RunPeers(fmp4 ? "start nginx --hls --hls-fmp4" : "start nginx --hls", m_folder.path()));
   m_url = started.at("hls_url").get<std::string>();
 }
 

@@ -39,11 +39,12 @@ class IcecastPeer {
 // fails.
 std::string RunPeers(const std::string& arguments, const std::string& folder);
 
-// nginx serving a live HLS index of a tone (AAC in MPEG-TS, one-second segments) on a free port
-// of 127.0.0.1, started and stopped with tests/peers/peers.py.
+// nginx serving a live HLS index of a tone (AAC in one-second segments of MPEG-TS or, with
+// `fmp4`, fragmented MP4) on a free port of 127.0.0.1, started and stopped with
+// tests/peers/peers.py.
 class HlsPeer {
  public:
-  HlsPeer();
+  explicit HlsPeer(bool fmp4 = false);
   ~HlsPeer();
   HlsPeer(const HlsPeer&) = delete;
   HlsPeer& operator=(const HlsPeer&) = delete;

@@ -108,11 +108,26 @@ INSTANTIATE_TEST_SUITE_P(Containers, ToolRecordMounts,
                                            Mount{"ogg", ".ogg", 0, true}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
-// An HLS station is remuxed, not re-encoded, into one MPEG-TS file that decodes without an error;
-// its duration is the seconds recorded plus the few seconds of index the live start begins with,
-// and the frames it holds add up to that duration (no gap, no repeated segment).
-TEST(ToolRecord, AnHlsStationIsRemuxedIntoATransportStreamThatDecodes) {
-  HlsPeer nginx;
+struct HlsSegments {
+  const char* name;
+  bool fmp4;
+  const char* extension;
+  const char* formatName;  // as ffprobe names the file's container
+};
+
+void PrintTo(const HlsSegments& segments, std::ostream* out) {
+  *out << segments.name;
+}
+
+class ToolRecordHls : public ::testing::TestWithParam<HlsSegments> {};
+
+// An HLS station is remuxed, not re-encoded, into one file of its segments' container that
+// decodes without an error; its duration is the seconds recorded plus the few seconds of index
+// the live start begins with, and the frames it holds add up to that duration (no gap, no
+// repeated segment).
+TEST_P(ToolRecordHls, AnHlsStationIsRemuxedIntoOneFileThatDecodes) {
+  const HlsSegments& segments = GetParam();
+  HlsPeer nginx(segments.fmp4);
   TempFolder out;
   constexpr int kSeconds = 4;
   ToolResult result = RunTool("record " + nginx.IndexUrl() + " --seconds " +
@@ -123,7 +138,7 @@ TEST(ToolRecord, AnHlsStationIsRemuxedIntoATransportStreamThatDecodes) {
   const std::string file = files[0].string();
   EXPECT_EQ(result.out, file + "\n");
   const std::string name = files[0].filename().string();
-  EXPECT_TRUE(name.starts_with("HLS FM - 20") && name.ends_with(".ts")) << name;
+  EXPECT_TRUE(name.starts_with("HLS FM - 20") && name.ends_with(segments.extension)) << name;
 
   Probe decode = Shell("ffmpeg -nostdin -v error -i " + Quoted(file) + " -f null -");
   EXPECT_EQ(decode.exitCode, 0);
@@ -132,7 +147,8 @@ TEST(ToolRecord, AnHlsStationIsRemuxedIntoATransportStreamThatDecodes) {
                       "format=duration,format_name:stream=codec_name,sample_rate,nb_read_frames "
                       "-of default=noprint_wrappers=1 " + Quoted(file));
   ASSERT_EQ(probe.exitCode, 0) << probe.out;
-  EXPECT_NE(probe.out.find("format_name=mpegts"), std::string::npos) << probe.out;
+  EXPECT_NE(probe.out.find(std::string("format_name=") + segments.formatName), std::string::npos)
+      << probe.out;
   EXPECT_NE(probe.out.find("codec_name=aac"), std::string::npos) << probe.out;
   auto number = [&](const std::string& key) {
     return std::stod(probe.out.substr(probe.out.find(key + "=") + key.size() + 1));
@@ -143,6 +159,11 @@ TEST(ToolRecord, AnHlsStationIsRemuxedIntoATransportStreamThatDecodes) {
   EXPECT_LE(duration, kSeconds + 4.0) << probe.out;
   EXPECT_NEAR(number("nb_read_frames") * 1024 / number("sample_rate"), duration, 0.1) << probe.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Segments, ToolRecordHls,
+                         ::testing::Values(HlsSegments{"mpegts", false, ".ts", "mpegts"},
+                                           HlsSegments{"fmp4", true, ".m4a", "mov,mp4,m4a"}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ToolRecord, AnHlsAddressThatCannotBeOpenedIsRefusedWithAMessage) {
   HlsPeer nginx;
