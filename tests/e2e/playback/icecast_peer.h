@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "unit/temp_folder.h"
@@ -57,6 +58,22 @@ class HlsPeer {
   TempFolder m_folder;
   std::string m_url;
 };
+
+// The kinds of segments HlsPeer serves, and what a recording of each is.
+struct HlsSegments {
+  const char* name;
+  bool fmp4;
+  const char* extension;
+  const char* formatName;  // the recording's container as ffprobe names it
+  const char* titleTag;    // the recording's title as ffprobe shows it
+};
+inline constexpr HlsSegments kHlsSegmentKinds[] = {
+    {"mpegts", false, ".ts", "mpegts", "TAG:service_name"},
+    {"fmp4", true, ".m4a", "mov,mp4,m4a", "TAG:title"},
+};
+inline void PrintTo(const HlsSegments& segments, std::ostream* out) {
+  *out << segments.name;
+}
 
 // Polls `done` every 10 ms; true when it held within `atMost`. `pump` runs between polls.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds atMost,
