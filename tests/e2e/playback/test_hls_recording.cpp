@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../engine/engine_peers.h"
 #include "icecast_peer.h"
 #include "playback/engine/hls_recorder.h"
 #include "unit/temp_folder.h"
@@ -65,6 +66,21 @@ TEST_P(HlsRecorderFiles, EachTitleGetsAFileOfItsOwnThatDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(Segments, HlsRecorderFiles, ::testing::ValuesIn(kHlsSegmentKinds),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+// The window sends a stream to the HLS recording when the player has no answer of its own for it:
+// the engine, which hands an HLS index to FFmpeg, keeps neither HTTP nor ICY lines for it.
+TEST(HlsPlayback, AnHlsStationHasNoAnswerLinesOfThePlayers) {
+  HlsPeer nginx;
+  auto audio = mv::test::StartEngine();
+  AudioHandle stream =
+      audio->StreamCreateURL(nginx.IndexUrl(), 0, mv::test::kOpeningFlags, nullptr, nullptr);
+  ASSERT_NE(stream, 0U) << audio->ErrorGetCode();
+  ASSERT_TRUE(audio->ChannelPlay(stream, false));
+  EXPECT_EQ(audio->ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
+  EXPECT_FALSE(audio->ChannelGetTags(stream, BASS_TAG_HTTP));
+  EXPECT_FALSE(audio->ChannelGetTags(stream, BASS_TAG_ICY));
+  audio->StreamFree(stream);
+}
 
 }  // namespace
 }  // namespace mv::testing
