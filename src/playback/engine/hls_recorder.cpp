@@ -59,7 +59,12 @@ class HlsRecorder::Copy {
     PacketPtr packet(av_packet_alloc());
     if (!packet) return RecordError{RecordErrorKind::WriteFailed, m_folder / "", ENOMEM};
     while (!m_owner.m_stop.load()) {
-      if (av_read_frame(m_input.get(), packet.get()) < 0) break;
+      if (const int read = av_read_frame(m_input.get(), packet.get()); read < 0) {
+        if (!m_owner.m_stop.load()) {
+          LogInfo("record", AddressForLog(m_url) + " ended: " + Describe(read));
+        }
+        break;
+      }
       if (packet->stream_index == m_audio) {
         if (auto failed = Write(*packet)) return failed;
       }
