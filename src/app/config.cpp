@@ -29,6 +29,13 @@ void ParseNumber(const std::optional<std::string>& text, T& out) {
   ParseNumber(text, out, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 
+// Replaces one line of the configuration file, atomically, keeping every other line.
+void StoreValue(const std::string& path, std::string_view key, const std::string& value) {
+  std::string bytes;
+  if (FileExists(path)) bytes = ReadWholeFile(path);
+  WriteFileAtomically(path, WithProfileValue(bytes, kSection, key, value));
+}
+
 }  // namespace
 
 Config LoadConfig(const std::string& path) {
@@ -77,9 +84,11 @@ Config LoadConfig(const std::string& path) {
 }
 
 void StoreVolume(const std::string& path, int volume) {
-  std::string bytes;
-  if (FileExists(path)) bytes = ReadWholeFile(path);
-  WriteFileAtomically(path, WithProfileValue(bytes, kSection, "Volume", std::to_string(volume)));
+  StoreValue(path, "Volume", std::to_string(volume));
+}
+
+void StoreSongNotifications(const std::string& path, bool on) {
+  StoreValue(path, "SongNotifications", on ? "1" : "0");
 }
 
 }  // namespace mv

@@ -47,4 +47,7 @@ Config LoadConfig(const std::string& path);
 // Throws FileError when the file cannot be read (a missing one is created) or written.
 void StoreVolume(const std::string& path, int volume);
 
+// Keeps the song notification option in the configuration file the same way.
+void StoreSongNotifications(const std::string& path, bool on);
+
 }  // namespace mv

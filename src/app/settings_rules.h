@@ -16,8 +16,9 @@ enum OptionList { kOpenLastStation = 0, kMessenger = 1, kStayOnTop = 2, kTaskbar
 inline constexpr int kOptionCount = 4;
 using OptionIndexes = std::array<int, kOptionCount>;
 
-// Index 0 of every option list is the yes-item.
+// Index 0 of every option list is the yes-item, index 1 the no-item.
 inline constexpr int kYes = 0;
+inline constexpr int kNo = 1;
 
 // How start-up treats the settings file, by its size (-1 when it does not exist).
 enum class SettingsFileUse {

@@ -40,9 +40,9 @@ class Opener {
       Send({kStatusFailed, std::uint32_t{0}});
       return;
     }
-    auto stream = std::make_shared<StreamContext>(StreamContext{
-        &m_audio, &m_window, m_setup.bridge, m_setup.opening, handle,
-        m_audio.ChannelGetTags(handle, BASS_TAG_WMA).has_value()});
+    auto stream = std::make_shared<StreamContext>(
+        StreamContext{&m_audio, &m_window, m_setup.bridge, m_setup.opening, handle,
+                      m_audio.ChannelGetTags(handle, BASS_TAG_WMA).has_value(), m_setup.titleTap});
     if (!Buffer(*stream) || !ScanTagsAtOpening(stream)) {
       return;
     }

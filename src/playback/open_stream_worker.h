@@ -7,6 +7,7 @@
 
 #include "playback/audio_library.h"
 #include "playback/playback_window.h"
+#include "playback/stream_meta.h"
 #include "playback/window_bridge.h"
 
 namespace mv {
@@ -25,6 +26,8 @@ struct OpeningSetup {
   std::chrono::milliseconds bufferingPause{10};
   // When set, wraps the stream's download callback (the recorder takes the stream's bytes).
   std::function<DownloadProc(DownloadProc)> wrapDownload;
+  // When set, takes the stream's titles on its sync thread (the recorder cuts its files there).
+  TitleTap titleTap;
 };
 
 // Opens `address` and plays it: frees the old stream, creates the new one, reports the buffer

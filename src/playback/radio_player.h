@@ -137,6 +137,8 @@ class RadioPlayer final : public PlaybackWindow, private PlaybackLines {
   void SetDownloadWrap(std::function<DownloadProc(DownloadProc)> wrap) {
     m_openings.SetDownloadWrap(std::move(wrap));
   }
+  // Every later opening hands its stream's titles to `tap` on the stream's sync thread.
+  void SetTitleTap(TitleTap tap) { m_openings.SetTitleTap(std::move(tap)); }
 
   // -- PlaybackWindow: the openings' calls
   void PlaybackStatusMessage(const StatusReport& report) override;

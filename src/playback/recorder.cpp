@@ -28,6 +28,8 @@ std::string NowText() {
 
 bool IsFullDisk(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+}  // namespace
+
 std::string DescribeForLog(const RecordError& e) {
   std::string what;
   switch (e.kind) {
@@ -43,7 +45,30 @@ std::string DescribeForLog(const RecordError& e) {
   return what + std::strerror(e.error) + " in " + folder.string();
 }
 
-}  // namespace
+RecordErrorKind WriteErrorKind(int error) {
+  return IsFullDisk(error) ? RecordErrorKind::DiskFull : RecordErrorKind::WriteFailed;
+}
+
+std::variant<RecordingFile, RecordError> CreateRecordingFile(const std::filesystem::path& folder,
+                                                             std::string_view station,
+                                                             std::string_view song,
+                                                             std::string_view extension) {
+  const std::string name = song.empty() ? NowText() : std::string(song);
+  for (int n = 1; n <= kMaxNameTries; ++n) {
+    std::string ending =
+        n == 1 ? std::string(extension) : " (" + std::to_string(n) + ")" + std::string(extension);
+    std::filesystem::path path = folder / RecordingFileName(station, name, ending, "Melodivanta");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return RecordingFile{fd, path};
+    if (errno != EEXIST) {
+      int error = errno;
+      return RecordError{
+          IsFullDisk(error) ? RecordErrorKind::DiskFull : RecordErrorKind::CannotCreate, path,
+          error};
+    }
+  }
+  return RecordError{RecordErrorKind::CannotCreate, folder / "", EEXIST};
+}
 
 std::string_view RecordErrorTextKey(RecordErrorKind kind) {
   switch (kind) {
@@ -241,36 +266,25 @@ bool Recorder::OpenFile(const std::uint8_t* start, std::size_t size) {
   if (container == RecordingContainer::Ogg && IsOpusStart(start, size)) {
     container = RecordingContainer::Opus;
   }
-  std::string extension(ExtensionOf(container));
-  std::string song = m_title.empty() ? NowText() : m_title;
-  for (int n = 1; n <= kMaxNameTries; ++n) {
-    std::string ending = n == 1 ? extension : " (" + std::to_string(n) + ")" + extension;
-    std::filesystem::path path =
-        m_folder / RecordingFileName(m_station, song, ending, "Melodivanta");
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (m_fd >= 0) {
-      m_path = path;
-      m_fileBytes = 0;
-      m_lastUnitStart.reset();
-      m_streamStart.reset();
-      m_streamBytes.clear();
-      m_files.push_back(path);
-      if (container == RecordingContainer::Mp3 && !m_title.empty()) {
-        std::string tag = Id3TitleTag(m_title);
-        if (!WriteBytes(tag.data(), tag.size())) return false;
-      }
-      m_audioStart = m_fileBytes;
-      return true;
-    }
-    if (errno != EEXIST) {
-      int error = errno;
-      Fail(IsFullDisk(error) ? RecordErrorKind::DiskFull : RecordErrorKind::CannotCreate, path,
-           error);
-      return false;
-    }
+  auto created = CreateRecordingFile(m_folder, m_station, m_title, ExtensionOf(container));
+  if (const auto* error = std::get_if<RecordError>(&created)) {
+    Fail(error->kind, error->path, error->error);
+    return false;
   }
-  Fail(RecordErrorKind::CannotCreate, m_folder / "", EEXIST);
-  return false;
+  auto& file = std::get<RecordingFile>(created);
+  m_fd = file.fd;
+  m_path = file.path;
+  m_fileBytes = 0;
+  m_lastUnitStart.reset();
+  m_streamStart.reset();
+  m_streamBytes.clear();
+  m_files.push_back(m_path);
+  if (container == RecordingContainer::Mp3 && !m_title.empty()) {
+    std::string tag = Id3TitleTag(m_title);
+    if (!WriteBytes(tag.data(), tag.size())) return false;
+  }
+  m_audioStart = m_fileBytes;
+  return true;
 }
 
 bool Recorder::WriteBytes(const void* data, std::size_t size) {
@@ -280,8 +294,7 @@ bool Recorder::WriteBytes(const void* data, std::size_t size) {
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       int error = written < 0 ? errno : ENOSPC;
-      Fail(IsFullDisk(error) ? RecordErrorKind::DiskFull : RecordErrorKind::WriteFailed, m_path,
-           error);
+      Fail(WriteErrorKind(error), m_path, error);
       return false;
     }
     p += written;

@@ -1,9 +1,10 @@
 #pragma once
 
 // Threads: Start, Stop and the queries run on the window's thread (or the tool's main thread);
-// OnDownload runs on the stream's network thread and OnTitle on a sync thread. One private lock
-// guards the whole state; the failure handler runs after it is released, on the thread that met
-// the failure.
+// OnDownload runs on the stream's network thread; OnTitle on the stream's sync thread (through
+// the player's title tap, never waiting for the window) or, in the tool, on the network thread.
+// One private lock guards the whole state; the failure handler runs after it is released, on
+// the thread that met the failure.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "playback/audio_library.h"
@@ -38,6 +40,24 @@ struct RecordError {
 
 // The language text key of the message that tells the user of an error.
 std::string_view RecordErrorTextKey(RecordErrorKind kind);
+// The error for the log: what failed, the system's text and the folder (never the file's name,
+// which holds a song's title).
+std::string DescribeForLog(const RecordError& error);
+// DiskFull for a full disk, quota or file size limit, else WriteFailed.
+RecordErrorKind WriteErrorKind(int error);
+
+// A new file of a recording, open for writing.
+struct RecordingFile {
+  int fd = -1;
+  std::filesystem::path path;
+};
+// Creates the file "Station - Song.ext" in `folder` (the start time stands for an unknown song),
+// never over an existing file: " (2)" and on come before the extension. The error is
+// CannotCreate or DiskFull.
+std::variant<RecordingFile, RecordError> CreateRecordingFile(const std::filesystem::path& folder,
+                                                             std::string_view station,
+                                                             std::string_view song,
+                                                             std::string_view extension);
 
 struct RecordingRequest {
   std::filesystem::path folder;  // created when missing

@@ -44,8 +44,8 @@ void StationPlayer::StopAndFree() {
 
 void StationPlayer::Open(const std::string& address) {
   JoinEnded();
-  OpeningSetup setup{&m_audio, &m_window, m_bridge, m_bridge->Begin(), m_bufferingPause,
-                     m_wrapDownload};
+  OpeningSetup setup{&m_audio,         &m_window,      m_bridge,  m_bridge->Begin(),
+                     m_bufferingPause, m_wrapDownload, m_titleTap};
   auto ended = std::make_shared<std::atomic<bool>>(false);
   m_workers.push_back({std::thread([setup, address, ended] {
                          OpenStreamWorker(setup, address);

@@ -10,6 +10,7 @@
 
 #include "playback/audio_library.h"
 #include "playback/playback_window.h"
+#include "playback/stream_meta.h"
 #include "playback/window_bridge.h"
 
 namespace mv {
@@ -49,6 +50,8 @@ class StationPlayer {
   void SetDownloadWrap(std::function<DownloadProc(DownloadProc)> wrap) {
     m_wrapDownload = std::move(wrap);
   }
+  // Every later opening hands its stream's titles to `tap` on the stream's sync thread.
+  void SetTitleTap(TitleTap tap) { m_titleTap = std::move(tap); }
 
  private:
   struct Worker {
@@ -62,6 +65,7 @@ class StationPlayer {
   std::shared_ptr<WindowBridge> m_bridge;
   std::chrono::milliseconds m_bufferingPause{10};
   std::function<DownloadProc(DownloadProc)> m_wrapDownload;
+  TitleTap m_titleTap;
   std::list<Worker> m_workers;
 };
 

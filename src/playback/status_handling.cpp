@@ -15,6 +15,10 @@ std::string TitleOf(const std::string& station, const std::string& song) {
 
 }  // namespace
 
+std::string ShownSongTitle(std::string_view streamText) {
+  return TrimTrailingBlanks(Utf8Left(OutsideTextToUtf8(streamText), kSongTitleLength));
+}
+
 std::string BufferingLine(const std::string& format, std::uint32_t percent) {
   std::string line;
   bool numbered = false;
@@ -62,7 +66,7 @@ void HandleStatusReport(const StatusReport& report, const ReportInputs& inputs,
       break;
     case kStatusTitleAlias:
     case kStatusTitle:
-      names.SongTitle = TrimTrailingBlanks(Utf8Left(text, kSongTitleLength));
+      names.SongTitle = ShownSongTitle(report.Text() ? *report.Text() : std::string());
       if (!names.SongTitle.empty()) {
         lines.SetSongLine(names.SongTitle);
         lines.PublishNowPlaying(inputs.station.StationName, names.SongTitle);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "catalogue/current_station.h"
 #include "lang/language_texts.h"
@@ -39,6 +40,10 @@ struct ReportInputs {
 // UTF-8 when they are, else as code page 1254.
 void HandleStatusReport(const StatusReport& report, const ReportInputs& inputs,
                         ReportedNames& names, PlaybackLines& lines);
+
+// A song title from the stream as the song line shows it: UTF-8 (else code page 1254), at most
+// 58 characters, without trailing blanks; empty when it names no song.
+std::string ShownSongTitle(std::string_view streamText);
 
 // A buffering line from a language's format: the first "%d" takes the percentage, "%%" is "%".
 std::string BufferingLine(const std::string& format, std::uint32_t percent);

@@ -6,6 +6,7 @@
 
 #include "base/text_trim.h"
 #include "lang/text_util.h"
+#include "playback/status_handling.h"
 #include "playback/stream_text.h"
 
 namespace mv {
@@ -106,6 +107,13 @@ bool StreamContext::Send(StatusReport report) const {
   return bridge->Call(opening, [&] { window->PlaybackStatusMessage(report); });
 }
 
+bool StreamContext::SendTitle(const std::string& title) const {
+  if (titleTap && bridge->IsCurrent(opening)) {
+    if (std::string shown = ShownSongTitle(title); !shown.empty()) titleTap(shown);
+  }
+  return Send({kStatusTitle, title});
+}
+
 std::int32_t StreamBitRate(AudioLibrary& audio, AudioHandle handle) {
   std::string rate;
   if (auto icy = audio.ChannelGetTags(handle, BASS_TAG_ICY)) {
@@ -171,7 +179,7 @@ void StreamMetaHandler(const std::shared_ptr<const StreamContext>& stream) {
     for (const std::string& line : audio.ChannelGetTags(stream->handle, BASS_TAG_WMA_META)
                                        .value_or(std::vector<std::string>{})) {
       if (auto title = TagValue(line, "title")) {
-        stream->Send({kStatusTitle, *title});
+        stream->SendTitle(*title);
         return;
       }
     }
@@ -183,13 +191,13 @@ void StreamMetaHandler(const std::shared_ptr<const StreamContext>& stream) {
     // handler it is registered for on a new logical stream could never show one.
     if (auto comments = audio.ChannelGetTags(stream->handle, BASS_TAG_OGG)) {
       if (auto title = OggTitleOf(*comments)) {
-        stream->Send({kStatusTitle, *title});
+        stream->SendTitle(*title);
       }
     }
     return;
   }
   if (auto title = StreamTitleOf(*metadata)) {
-    stream->Send({kStatusTitle, *title});
+    stream->SendTitle(*title);
   }
 }
 

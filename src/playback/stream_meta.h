@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,9 +11,15 @@
 
 namespace mv {
 
+// Takes each song title of the current opening on the stream's sync thread, as the song line
+// will show it (ShownSongTitle), before the window hears of it: the recorder cuts its files at
+// the stream's pace, however busy the window's thread is.
+using TitleTap = std::function<void(const std::string& title)>;
+
 // One opened stream as its handlers see it: the audio library, the window and the bridge, the
-// opening it belongs to and whether it carries WMA header tags. Every report of the handlers
-// goes through the bridge under that opening, so a superseded stream reaches nothing.
+// opening it belongs to, whether it carries WMA header tags and who else takes its titles.
+// Every report of the handlers goes through the bridge under that opening, so a superseded
+// stream reaches nothing.
 struct StreamContext {
   AudioLibrary* audio = nullptr;
   PlaybackWindow* window = nullptr;
@@ -20,9 +27,12 @@ struct StreamContext {
   Opening opening = 0;
   AudioHandle handle = 0;
   bool isWma = false;
+  TitleTap titleTap;  // may be empty
 
   // Sends a report to the window; false when it was dropped.
   bool Send(StatusReport report) const;
+  // Hands a title of the stream to the tap, then sends it to the window.
+  bool SendTitle(const std::string& title) const;
 };
 
 // The stream's bit rate in kbit/s: from the "icy-br" (or HTTP "ice-bitrate") line, else the

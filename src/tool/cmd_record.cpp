@@ -1,6 +1,7 @@
 // Records a station without a window: the engine's own HTTP input and ICY demultiplexer hand the
 // station's bytes and titles to the program's Recorder, exactly as the download callback does
-// while a station plays. Prints each file it wrote, one per line.
+// while a station plays; an HLS station (an .m3u8 address, or an answer of an HLS type) goes to
+// the HLS recorder, as in the window. Prints each file it wrote, one per line.
 
 #include <atomic>
 #include <chrono>
@@ -11,9 +12,12 @@
 
 #include "base/log.h"
 #include "lang/utf8.h"
+#include "playback/engine/hls_recorder.h"
 #include "playback/engine/http_connection.h"
 #include "playback/engine/icy_demux.h"
 #include "playback/engine/ogg_title_scanner.h"
+#include "playback/engine/playlist_answer.h"
+#include "playback/engine/stream_address.h"
 #include "playback/recorder.h"
 #include "playback/recording_names.h"
 #include "playback/stream_text.h"
@@ -39,6 +43,47 @@ std::string Describe(const RecordError& error) {
   return {};
 }
 
+bool IsHls(const std::string& url, const std::string& contentType) {
+  return engine::DetectPlaylist(engine::MediaType(contentType), engine::LowerPath(url), "") ==
+         engine::PlaylistKind::Hls;
+}
+
+// Waits until `ended` or the seconds passed.
+void WaitFor(double seconds, const std::function<bool()>& ended) {
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  while (!ended() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// The files written and the error that ended the recording, as the command reports them.
+int Report(Context& ctx, const std::vector<std::filesystem::path>& files,
+           const std::optional<RecordError>& error, const std::string& url,
+           const engine::HttpResult& result) {
+  for (const std::filesystem::path& file : files) ctx.out << file.string() << '\n';
+  if (error) {
+    ctx.err << "melodivanta-tool: " << Describe(*error) << '\n';
+    return 1;
+  }
+  if (files.empty()) {
+    ctx.err << "melodivanta-tool: " << AddressForLog(url) << " gave no audio to record (error "
+            << result.error << ", status " << result.code << ")\n";
+    return 1;
+  }
+  return 0;
+}
+
+int RecordHls(Context& ctx, const std::string& url, double seconds, const RecordingRequest& request) {
+  engine::HlsRecorder recorder;
+  if (auto refused = recorder.Start(url, request)) {
+    return Report(ctx, {}, refused, url, {engine::HttpEnd::Closed});
+  }
+  WaitFor(seconds, [&] { return !recorder.IsRecording(); });
+  recorder.Stop();
+  return Report(ctx, recorder.Files(), recorder.LastError(), url, {engine::HttpEnd::Closed});
+}
+
 }  // namespace
 
 int RunRecord(Context& ctx) {
@@ -55,7 +100,17 @@ int RunRecord(Context& ctx) {
     throw UsageError{"no home folder: name the folder with -o DIR"};
   }
 
+  const std::string& url = args.positional().front();
+  const auto started = std::chrono::steady_clock::now();
+  auto secondsLeft = [&] {
+    return seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                         .count();
+  };
+  std::optional<std::string> station = args.value("name");
+  if (IsHls(url, "")) return RecordHls(ctx, url, seconds, {folder, station.value_or(""), "", ""});
+
   Recorder recorder;
+  std::optional<std::string> hls;  // the address of an HLS index the answer turned out to be
   std::unique_ptr<engine::IcyDemux> demux;
   std::unique_ptr<engine::OggTitleScanner> oggTitles;
   std::optional<RecordError> refused;
@@ -63,9 +118,13 @@ int RunRecord(Context& ctx) {
   engine::HttpConnection connection(stop, kTimeoutMs);
   engine::HttpConnection::Events events;
   events.onAnswer = [&](const engine::HttpAnswer& answer) {
-    std::string station =
-        args.value("name").value_or(OutsideTextToUtf8(StationNameOf(answer.lines)));
-    refused = recorder.Start({folder, station, answer.contentType, ""});
+    if (!station) station = OutsideTextToUtf8(StationNameOf(answer.lines));
+    const std::string& answered = answer.url.empty() ? url : answer.url;
+    if (IsHls(answered, answer.contentType)) {
+      hls = answered;
+      return false;
+    }
+    refused = recorder.Start({folder, *station, answer.contentType, ""});
     if (refused) return false;
     if (ContainerForMediaType(answer.contentType) == RecordingContainer::Ogg) {
       // An Ogg station's titles are the comments of its chained streams, as the player reads them.
@@ -92,31 +151,16 @@ int RunRecord(Context& ctx) {
   std::atomic<bool> ended{false};
   engine::HttpResult result{engine::HttpEnd::Closed};
   std::thread network([&] {
-    result = connection.Run(args.positional().front(), events);
+    result = connection.Run(url, events);
     ended = true;
   });
-  auto deadline = std::chrono::steady_clock::now() +
-                  std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
-  while (!ended && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  WaitFor(seconds, [&] { return ended.load(); });
   stop = true;
   connection.Wake();
   network.join();
   recorder.Stop();
-
-  for (const std::filesystem::path& file : recorder.Files()) ctx.out << file.string() << '\n';
-  if (std::optional<RecordError> error = refused ? refused : recorder.LastError()) {
-    ctx.err << "melodivanta-tool: " << Describe(*error) << '\n';
-    return 1;
-  }
-  if (recorder.Files().empty()) {
-    ctx.err << "melodivanta-tool: " << AddressForLog(args.positional().front())
-            << " gave no audio to record (error " << result.error << ", status " << result.code
-            << ")\n";
-    return 1;
-  }
-  return 0;
+  if (hls) return RecordHls(ctx, *hls, secondsLeft(), {folder, station.value_or(""), "", ""});
+  return Report(ctx, recorder.Files(), refused ? refused : recorder.LastError(), url, result);
 }
 
 }  // namespace mv::tool

@@ -23,6 +23,7 @@
 #include "lang/language_texts.h"
 #include "playback/audio_library.h"
 #include "playback/flash_control.h"
+#include "playback/hls_recording.h"
 #include "playback/radio_player.h"
 #include "visual/listening_clock.h"
 #include "visual/osc_vis.h"
@@ -94,6 +95,8 @@ struct MainWindowServices {
   SongNotifier* notifier = nullptr;
   // The file dialogs of the favourites' export and import; none given: Qt's.
   StationListFiles* stationListFiles = nullptr;
+  // The recording of HLS stations; none given: they cannot be recorded.
+  HlsRecordingFactory createHlsRecording;
 };
 
 struct MainWindowSetup {

@@ -46,7 +46,8 @@ void TfrmMain::CreateListeningExtras() {
       m_setup.paths.HistoryFile(),
       RecordingFolder(ProcessEnvironment()).value_or(std::filesystem::path()),
       this,
-      [] { return static_cast<std::int64_t>(std::time(nullptr)); }};
+      [] { return static_cast<std::int64_t>(std::time(nullptr)); },
+      m_services.createHlsRecording};
   ListeningHooks hooks{[this](float gain) {
                          m_sleepGain = gain;
                          m_player->SetVolume(VolumeOfBar(m_bar->sndBar()->value()) * gain);
@@ -55,6 +56,7 @@ void TfrmMain::CreateListeningExtras() {
   m_extras = new ListeningExtras(std::move(setup), std::move(hooks), this);
   m_player->SetDownloadWrap(
       [extras = m_extras](DownloadProc proc) { return extras->WrapDownload(std::move(proc)); });
+  m_player->SetTitleTap(m_extras->RecorderTitles());
   m_extras->LoadHistory();
 
   const Config& config = m_setup.config;
@@ -62,6 +64,7 @@ void TfrmMain::CreateListeningExtras() {
                            [this] { return m_player->Stream(); },
                            [this] { return m_player->StreamPlaying(); },
                            [this] { return m_player->Station().StationName; },
+                           [this] { return m_player->OpenedAddress(); },
                            {QFavorilerim, config.scrambleKeys(), m_setup.paths.FavouritesFile()},
                            [this] { QFavorilerim.first(); }};
   ListeningActions actions = m_extras->MenuActions(std::move(sources));

@@ -30,12 +30,25 @@ ListeningExtras::ListeningExtras(Setup setup, ListeningHooks hooks, QObject* par
   m_recorder = std::make_shared<Recorder>([self = QPointer(this)](const RecordError& error) {
     PostTo(self, [error](ListeningExtras& extras) { extras.RecordingFailed(error); });
   });
+  if (m_setup.createHlsRecording) {
+    m_hls = m_setup.createHlsRecording(
+        [self = QPointer(this)](const std::optional<RecordError>& error) {
+          PostTo(self, [error](ListeningExtras& extras) {
+            if (error) {
+              extras.RecordingFailed(*error);
+            } else {
+              extras.ShowRecordingState();
+            }
+          });
+        });
+  }
   m_sleepPoll.setInterval(kSleepPollMs);
   connect(&m_sleepPoll, &QTimer::timeout, this, &ListeningExtras::PollSleep);
 }
 
 ListeningExtras::~ListeningExtras() {
   m_recorder->Stop();
+  if (m_hls) m_hls->Stop();
 }
 
 void ListeningExtras::LoadHistory() {
@@ -98,7 +111,7 @@ ListeningActions ListeningExtras::MenuActions(ListeningSources sources) {
         if (IsRecording()) {
           StopRecording();
         } else {
-          StartRecording(shared->audio, shared->stream(), shared->station());
+          StartRecording(shared->audio, shared->stream(), shared->station(), shared->address());
         }
       },
       [this] { return Sleep(); },
@@ -137,8 +150,15 @@ DownloadProc ListeningExtras::WrapDownload(DownloadProc inner) {
   };
 }
 
+TitleTap ListeningExtras::RecorderTitles() const {
+  return [recorder = m_recorder, hls = m_hls](const std::string& title) {
+    recorder->OnTitle(title);
+    if (hls) hls->OnTitle(title);
+  };
+}
+
 void ListeningExtras::ShowRecordingState() {
-  const bool recording = m_recorder->IsRecording();
+  const bool recording = IsRecording();
   if (recording != m_shownRecording) {
     m_shownRecording = recording;
     emit RecordingChanged(recording);
@@ -146,11 +166,14 @@ void ListeningExtras::ShowRecordingState() {
 }
 
 bool ListeningExtras::StartRecording(AudioLibrary& audio, AudioHandle handle,
-                                     const std::string& station) {
+                                     const std::string& station, const std::string& address) {
   const auto lines = audio.ChannelGetTags(handle, BASS_TAG_HTTP);
   const std::string contentType = lines ? ContentTypeOf(*lines) : std::string();
   const std::string title = station == m_lastStation ? m_lastTitle : std::string();
-  if (auto refused = m_recorder->Start({m_setup.recordingsFolder, station, contentType, title})) {
+  const RecordingRequest request{m_setup.recordingsFolder, station, contentType, title};
+  const bool direct = !lines && !audio.ChannelGetTags(handle, BASS_TAG_ICY);
+  if (auto refused =
+          direct && m_hls ? m_hls->Start(address, request) : m_recorder->Start(request)) {
     // The recorder logged why.
     m_setup.messages.Show(m_setup.owner, m_setup.texts.Text(RecordErrorTextKey(refused->kind)),
                           MessageBoxes::Icon::kError);
@@ -163,6 +186,7 @@ bool ListeningExtras::StartRecording(AudioLibrary& audio, AudioHandle handle,
 
 void ListeningExtras::StopRecording() {
   m_recorder->Stop();
+  if (m_hls) m_hls->Stop();
   ShowRecordingState();
 }
 
@@ -210,7 +234,6 @@ void ListeningExtras::TitleShown(const std::string& station, const std::string& 
   }
   m_lastStation = station;
   m_lastTitle = title;
-  m_recorder->OnTitle(title);
   m_sleep.OnSongChanged();
   if (ShouldNotifySong(context)) {
     m_setup.notifier.SongChanged(station, title);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Threads: everything runs on the window's thread except the download callback WrapDownload
-// gives, which runs on the stream's network thread and reaches only the recorder (which has a
-// lock of its own); a recording's failure met there comes back to the window's thread queued.
+// gives, which runs on the stream's network thread, and the title tap RecorderTitles gives, which
+// runs on the stream's sync thread; both reach only the recorder (which has a lock of its own).
+// A recording's failure met there comes back to the window's thread queued.
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +23,9 @@
 #include "integrations/song_notifier.h"
 #include "lang/language_texts.h"
 #include "playback/audio_library.h"
+#include "playback/hls_recording.h"
 #include "playback/recorder.h"
+#include "playback/stream_meta.h"
 #include "visual/tick_clock.h"
 #include "window/listening_menu.h"
 #include "window/message_boxes.h"
@@ -52,13 +55,15 @@ struct ListeningSources {
   std::function<AudioHandle()> stream;   // RadioPlayer::Stream
   std::function<bool()> streamPlays;     // RadioPlayer::StreamPlaying
   std::function<std::string()> station;  // the current station's name, UTF-8
+  std::function<std::string()> address;  // the address opened, RadioPlayer::OpenedAddress
   FavouritesAccess favourites;
   std::function<void()> favouritesAdded;  // an import added stations: the page shows them
 };
 
 // The additions to listening that the window owns: the recorder, the sleep timer, the song
 // history and the song notifications. The window tells it each title it shows and hands its
-// download callback to the stream's creation; it tells the window when to fade and stop.
+// download callback and title tap to the stream's creation; it tells the window when to fade and
+// stop.
 class ListeningExtras final : public QObject {
   Q_OBJECT
 
@@ -73,6 +78,8 @@ class ListeningExtras final : public QObject {
     QWidget* owner = nullptr;                // the messages' parent
     // Seconds since 1970 for the history's entries.
     std::function<std::int64_t()> wallClock;
+    // The recording of HLS stations; none given: they cannot be recorded.
+    HlsRecordingFactory createHlsRecording;
   };
   // How often the sleep timer is asked for its fade while it runs.
   static constexpr int kSleepPollMs = 250;
@@ -87,13 +94,19 @@ class ListeningExtras final : public QObject {
   // The download callback for StreamCreateURL: `inner` first, then the recorder.
   // The download's end, which ends a recording, is told by RecordingChanged.
   DownloadProc WrapDownload(DownloadProc inner);
+  // The player's title tap: the recorder takes each title on the stream's sync thread, so its
+  // cut follows the stream, not the window.
+  TitleTap RecorderTitles() const;
 
-  // Starts recording the stream `handle` of `audio`, named after `station`, with the last title
-  // shown of that station as the first file's. Its type comes from the answer's Content-Type.
-  // False, with the message shown, when it cannot be recorded.
-  bool StartRecording(AudioLibrary& audio, AudioHandle handle, const std::string& station);
+  // Starts recording the stream `handle` of `audio`, opened from `address`, named after
+  // `station`, with the last title shown of that station as the first file's. Its type comes
+  // from the answer's Content-Type; a stream FFmpeg opened straight from its address (no answer
+  // of the player's: HLS) goes to the HLS recording, which reads the address itself. False, with
+  // the message shown, when it cannot be recorded.
+  bool StartRecording(AudioLibrary& audio, AudioHandle handle, const std::string& station,
+                      const std::string& address);
   void StopRecording();
-  bool IsRecording() const { return m_recorder->IsRecording(); }
+  bool IsRecording() const { return m_recorder->IsRecording() || (m_hls && m_hls->IsRecording()); }
 
   // Writes the favourites to `file` as M3U or PLS; a failure is told.
   void ExportFavourites(const FavouritesAccess& favourites, const std::string& file,
@@ -112,8 +125,9 @@ class ListeningExtras final : public QObject {
   std::string SleepText() const { return SleepTimerText(m_sleep, m_setup.texts); }
 
   // The window shows `title` of `station` on the song line (it may tell the same one again):
-  // the history keeps it, the recording starts its next file, the sleep timer's song ends and,
-  // where `context` allows, the desktop is notified.
+  // the history keeps it, the sleep timer's song ends and, where `context` allows, the desktop
+  // is notified. A recording that starts later is named after it; the recording's own cuts come
+  // through RecorderTitles.
   void TitleShown(const std::string& station, const std::string& title,
                   const SongNoticeContext& context);
 
@@ -138,6 +152,7 @@ class ListeningExtras final : public QObject {
   ListeningHooks m_hooks;
   SongHistory m_history;
   std::shared_ptr<Recorder> m_recorder;
+  std::shared_ptr<HlsRecording> m_hls;  // may be null
   SleepTimer m_sleep;
   QTimer m_sleepPoll;
   float m_gain = 1.0F;

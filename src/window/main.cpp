@@ -13,6 +13,7 @@
 #include "desktop/song_notifier.h"
 #include "integrations/about_texts.h"
 #include "playback/engine/audio_engine.h"
+#include "playback/engine/hls_recorder.h"
 #include "playback/flash_control_engine.h"
 #include "visual/tick_clock.h"
 #include "window/application.h"
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
   };
   mv::DbusSongNotifier notifier;
   services.notifier = &notifier;
+  services.createHlsRecording = [](mv::RecordingEndHandler onEnd) {
+    return std::make_unique<mv::engine::HlsRecorder>(std::move(onEnd));
+  };
   services.createFlash = [&setup] {
     return mv::CreateFlashControl(setup.config.audioDevice, setup.config.serviceHost);
   };

@@ -24,8 +24,9 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
       {"laMSNSecim", "aMSNSecim", "Şarkı bilgilerini Messenger'e gönder"},
       {"laUstteGoster", "aUstteGoster", "Programı her zaman pencerelerin üzerinde tut"},
       {"laGorevCubugundaGoster", "aGorevCubugundaGoster", "Görev çubuğunda göster"},
+      {"laBildirimGoster", "aBildirimGoster", "Şarkı değişince bildirim göster"},
   };
-  std::array<DropDownList*, kOptionCount + 1> lists{};
+  std::array<DropDownList*, kRowCount> lists{};
   int top = 12;
   for (std::size_t i = 0; i < lists.size(); ++i) {
     const Row& row = kRows[i];
@@ -45,6 +46,7 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   }
   m_aDilSecim = lists[0];
   m_options = {lists[1], lists[2], lists[3], lists[4]};
+  m_aBildirimGoster = lists[5];
 
   auto closeUp = [this](DropDownList* list, void (SettingsPage::*handler)()) {
     connect(list, &DropDownList::closedUp, this,
@@ -55,10 +57,11 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   closeUp(aMSNSecim(), &SettingsPage::aMSNSecimPropertiesCloseUp);
   closeUp(aUstteGoster(), &SettingsPage::aUstteGosterPropertiesCloseUp);
   closeUp(aGorevCubugundaGoster(), &SettingsPage::aGorevCubugundaGosterPropertiesCloseUp);
+  closeUp(m_aBildirimGoster, &SettingsPage::aBildirimGosterPropertiesCloseUp);
 }
 
 std::vector<QWidget*> SettingsPage::TabOrder() const {
-  return {m_aDilSecim, m_options[0], m_options[1], m_options[2], m_options[3]};
+  return {m_aDilSecim, m_options[0], m_options[1], m_options[2], m_options[3], m_aBildirimGoster};
 }
 
 void SettingsPage::AddLanguages(const std::vector<std::string>& names) {
@@ -78,7 +81,7 @@ void SettingsPage::ShowLanguage(const std::string& name) {
 }
 
 void SettingsPage::ApplyTexts(const LanguageTexts& texts) {
-  static constexpr const char* kLabelKeys[] = {"025", "026", "027", "028", "029"};
+  static constexpr const char* kLabelKeys[] = {"025", "026", "027", "028", "029", "089"};
   for (std::size_t i = 0; i < m_labels.size(); ++i) {
     // An empty text keeps the caption.
     QString text = QString::fromStdString(texts.Text(kLabelKeys[i]));
@@ -88,12 +91,19 @@ void SettingsPage::ApplyTexts(const LanguageTexts& texts) {
 }
 
 void SettingsPage::RebuildOptionLists(const LanguageTexts& texts) {
-  for (int i = 0; i < kOptionCount; ++i) {
-    m_options[i]->clear();
-    m_options[i]->addItem(QString::fromStdString(texts.FirstChoiceText()));
-    m_options[i]->addItem(QString::fromStdString(texts.SecondChoiceText()));
-    m_options[i]->setCurrentIndex(m_optionTags[i]);
-  }
+  auto rebuild = [&texts](DropDownList* list, int tag) {
+    list->clear();
+    list->addItem(QString::fromStdString(texts.FirstChoiceText()));
+    list->addItem(QString::fromStdString(texts.SecondChoiceText()));
+    list->setCurrentIndex(tag);
+  };
+  for (int i = 0; i < kOptionCount; ++i) rebuild(m_options[i], m_optionTags[i]);
+  rebuild(m_aBildirimGoster, m_notificationTag);
+}
+
+void SettingsPage::ShowNotifications(bool on) {
+  m_notificationTag = on ? kYes : kNo;
+  if (m_aBildirimGoster->count() > 0) m_aBildirimGoster->setCurrentIndex(m_notificationTag);
 }
 
 std::optional<TSettingsRecord> SettingsPage::ReadStored(const std::string& file) {
@@ -140,6 +150,11 @@ void SettingsPage::aUstteGosterPropertiesCloseUp() {
 void SettingsPage::aGorevCubugundaGosterPropertiesCloseUp() {
   m_optionTags[kTaskbar] = aGorevCubugundaGoster()->currentIndex();
   m_actions.store();
+}
+
+void SettingsPage::aBildirimGosterPropertiesCloseUp() {
+  m_notificationTag = m_aBildirimGoster->currentIndex();
+  m_actions.switchNotifications(m_notificationTag == kYes);
 }
 
 }  // namespace mv

@@ -28,12 +28,16 @@ struct SettingsActions {
   std::function<void(int index)> applyStayOnTop;
   // The messenger option changed: `off` withdraws the song from the messenger's line.
   std::function<void(bool off)> switchMessenger;
+  // The song notification option changed: keeps it in the configuration file and uses it.
+  std::function<void(bool on)> switchNotifications;
   // Shows the text of a failure that ends a handler.
   std::function<void(const std::string&)> showError;
 };
 
-// The "Ayarlar" page: the language list and the four yes/no option lists with their labels,
-// their close-up handlers, and the part of the settings record they stand for.
+// The "Ayarlar" page: the language list and the five yes/no option lists with their labels,
+// their close-up handlers, and the part of the settings record the first four stand for. The
+// fifth, the song notifications, is kept in the configuration file instead: the record has no
+// room for it.
 class SettingsPage final : public QWidget {
   Q_OBJECT
 
@@ -50,6 +54,8 @@ class SettingsPage final : public QWidget {
   DropDownList* aUstteGoster() const { return m_options[kStayOnTop]; }
   QLabel* laGorevCubugundaGoster() const { return m_labels[4]; }
   DropDownList* aGorevCubugundaGoster() const { return m_options[kTaskbar]; }
+  QLabel* laBildirimGoster() const { return m_labels[5]; }
+  DropDownList* aBildirimGoster() const { return m_aBildirimGoster; }
   // The lists top to bottom, as Tab walks them.
   std::vector<QWidget*> TabOrder() const;
 
@@ -61,6 +67,8 @@ class SettingsPage final : public QWidget {
   void ApplyTexts(const LanguageTexts& texts);
   // The stored choice of an option list, as the window started with it.
   int StoredOption(OptionList list) const { return m_optionTags[list]; }
+  // The notification list shows the configuration's choice (off unless asked for).
+  void ShowNotifications(bool on);
 
   // Reads the settings file; the option lists take its choices. Nothing when it is unreadable.
   std::optional<TSettingsRecord> ReadStored(const std::string& file);
@@ -74,15 +82,21 @@ class SettingsPage final : public QWidget {
   void aMSNSecimPropertiesCloseUp();
   void aUstteGosterPropertiesCloseUp();
   void aGorevCubugundaGosterPropertiesCloseUp();
+  void aBildirimGosterPropertiesCloseUp();
 
  private:
   void RebuildOptionLists(const LanguageTexts& texts);
 
+  // The language list, the record's four options and the notification option.
+  static constexpr std::size_t kRowCount = kOptionCount + 2;
+
   SettingsActions m_actions;
-  std::array<QLabel*, kOptionCount + 1> m_labels{};
+  std::array<QLabel*, kRowCount> m_labels{};
   DropDownList* m_aDilSecim = nullptr;
   std::array<DropDownList*, kOptionCount> m_options{};
   OptionIndexes m_optionTags{};
+  DropDownList* m_aBildirimGoster = nullptr;
+  int m_notificationTag = kNo;
   std::string m_languageInUse;
 };
 

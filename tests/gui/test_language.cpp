@@ -28,7 +28,7 @@ TEST_F(LanguageTest, EveryKeyReachesItsControl) {
   const char* keys[] = {"001", "002", "003", "004", "005", "007", "008", "009", "010",
                         "011", "012", "023", "024", "025", "026", "027", "028", "029",
                         "030", "031", "032", "034", "035", "037", "038", "039", "040",
-                        "041", "042", "043", "044", "045", "046", "047", "048"};
+                        "041", "042", "043", "044", "045", "046", "047", "048", "089"};
   for (const char* key : keys) {
     file += std::string(key) + "=T" + key + "\n";
   }
@@ -58,6 +58,8 @@ TEST_F(LanguageTest, EveryKeyReachesItsControl) {
   EXPECT_EQ(text(window.Settings().laMSNSecim()), "T027");
   EXPECT_EQ(text(window.Settings().laUstteGoster()), "T028");
   EXPECT_EQ(text(window.Settings().laGorevCubugundaGoster()), "T029");
+  EXPECT_EQ(text(window.Settings().laBildirimGoster()), "T089");
+  EXPECT_EQ(window.Settings().aBildirimGoster()->itemText(0).toStdString(), "T030");
   EXPECT_EQ(window.Settings().aMSNSecim()->itemText(0).toStdString(), "T030");
   EXPECT_EQ(window.Settings().aMSNSecim()->itemText(1).toStdString(), "T031");
   EXPECT_EQ(text(window.Pages().lWebSayfasi()), "T032");

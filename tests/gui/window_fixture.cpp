@@ -130,6 +130,7 @@ TfrmMain& WindowTest::Create(std::vector<std::string> arguments) {
   MainWindowServices services = m_edges.Services(m_audio);
   services.streamOpener = &m_streams;
   services.messenger = &m_messenger;
+  services.notifier = &m_notifier;
   if (m_realCatalogueUpdate) services.catalogueUpdater = nullptr;
   MainWindowSetup setup = SetupInFolder(m_data.path());
   setup.config = m_config;

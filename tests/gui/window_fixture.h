@@ -10,6 +10,7 @@
 
 #include "fakes/fake_audio_library.h"
 #include "fakes/fake_messenger_window.h"
+#include "fakes/fake_song_notifier.h"
 #include "fakes/fake_window_edges.h"
 #include "unit/temp_folder.h"
 #include "window/frmmain.h"
@@ -51,6 +52,7 @@ class WindowTest : public ::testing::Test {
   FakeWindowEdges m_edges;
   FakeStreamOpener m_streams;
   FakeMessengerWindow m_messenger;
+  FakeSongNotifier m_notifier;
   Config m_config;
   // The window's own station pages update the catalogue instead of the fake updater.
   bool m_realCatalogueUpdate = false;

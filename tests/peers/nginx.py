@@ -43,19 +43,21 @@ class Nginx(Peer):
     redirects: path -> absolute address answered with 302.
     rtmp: also an RTMP server (application "live"); publish: ffmpeg publishes live/test to it
     with AAC of the tone, and start waits until nginx lists it as publishing.
-    hls: ffmpeg writes a live HLS stream of the tone (AAC in MPEG-TS) at hls_url.
+    hls: ffmpeg writes a live HLS stream of the tone (AAC in MPEG-TS) at hls_url; with
+    hls_fmp4 its segments are fragmented MP4 instead.
     """
 
     kind = "nginx"
 
     def __init__(self, files=None, redirects=None, rtmp=False, publish=True, hls=False,
-                 folder=None, detach=False):
+                 folder=None, detach=False, hls_fmp4=False):
         super().__init__(folder, detach)
         self.files = dict(files or {})
         self.redirects = dict(redirects or {})
         self.rtmp = rtmp
         self.publish = rtmp and publish
         self.hls = hls
+        self.hls_fmp4 = hls_fmp4
         self.port = None
         self.rtmp_port = None
 
@@ -134,7 +136,8 @@ class Nginx(Peer):
             os.chmod(os.path.dirname(playlist), 0o755)
             self.processes.append(spawn("ffmpeg hls", TONE_INPUT + [
                 "-c:a", "aac", "-b:a", "128k", "-f", "hls", "-hls_time", "1", "-hls_list_size", "6",
-                "-hls_flags", "delete_segments+temp_file", playlist],
+                "-hls_flags", "delete_segments+temp_file",
+                *(["-hls_segment_type", "fmp4"] if self.hls_fmp4 else []), playlist],
                 self.path("hls.log"), self.detach))
             wait_until("HLS segments", lambda: self._hls_segments(playlist) >= HLS_READY_SEGMENTS,
                        self.processes)

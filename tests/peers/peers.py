@@ -2,7 +2,7 @@
 """Starts and stops the test servers for programs that are not Python (C++ tests, benchmarks).
 
   peers.py start icecast --dir D [--mounts mp3,aac,ogg,full]
-  peers.py start nginx --dir D [--rtmp] [--no-publish] [--hls] [--playlists-for URL]
+  peers.py start nginx --dir D [--rtmp] [--no-publish] [--hls [--hls-fmp4]] [--playlists-for URL]
                                [--redirect PATH=URL]
   peers.py start silent --dir D
   peers.py start closed --dir D
@@ -62,7 +62,7 @@ def start(args):
         files = playlists(args.playlists_for) if args.playlists_for else {}
         redirects = dict(r.split("=", 1) for r in args.redirect)
         peer = Nginx(files, redirects, args.rtmp, not args.no_publish, args.hls, where,
-                     detach=True)
+                     detach=True, hls_fmp4=args.hls_fmp4)
     elif args.kind == "silent":
         peer = SilentServer(where, detach=True)
     else:
@@ -124,6 +124,7 @@ def main():
     p.add_argument("--rtmp", action="store_true")
     p.add_argument("--no-publish", action="store_true")
     p.add_argument("--hls", action="store_true")
+    p.add_argument("--hls-fmp4", action="store_true", help="fragmented MP4 segments")
     p.add_argument("--playlists-for", metavar="URL")
     p.add_argument("--redirect", action="append", default=[], metavar="PATH=URL")
     p.set_defaults(run=start)

@@ -13,11 +13,8 @@ struct ToolResult {
   std::string out;
 };
 
-// Runs melodivanta-tool (path in $MV_TOOL) with a shell argument string and collects its output.
-inline ToolResult RunTool(const std::string& arguments) {
-  const char* tool = std::getenv("MV_TOOL");
-  std::string command =
-      std::string(tool != nullptr ? tool : "melodivanta-tool") + " " + arguments + " 2>/dev/null";
+// Runs a whole shell command line; its exit status and what it wrote to the pipe.
+inline ToolResult RunPiped(const std::string& command) {
   ToolResult result{-1, {}};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -27,6 +24,23 @@ inline ToolResult RunTool(const std::string& arguments) {
   int status = ::pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+// Runs melodivanta-tool (path in $MV_TOOL) with a shell argument string and collects its output.
+inline ToolResult RunTool(const std::string& arguments) {
+  const char* tool = std::getenv("MV_TOOL");
+  return RunPiped(std::string(tool != nullptr ? tool : "melodivanta-tool") + " " + arguments +
+                  " 2>/dev/null");
+}
+
+// Runs a shell command line; its output and error output together.
+inline ToolResult RunShell(const std::string& command) {
+  return RunPiped(command + " 2>&1");
+}
+
+// A path quoted for the shell (paths of temporary folders hold no quote).
+inline std::string Quoted(const std::string& path) {
+  return "'" + path + "'";
 }
 
 }  // namespace mv::testing

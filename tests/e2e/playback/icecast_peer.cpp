@@ -32,8 +32,24 @@ void IcecastPeer::RestoreSource() {
 }
 
 std::string IcecastPeer::Run(const std::string& arguments) {
+  return RunPeers(arguments, m_folder.path());
+}
+
+HlsPeer::HlsPeer(bool fmp4) {
+  auto started = nlohmann::json::parse(
+      RunPeers(fmp4 ? "start nginx --hls --hls-fmp4" : "start nginx --hls", m_folder.path()));
+  m_url = started.at("hls_url").get<std::string>();
+}
+
+HlsPeer::~HlsPeer() { RunPeers("stop", m_folder.path()); }
+
+std::string HlsPeer::MissingUrl() const {
+  return m_url.substr(0, m_url.rfind('/')) + "/missing.m3u8";
+}
+
+std::string RunPeers(const std::string& arguments, const std::string& folder) {
   std::string command = "python3 " + std::string(MV_SOURCE_DIR) + "/tests/peers/peers.py " +
-                        arguments + " --dir " + m_folder.path();
+                        arguments + " --dir " + folder;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) {
     throw std::runtime_error("cannot run " + command);

@@ -1,6 +1,6 @@
 // The real main window on the real engine against Icecast on 127.0.0.1: a station chosen in the
 // catalogue view plays, shows its titles, is marked by the watchdog when its source stops, is
-// saved, and plays again at the next start.
+// saved, and plays again at the next start. Against nginx: an HLS station is recorded.
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -14,7 +14,10 @@
 #include "gui/window_fixture.h"
 #include "icecast_peer.h"
 #include "playback/engine/audio_engine.h"
+#include "playback/engine/hls_recorder.h"
 #include "playback/station_player.h"
+#include "unit/tool_run.h"
+#include "window/tray_menu.h"
 
 namespace mv::testing {
 namespace {
@@ -25,9 +28,10 @@ constexpr char kStation[] = "Radyo Test";
 // Connecting and buffering a local stream: quick, but slow on a machine busy with other tests.
 constexpr auto kStartUp = 20s;
 
-class WindowPlaybackTest : public ::testing::Test {
+// The real window over a catalogue of one station at `url`.
+class RealWindowTest : public ::testing::Test {
  protected:
-  WindowPlaybackTest() {
+  explicit RealWindowTest(std::string url) : m_url(std::move(url)) {
     StationRows stations(CatalogueShape());
     StationRecord record;
     record.setInteger(StationField::kId, 1);
@@ -38,13 +42,17 @@ class WindowPlaybackTest : public ::testing::Test {
     WriteFileAtomically(m_data.path() + "/melodivanta.lst", BuildStationFile(stations));
   }
 
-  ~WindowPlaybackTest() override { m_window.reset(); }
+  ~RealWindowTest() override { m_window.reset(); }
 
   // A new main window on a new engine, shown.
   TfrmMain& Start() {
     m_window.reset();
     m_audio = CreateAudioEngine();
-    m_window = std::make_unique<TfrmMain>(m_edges.Services(*m_audio), SetupInFolder(m_data.path()));
+    MainWindowServices services = m_edges.Services(*m_audio);
+    services.createHlsRecording = [](RecordingEndHandler onEnd) {
+      return std::make_unique<engine::HlsRecorder>(std::move(onEnd));
+    };
+    m_window = std::make_unique<TfrmMain>(services, SetupInFolder(m_data.path()));
     TfrmMain& window = *m_window;
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -85,14 +93,22 @@ class WindowPlaybackTest : public ::testing::Test {
            std::to_string(m_window->Player().RunningWorkers());
   }
 
-  IcecastPeer icecast;
-  // The mount as the catalogue row holds it.
-  const std::string m_url = icecast.MountUrl();
+  // The address as the catalogue row holds it.
+  const std::string m_url;
   TempFolder m_data;
   FakeWindowEdges m_edges;
   std::unique_ptr<AudioLibrary> m_audio;
   std::unique_ptr<TfrmMain> m_window;
   std::vector<std::string> m_stationLines;
+};
+
+struct IcecastHolder {
+  IcecastPeer icecast;
+};
+
+class WindowPlaybackTest : protected IcecastHolder, public RealWindowTest {
+ protected:
+  WindowPlaybackTest() : RealWindowTest(icecast.MountUrl()) {}
 };
 
 // Where `text` first appears among the lines, or the number of lines.
@@ -146,6 +162,65 @@ TEST_F(WindowPlaybackTest, AStationPlaysShowsTitlesIsWatchedAndComesBackAtTheNex
   EXPECT_TRUE(
       WaitFor([&] { return Playing() && Text(again.Bar().lmsgRadyoAdi()) == kStation; }, kStartUp))
       << Seen();
+}
+
+struct HlsHolder {
+  HlsPeer nginx;
+};
+
+class WindowHlsTest : protected HlsHolder, public RealWindowTest {
+ protected:
+  WindowHlsTest() : RealWindowTest(nginx.IndexUrl()) {
+    ::setenv("XDG_MUSIC_DIR", m_music.path().c_str(), 1);
+  }
+  ~WindowHlsTest() override { ::unsetenv("XDG_MUSIC_DIR"); }
+
+  // Chooses the entry named `text` in the tray's menu, as the user does.
+  void ChooseInTray(const std::string& text) {
+    TrayMenu& tray = m_window->Tray();
+    tray.WMTrayIcon(kTrayRightButtonDown);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tray));
+    for (QAction* action : tray.actions()) {
+      if (action->text().toStdString() == text) {
+        QTest::mouseClick(&tray, Qt::LeftButton, {}, tray.actionGeometry(action).center());
+        return;
+      }
+    }
+    ADD_FAILURE() << "no entry " << text;
+  }
+
+  TempFolder m_music;
+};
+
+// "Kaydet" on a playing HLS station records it through the HLS recorder: "Kaydı Durdur" leaves
+// one MPEG-TS file, named after the station, that decodes.
+TEST_F(WindowHlsTest, KaydetRecordsAnHlsStationIntoAFileThatDecodes) {
+  TfrmMain& window = Start();
+  ASSERT_TRUE(WaitFor([&] { return window.Player().RunningWorkers() == 0; }, kStartUp));
+  DoubleClickFirstRow();
+  ASSERT_TRUE(WaitFor([&] { return Playing() && window.Player().RunningWorkers() == 0; }, kStartUp))
+      << Seen();
+  const std::filesystem::path folder = std::filesystem::path(m_music.path()) / "Melodivanta";
+  auto files = [&] {
+    std::vector<std::filesystem::path> found;
+    if (std::filesystem::exists(folder)) {
+      found.assign(std::filesystem::directory_iterator(folder), {});
+    }
+    return found;
+  };
+  ChooseInTray("Kaydet");
+  ASSERT_TRUE(WaitFor([&] { return files().size() == 1; }, 10s));
+  QTest::qWait(2000);
+  ChooseInTray("Kaydı Durdur");
+  ASSERT_EQ(files().size(), 1U);
+  const std::filesystem::path file = files().front();
+  EXPECT_TRUE(file.filename().string().starts_with(std::string(kStation) + " - "));
+  EXPECT_EQ(file.extension(), ".ts");
+  ToolResult decode =
+      RunShell("ffmpeg -nostdin -v error -i " + Quoted(file.string()) + " -f null -");
+  EXPECT_EQ(decode.exitCode, 0);
+  EXPECT_EQ(decode.out, "") << file;
+  EXPECT_TRUE(m_edges.messages.shown.empty());
 }
 
 }  // namespace

@@ -13,24 +13,7 @@
 namespace mv::testing {
 namespace {
 
-struct Probe {
-  int exitCode = -1;
-  std::string out;
-};
-
-Probe Shell(const std::string& command) {
-  Probe probe;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return probe;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    probe.out.append(buffer, n);
-  int status = ::pclose(pipe);
-  probe.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return probe;
-}
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+using Probe = ToolResult;
 
 struct Mount {
   const char* name;
@@ -78,11 +61,13 @@ TEST_P(ToolRecordMounts, ARecordingAcrossTwoTitlesGivesTwoFilesThatDecodeAndAddU
       EXPECT_EQ(name, std::string("Melodivanta Test FM - ") + titles[i] + mount.extension);
     }
     // Every frame decodes: ffmpeg reports no error on the whole file.
-    Probe decode = Shell("ffmpeg -nostdin -v error -i " + Quoted(files[i]) + " -f null -");
+    Probe decode = RunShell("ffmpeg -nostdin -v error -i " + Quoted(files[i]) + " -f null -");
     EXPECT_EQ(decode.exitCode, 0);
     EXPECT_EQ(decode.out, "") << files[i];
-    Probe probe = Shell("ffprobe -v error -show_entries format=duration:format_tags=title:"
-                        "stream_tags=title -of default=noprint_wrappers=1 " + Quoted(files[i]));
+    Probe probe = RunShell(
+        "ffprobe -v error -show_entries format=duration:format_tags=title:"
+        "stream_tags=title -of default=noprint_wrappers=1 " +
+        Quoted(files[i]));
     ASSERT_EQ(probe.exitCode, 0) << probe.out;
     // The AAC stream (ADTS) has no place for a title.
     if (std::string(mount.extension) != ".aac" && !(i == 0 && mount.firstNamedByTime)) {
@@ -108,13 +93,90 @@ INSTANTIATE_TEST_SUITE_P(Containers, ToolRecordMounts,
                                            Mount{"ogg", ".ogg", 0, true}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+class ToolRecordHls : public ::testing::TestWithParam<HlsSegments> {};
+
+// An HLS station is remuxed, not re-encoded, into one file of its segments' container that
+// decodes without an error; its duration is the seconds recorded plus the few seconds of index
+// the live start begins with, and the frames it holds add up to that duration (no gap, no
+// repeated segment).
+TEST_P(ToolRecordHls, AnHlsStationIsRemuxedIntoOneFileThatDecodes) {
+  const HlsSegments& segments = GetParam();
+  HlsPeer nginx(segments.fmp4);
+  TempFolder out;
+  constexpr int kSeconds = 4;
+  ToolResult result = RunTool("record " + nginx.IndexUrl() + " --seconds " +
+                              std::to_string(kSeconds) + " --name 'HLS FM' -o " + out.path());
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(out.path()), {});
+  ASSERT_EQ(files.size(), 1u) << result.out;
+  const std::string file = files[0].string();
+  EXPECT_EQ(result.out, file + "\n");
+  const std::string name = files[0].filename().string();
+  EXPECT_TRUE(name.starts_with("HLS FM - 20") && name.ends_with(segments.extension)) << name;
+
+  Probe decode = RunShell("ffmpeg -nostdin -v error -i " + Quoted(file) + " -f null -");
+  EXPECT_EQ(decode.exitCode, 0);
+  EXPECT_EQ(decode.out, "");
+  Probe probe = RunShell(
+      "ffprobe -v error -count_frames -select_streams a:0 -show_entries "
+      "format=duration,format_name:stream=codec_name,sample_rate,nb_read_frames "
+      "-of default=noprint_wrappers=1 " +
+      Quoted(file));
+  ASSERT_EQ(probe.exitCode, 0) << probe.out;
+  EXPECT_NE(probe.out.find(std::string("format_name=") + segments.formatName), std::string::npos)
+      << probe.out;
+  EXPECT_NE(probe.out.find("codec_name=aac"), std::string::npos) << probe.out;
+  auto number = [&](const std::string& key) {
+    return std::stod(probe.out.substr(probe.out.find(key + "=") + key.size() + 1));
+  };
+  const double duration = number("duration");
+  EXPECT_GE(duration, kSeconds - 0.5) << probe.out;
+  // The live start reads the last three one-second segments first.
+  EXPECT_LE(duration, kSeconds + 4.0) << probe.out;
+  EXPECT_NEAR(number("nb_read_frames") * 1024 / number("sample_rate"), duration, 0.1) << probe.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Segments, ToolRecordHls, ::testing::ValuesIn(kHlsSegmentKinds),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(ToolRecord, AnHlsAddressThatCannotBeOpenedIsRefusedWithAMessage) {
+  HlsPeer nginx;
+  TempFolder out;
+  Probe probe = RunShell(std::string(std::getenv("MV_TOOL")) + " record " + nginx.MissingUrl() +
+                         " --seconds 3 -o " + out.path());
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_NE(probe.out.find("cannot be recorded"), std::string::npos) << probe.out;
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+// A file size limit stands for a full disk: the recording stops with the full disk's message and
+// the part written stays, readable.
+TEST(ToolRecord, AFullDiskStopsAnHlsRecordingAndKeepsWhatWasWritten) {
+  HlsPeer nginx;
+  TempFolder out;
+  // 40 blocks of 512 bytes; the limit's signal ignored, so the write fails as on a full disk.
+  Probe probe =
+      RunShell("sh -c \"trap '' XFSZ; ulimit -f 40; " + std::string(std::getenv("MV_TOOL")) +
+               " record " + nginx.IndexUrl() + " --seconds 4 -o " + out.path() + "\"");
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_NE(probe.out.find("the disk is full; what was written is kept"), std::string::npos)
+      << probe.out;
+  std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(out.path()), {});
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(files[0]), 40u * 512u);
+  Probe read = RunShell("ffprobe -v quiet -show_entries format=duration -of csv=p=0 " +
+                        Quoted(files[0].string()));
+  ASSERT_EQ(read.exitCode, 0);
+  EXPECT_GT(std::stod(read.out), 0.3) << read.out;
+}
+
 TEST(ToolRecord, AStreamOfNoAudioTypeIsRefusedWithAMessage) {
   IcecastPeer icecast;
   TempFolder out;
   std::string status = icecast.MountUrl();
   status.replace(status.rfind('/'), std::string::npos, "/status-json.xsl");
-  Probe probe = Shell(std::string(std::getenv("MV_TOOL")) + " record " + status +
-                      " --seconds 3 -o " + out.path());
+  Probe probe = RunShell(std::string(std::getenv("MV_TOOL")) + " record " + status +
+                         " --seconds 3 -o " + out.path());
   EXPECT_EQ(probe.exitCode, 1);
   EXPECT_NE(probe.out.find("cannot be recorded"), std::string::npos) << probe.out;
   EXPECT_TRUE(std::filesystem::is_empty(out.path()));

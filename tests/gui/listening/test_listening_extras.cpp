@@ -76,10 +76,11 @@ TEST_F(ListeningExtrasTest, RecordsTheStreamsBytesOneFilePerTitle) {
   DownloadProc proc = OpenStream();
   QSignalSpy changed(m_extras.get(), &ListeningExtras::RecordingChanged);
   m_extras->TitleShown("Radyo Ş", "Eski Şarkı", {});
-  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo Ş"));
+  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo Ş", kAddress));
   EXPECT_TRUE(m_extras->IsRecording());
   Feed(proc, Frames(3, 'a'));
-  m_extras->TitleShown("Radyo Ş", "Yeni Şarkı", {});
+  // The stream's next title reaches the recorder through the player's title tap.
+  m_extras->RecorderTitles()("Yeni Şarkı");
   Feed(proc, Frames(4, 'b'));
   m_extras->StopRecording();
   EXPECT_FALSE(m_extras->IsRecording());
@@ -125,7 +126,7 @@ TEST_F(ListeningExtrasTest, RecordingsThatCannotBeginSaySo) {
     OpenStream();
     m_audio.SetTags(kStream, BASS_TAG_HTTP, c.http);
     QSignalSpy changed(m_extras.get(), &ListeningExtras::RecordingChanged);
-    EXPECT_FALSE(m_extras->StartRecording(m_audio, kStream, "Radyo"));
+    EXPECT_FALSE(m_extras->StartRecording(m_audio, kStream, "Radyo", kAddress));
     EXPECT_FALSE(m_extras->IsRecording());
     EXPECT_EQ(changed.size(), 0);
     ASSERT_EQ(m_messages.shown.size(), 1U);
@@ -136,7 +137,7 @@ TEST_F(ListeningExtrasTest, RecordingsThatCannotBeginSaySo) {
 TEST_F(ListeningExtrasTest, TheEndOfTheDownloadEndsTheRecordingAndItsDot) {
   DownloadProc proc = OpenStream();
   QSignalSpy changed(m_extras.get(), &ListeningExtras::RecordingChanged);
-  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo"));
+  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo", kAddress));
   Feed(proc, Frames(2, 'a'));
   // The network thread ends the download.
   std::thread([&] { proc(nullptr, 0, nullptr); }).join();
@@ -144,6 +145,47 @@ TEST_F(ListeningExtrasTest, TheEndOfTheDownloadEndsTheRecordingAndItsDot) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() == 2; }, kPatience));
   EXPECT_FALSE(changed[1][0].toBool());
   EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// A station FFmpeg opened straight from its address (no answer of the player's: HLS) is recorded
+// by the HLS recording, which reads the address itself; its titles and its own end reach the
+// window as those of every recording do.
+TEST_F(ListeningExtrasTest, AStationWithoutAnAnswerIsRecordedFromItsIndex) {
+  const std::string index = "http://127.0.0.1:8000/hls/live.m3u8";
+  OpenStream();
+  m_audio.RemoveTags(kStream, BASS_TAG_HTTP);
+  m_extras->TitleShown("Radyo", "Bir", {});
+  QSignalSpy changed(m_extras.get(), &ListeningExtras::RecordingChanged);
+  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo", index));
+  ASSERT_NE(m_hls, nullptr);
+  ASSERT_EQ(m_hls->starts.size(), 1U);
+  EXPECT_EQ(m_hls->starts[0].url, index);
+  EXPECT_EQ(m_hls->starts[0].request.station, "Radyo");
+  EXPECT_EQ(m_hls->starts[0].request.title, "Bir");
+  EXPECT_EQ(m_hls->starts[0].request.folder, fs::path(m_folder.path()) / "Music" / "Melodivanta");
+  EXPECT_TRUE(m_extras->IsRecording());
+  std::thread([&] { m_extras->RecorderTitles()("İki"); }).join();
+  EXPECT_EQ(m_hls->Titles(), std::vector<std::string>{"İki"});
+
+  // The station ends: the dot goes out, nothing is told.
+  std::thread([&] { m_hls->EndBySelf(std::nullopt); }).join();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() == 2; }, kPatience));
+  EXPECT_TRUE(m_messages.shown.empty());
+
+  // A full disk: the recorders' own message.
+  ASSERT_TRUE(m_extras->StartRecording(m_audio, kStream, "Radyo", index));
+  std::thread([&] {
+    m_hls->EndBySelf(RecordError{RecordErrorKind::DiskFull, "/music/x.ts", ENOSPC});
+  }).join();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() == 4; }, kPatience));
+  ASSERT_EQ(m_messages.shown.size(), 1U);
+  EXPECT_EQ(m_messages.shown[0].text, m_texts.Text("066"));
+
+  // Refused at once: the message, no dot.
+  m_hls->refusal = RecordError{RecordErrorKind::NoFolder, "/music", EACCES};
+  EXPECT_FALSE(m_extras->StartRecording(m_audio, kStream, "Radyo", index));
+  EXPECT_EQ(m_messages.shown.back().text, m_texts.Text("067"));
+  EXPECT_EQ(changed.size(), 4);
 }
 
 TEST_F(ListeningExtrasTest, TheSleepTimerFadesThenStops) {

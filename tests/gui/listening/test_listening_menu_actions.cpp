@@ -37,6 +37,7 @@ class MenuOnExtras : public ::testing::Test, protected testing::ExtrasEdges {
         m_extras.MenuActions(ListeningSources{
             m_audio, [] { return kStream; }, [this] { return m_playing; },
             [] { return std::string("Radyo Ş"); },
+            [] { return std::string("http://127.0.0.1:8000/aac"); },
             FavouritesAccess{*m_favourites, m_keys, m_folder.path() + "/melodivanta.fvr"},
             [this] { ++m_added; }}),
         m_files, m_texts);

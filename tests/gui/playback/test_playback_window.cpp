@@ -16,6 +16,7 @@
 #include "catalogue/scrambler.h"
 #include "gui/window_fixture.h"
 #include "playback/station_player.h"
+#include "window/settings_page.h"
 #include "window/skin_widgets.h"
 #include "window/tray_menu.h"
 
@@ -492,6 +493,49 @@ TEST_F(PlaybackWindowTest, TheTrayMenuStopsAndPlays) {
   RunOpenings(window);
   EXPECT_TRUE(window.PlayerState().playing);
   EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Durdur");
+}
+
+// The notification option on "Ayarlar": off at first, kept in the configuration file the moment
+// it is picked, followed from the next title on, and back after a restart.
+TEST_F(PlaybackWindowTest, TheNotificationOptionIsKeptAndFollowedFromTheNextTitle) {
+  using Songs = std::vector<std::pair<std::string, std::string>>;
+  const std::string ini = DataFile("melodivanta.ini");
+  m_data.Write("melodivanta.ini", "[Melodivanta]\r\nShareHost=share.example\r\n");
+  TfrmMain& window = Window();
+  DropDownList* option = window.Settings().aBildirimGoster();
+  EXPECT_EQ(Text(window.Settings().laBildirimGoster()), "Şarkı değişince bildirim göster");
+  EXPECT_EQ(option->currentIndex(), kNo);
+  EXPECT_GT(option->geometry().top(), window.Settings().aGorevCubugundaGoster()->geometry().top());
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+
+  // The station sends a title while the window is folded away.
+  auto nextTitle = [&](const std::string& title) {
+    window.hide();
+    m_audio.SetTags(21, BASS_TAG_META, {"StreamTitle='" + title + "';"});
+    m_audio.FireSync(21, BASS_SYNC_META);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text(window.Bar().lmsgCalanSarki()) == title; }));
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  };
+  nextTitle("Bir");
+  EXPECT_EQ(m_notifier.Songs(), Songs{});
+
+  PickWithMouse(option, kYes);
+  EXPECT_TRUE(LoadConfig(ini).songNotifications);
+  EXPECT_EQ(ReadWholeFile(ini),
+            "[Melodivanta]\r\nShareHost=share.example\r\nSongNotifications=1\r\n");
+  nextTitle("İki");
+  EXPECT_EQ(m_notifier.Songs(), (Songs{{"Radyo A", "İki"}}));
+
+  PickWithMouse(option, kNo);
+  EXPECT_FALSE(LoadConfig(ini).songNotifications);
+  nextTitle("Üç");
+  EXPECT_EQ(m_notifier.Songs(), (Songs{{"Radyo A", "İki"}}));
+
+  PickWithMouse(option, kYes);
+  m_window.reset();
+  m_config = LoadConfig(ini);
+  EXPECT_EQ(Window().Settings().aBildirimGoster()->currentIndex(), kYes);
 }
 
 }  // namespace

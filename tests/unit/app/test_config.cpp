@@ -76,6 +76,14 @@ TEST(Config, SongNotificationsAreOffUnlessAskedFor) {
               on)
         << lines;
   }
+  testing::TempFolder dir;
+  const std::string path = dir.Write("melodivanta.ini", "[Melodivanta]\nVolume=40\n");
+  for (bool on : {true, false, true}) {
+    StoreSongNotifications(path, on);
+    Config config = LoadConfig(path);
+    EXPECT_EQ(config.songNotifications, on);
+    EXPECT_EQ(config.volume, 40);
+  }
 }
 
 TEST(Config, TheCatalogueSourceFollowsTheServiceHostUnlessNamed) {

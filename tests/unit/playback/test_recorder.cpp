@@ -2,14 +2,18 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "base/file_io.h"
+#include "fakes/fake_audio_library.h"
 #include "playback/recorder.h"
 #include "playback/recording_format.h"
 #include "playback/recording_names.h"
+#include "recording_window.h"
 #include "unit/temp_folder.h"
 
 namespace mv {
@@ -178,6 +182,67 @@ TEST_F(RecorderTest, EachTitleGetsItsOwnFileCutAtAFrameHoldingExactlyTheStreamsB
   EXPECT_TRUE(Read(files[1]) == Id3TitleTag("B - Two") + first.substr(2 * 417) + second);
   EXPECT_FALSE(recorder.IsRecording());
   EXPECT_FALSE(recorder.LastError());
+}
+
+// A playing station's next title reaches the recorder from the stream's metadata sync, while the
+// window's thread is too busy to take the title itself: the cut still comes at the frame after
+// the title's place in the stream, not where the window would have seen it.
+TEST_F(RecorderTest, APlayingStationCutsAtTheTitlesPlaceWhileTheWindowIsBusy) {
+  constexpr char kUrl[] = "http://radio.example/live";
+  FakeAudioLibrary audio;
+  FakeStreamScript script;
+  script.handle = 7;
+  script.tags[BASS_TAG_META] = {"StreamTitle='A - One';"};
+  audio.ScriptStream(kUrl, script);
+  mv::testing::RecordingWindow window;
+  StationPlayer player(audio, window, {}, {});
+  player.SetBufferingPause(std::chrono::milliseconds(0));
+  auto recorder = std::make_shared<Recorder>();
+  DownloadProc download;
+  player.SetDownloadWrap([&](DownloadProc inner) {
+    download = WithRecorder(std::move(inner), recorder);
+    return download;
+  });
+  std::atomic<int> tapped = 0;
+  player.SetTitleTap([&](const std::string& title) {
+    recorder->OnTitle(title);
+    ++tapped;
+  });
+  player.Open(kUrl);
+  mv::testing::RunWorkers(player);
+  ASSERT_EQ(tapped, 1);
+  ASSERT_FALSE(recorder->Start(Request("A - One")));
+  auto feed = [&](const std::string& bytes) {
+    download(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr);
+  };
+
+  const std::string first = Frames(3, 'a');
+  const std::string second = Frames(4, 'b');
+  std::thread network([&] { feed(first); });
+  network.join();
+  // The next title arrives; its sync waits for the window, which runs nothing meanwhile.
+  audio.SetTags(7, BASS_TAG_META, {"StreamTitle='B - Two';"});
+  std::atomic<bool> synced = false;
+  std::thread sync([&] {
+    audio.FireSync(7, BASS_SYNC_META);
+    synced = true;
+  });
+  for (int waited = 0; tapped < 2 && waited < 5000; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(tapped, 2) << "the title waits for the window";
+  network = std::thread([&] { feed(second + kCutFrame); });
+  network.join();
+  recorder->Stop();
+  // The window's thread is free again: the title reaches the song line.
+  while (!synced) player.Bridge().WaitAndRunPending(std::chrono::milliseconds(5));
+  sync.join();
+  EXPECT_EQ(window.events.back(), "report 7 B - Two");
+
+  auto files = recorder->Files();
+  ASSERT_EQ(Names(files), (std::vector<std::string>{"Radyo - A - One.mp3", "Radyo - B - Two.mp3"}));
+  EXPECT_TRUE(Read(files[0]) == Id3TitleTag("A - One") + first);
+  EXPECT_TRUE(Read(files[1]) == Id3TitleTag("B - Two") + second);
 }
 
 TEST_F(RecorderTest, TheDownloadCallbackFeedsItBesideTheStatusHandler) {

@@ -21,7 +21,7 @@ class StreamMetaTest : public ::testing::Test {
     audio.ScriptStream("http://s/", script);
     audio.StreamCreateURL("http://s/", 0, 0, {}, nullptr);
     return std::make_shared<StreamContext>(
-        StreamContext{&audio, &window, bridge, opening, 9, wma});
+        StreamContext{&audio, &window, bridge, opening, 9, wma, {}});
   }
 
   FakeAudioLibrary audio;
