@@ -9,13 +9,15 @@ ByteBuffer::ByteBuffer(std::size_t capacity) : m_data(capacity), m_limit(capacit
 bool ByteBuffer::Write(const std::uint8_t* data, std::size_t size) {
   std::unique_lock lock(m_mutex);
   while (size > 0) {
+    m_waiting = size;
     m_writable.wait(lock, [&] {
-      return m_cancelled || (!m_segmentEnded && !m_finished && FillLocked() < m_limit);
+      return m_cancelled || (!m_segmentEnded && !m_finished && RoomLocked() >= WantedLocked());
     });
+    m_waiting = 0;
     if (m_cancelled) {
       return false;
     }
-    std::size_t n = std::min(size, m_limit - FillLocked());
+    std::size_t n = std::min(size, RoomLocked());
     for (std::size_t i = 0; i < n;) {
       std::size_t at = m_written % m_data.size();
       std::size_t run = std::min(n - i, m_data.size() - at);
@@ -52,7 +54,9 @@ std::size_t ByteBuffer::Read(std::uint8_t* data, std::size_t size) {
     i += run;
   }
   m_takenTotal += static_cast<std::int64_t>(n);
-  m_writable.notify_all();
+  if (m_waiting > 0 && RoomLocked() >= WantedLocked()) {
+    m_writable.notify_all();
+  }
   return n;
 }
 
@@ -71,6 +75,7 @@ void ByteBuffer::Hold(std::size_t fill) {
   std::lock_guard lock(m_mutex);
   m_hold = std::min(fill, m_limit);
   m_readable.notify_all();
+  m_writable.notify_all();
 }
 
 bool ByteBuffer::Held() const {
