@@ -15,29 +15,24 @@ std::size_t ByteBuffer::FillLocked() const {
 
 bool ByteBuffer::Write(const std::uint8_t* data, std::size_t size) {
   std::unique_lock lock(m_mutex);
-  if (m_store && !m_cancelled) {
-    std::uint64_t before = m_store->BytesBehind();
-    int error = 0;
-    if (m_store->Append(data, size, error)) {
-      // The store dropped its oldest bytes to make room: those in memory are older still.
-      if (m_store->BytesBehind() < before + size) {
-        m_takenTotal += static_cast<std::int64_t>(MemoryFill());
-        m_taken = m_written;
-      }
-      m_writtenTotal += static_cast<std::int64_t>(size);
-      m_readable.notify_all();
+  while (size > 0) {
+    if (m_store && !m_cancelled && AppendToStoreLocked(data, size)) {
       return true;
     }
-    StoreFailedLocked();
-  }
-  while (size > 0) {
+    m_waiting = size;
+    // A time shift that begins meanwhile takes the rest: the paused reader frees no room.
     m_writable.wait(lock, [&] {
-      return m_cancelled || (!m_segmentEnded && !m_finished && MemoryFill() < m_limit);
+      return m_cancelled || m_store != nullptr ||
+             (!m_segmentEnded && !m_finished && RoomLocked() >= WantedLocked());
     });
+    m_waiting = 0;
     if (m_cancelled) {
       return false;
     }
-    std::size_t n = std::min(size, m_limit - MemoryFill());
+    if (m_store) {
+      continue;
+    }
+    std::size_t n = std::min(size, RoomLocked());
     for (std::size_t i = 0; i < n;) {
       std::size_t at = m_written % m_data.size();
       std::size_t run = std::min(n - i, m_data.size() - at);
@@ -50,6 +45,23 @@ bool ByteBuffer::Write(const std::uint8_t* data, std::size_t size) {
     size -= n;
     m_readable.notify_all();
   }
+  return true;
+}
+
+bool ByteBuffer::AppendToStoreLocked(const std::uint8_t* data, std::size_t size) {
+  std::uint64_t before = m_store->BytesBehind();
+  int error = 0;
+  if (!m_store->Append(data, size, error)) {
+    StoreFailedLocked();
+    return false;
+  }
+  // The store dropped its oldest bytes to make room: those in memory are older still.
+  if (m_store->BytesBehind() < before + size) {
+    m_takenTotal += static_cast<std::int64_t>(MemoryFill());
+    m_taken = m_written;
+  }
+  m_writtenTotal += static_cast<std::int64_t>(size);
+  m_readable.notify_all();
   return true;
 }
 
@@ -80,7 +92,9 @@ std::size_t ByteBuffer::Read(std::uint8_t* data, std::size_t size) {
     n = m_store->Read(data, size);
   }
   m_takenTotal += static_cast<std::int64_t>(n);
-  m_writable.notify_all();
+  if (m_waiting > 0 && RoomLocked() >= WantedLocked()) {
+    m_writable.notify_all();
+  }
   return n;
 }
 
@@ -140,6 +154,7 @@ void ByteBuffer::Hold(std::size_t fill) {
   std::lock_guard lock(m_mutex);
   m_hold = std::min(fill, m_limit);
   m_readable.notify_all();
+  m_writable.notify_all();
 }
 
 bool ByteBuffer::Held() const {

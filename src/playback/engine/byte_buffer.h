@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -58,8 +59,18 @@ class ByteBuffer {
  private:
   std::size_t MemoryFill() const { return m_written - m_taken; }
   std::size_t FillLocked() const;
+  // Adds the bytes to the store; false when it failed, which ends the time shift.
+  bool AppendToStoreLocked(const std::uint8_t* data, std::size_t size);
   // A store that cannot take more ends the time shift: playing goes on live from memory.
   void StoreFailedLocked();
+  // Below the limit; none when a lowered limit left the buffer fuller.
+  std::size_t RoomLocked() const { return MemoryFill() < m_limit ? m_limit - MemoryFill() : 0; }
+  // A writer that found the buffer full goes on once a quarter of it is free (or all it has
+  // left to write fits), not after every read: it wakes a few times a second, not per packet.
+  // A held reader waits for the fill, so then any room will do.
+  std::size_t WantedLocked() const {
+    return m_hold > 0 ? 1 : std::min(m_waiting, std::max<std::size_t>(m_limit / 4, 1));
+  }
 
   // -- All the following fields are protected by m_mutex.
   mutable std::mutex m_mutex;
@@ -68,6 +79,7 @@ class ByteBuffer {
   std::vector<std::uint8_t> m_data;
   std::size_t m_limit;
   std::size_t m_hold = 0;
+  std::size_t m_waiting = 0;  // the bytes a waiting writer still has to write
   std::int64_t m_writtenTotal = 0;
   std::int64_t m_takenTotal = 0;
   std::size_t m_written = 0;  // ring positions, counted up; the index is modulo the capacity

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <chrono>
 
+#include <sys/socket.h>
+
 #include "base/curl_transfer.h"
 #include "playback/audio_library.h"
 
@@ -15,6 +17,18 @@ using Clock = std::chrono::steady_clock;
 // Far below the 1 kB/s of an 8 kbit/s stream, which the download keeps up with even while the
 // buffer is full (the writer then waits at the pace of playback).
 constexpr long kLowSpeedBytesPerSecond = 256;
+
+// What libcurl reads at once; also the largest low-water mark.
+constexpr int kReadBytes = 16384;
+
+// Once a stream flows, its socket wakes the network thread per a quarter second of its bytes
+// rather than per packet. The rate is measured over windows of two seconds, the first one left
+// out: it holds the server's opening burst. A close or a reset wakes the thread whatever the
+// mark; a mark still unreached after a second of quiet is dropped, so the silence time-out
+// counts from the last byte the server sent.
+constexpr auto kRateWindow = std::chrono::seconds(2);
+constexpr double kWakesPerSecond = 4;
+constexpr auto kQuietDropsMark = std::chrono::seconds(1);
 
 struct ListFree {
   void operator()(curl_slist* p) const { curl_slist_free_all(p); }
@@ -49,6 +63,62 @@ struct HttpConnection::Transfer {
   bool answered = false;
   bool abandoned = false;
   Clock::time_point lastByte = Clock::now();
+  // The receive low-water mark, in bytes; 1 is the socket's default.
+  int mark = 1;
+  int windows = 0;
+  Clock::time_point windowStart{};
+  std::size_t windowBytes = 0;
+
+  // The connection's socket, known when this transfer opened it (libcurl tells the active one
+  // only once a transfer is done).
+  curl_socket_t socket = CURL_SOCKET_BAD;
+
+  static int OnSocket(void* user, curl_socket_t opened, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN) {
+      static_cast<Transfer*>(user)->socket = opened;
+    }
+    return CURL_SOCKOPT_OK;
+  }
+
+  bool SetSocketMark(int bytes) {
+    return socket != CURL_SOCKET_BAD &&
+           setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes) == 0;
+  }
+
+  void RaiseMark(int bytes) {
+    if (bytes == mark || !SetSocketMark(bytes)) {
+      return;
+    }
+    if (mark == 1) {
+      // A connection left with a mark would hold back a later answer's first bytes.
+      curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    }
+    mark = bytes;
+  }
+
+  // Also when the socket is gone: nothing is held back then.
+  void DropMark() {
+    SetSocketMark(1);
+    mark = 1;
+  }
+
+  // Counts the bytes of each window and sets the mark from the last one's rate.
+  void Pace(std::size_t bytes, Clock::time_point now) {
+    if (windowStart == Clock::time_point{}) {
+      windowStart = now;
+    }
+    windowBytes += bytes;
+    auto took = now - windowStart;
+    if (took < kRateWindow) {
+      return;
+    }
+    if (++windows > 1) {
+      double rate = static_cast<double>(windowBytes) / std::chrono::duration<double>(took).count();
+      RaiseMark(std::clamp(static_cast<int>(rate / kWakesPerSecond), 1, kReadBytes));
+    }
+    windowStart = now;
+    windowBytes = 0;
+  }
 };
 
 HttpConnection::HttpConnection(const std::atomic<bool>& stop, int timeoutMs)
@@ -82,7 +152,9 @@ std::size_t HttpConnection::OnHeader(char* data, std::size_t size, std::size_t c
   long code = 0;
   curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
   if (code >= 300 && code < 400) {
-    return n;  // libcurl follows it
+    // libcurl follows it, perhaps on a connection it keeps from before.
+    t->socket = CURL_SOCKET_BAD;
+    return n;
   }
   t->answer.code = code;
   if (code < 200 || code >= 300) {
@@ -109,6 +181,7 @@ std::size_t HttpConnection::OnWrite(char* data, std::size_t size, std::size_t co
   bool go_on = t->events.onBody(reinterpret_cast<const std::uint8_t*>(data), n);
   // Time spent waiting for room in the buffer is not the server's silence.
   t->lastByte = Clock::now();
+  t->Pace(n, t->lastByte);
   if (!go_on) {
     t->abandoned = true;
     return 0;
@@ -132,7 +205,9 @@ HttpResult HttpConnection::Run(const std::string& url, Events events) {
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpConnection::OnWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 16384L);
+  curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &Transfer::OnSocket);
+  curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, &t);
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(kReadBytes));
   // A server that trickles (a byte every few seconds) never trips the silence time-out: a
   // transfer slower than any stream's bit rate for as long as an opening may take ends.
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
@@ -174,9 +249,14 @@ HttpResult HttpConnection::Run(const std::string& url, Events events) {
       result = {HttpEnd::TimedOut, BASS_ERROR_TIMEOUT};
       break;
     }
-    // Sleeps until the silence would time out: data, Stop (through Wake) and libcurl's own
-    // timers end the wait earlier.
-    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(timeout - silent);
+    if (t.mark > 1 && silent >= kQuietDropsMark) {
+      t.DropMark();
+    }
+    // Sleeps until the silence would time out, or until the mark is due to be dropped: data,
+    // Stop (through Wake) and libcurl's own timers end the wait earlier.
+    auto until = t.mark > 1 ? std::min<Clock::duration>(timeout, kQuietDropsMark) : timeout;
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::max<Clock::duration>(until - silent, Clock::duration::zero()));
     curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(wait.count() + 1), nullptr);
   }
   result.code = t.answer.code;

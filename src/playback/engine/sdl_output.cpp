@@ -1,7 +1,10 @@
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "playback/engine/audio_output.h"
@@ -12,10 +15,41 @@ namespace {
 
 // The device's period: 2048 frames, 46 ms at 44.1 kHz. The volume is applied as the callback
 // mixes, so a change is heard after up to two periods (the next callback, then the audio queued
-// ahead of it): this is the largest period that keeps mute and volume within 100 ms. Larger
-// would save wake-ups: on PulseAudio SDL's thread wakes about 330 times a second with 1024
-// frames, 150 with 2048 and 65 with 4096.
+// ahead of it): this is the largest period that keeps mute and volume within 100 ms.
 constexpr Uint16 kPeriodFrames = 2048;
+
+// On PulseAudio SDL's thread woke about 130 times a second, at each message of the server: the
+// requests for more audio, and as often again the releases of the shared memory blocks the
+// audio went in. Without the shared pool the audio goes through the socket (176 kB/s, nothing
+// to the server) and only the requests are left, one per 20 ms. PulseAudio's library reads
+// both settings from the environment: the pool's once, at the first block of audio of the
+// process, so it stays set for the whole process (a program started from this one inherits it
+// and sends its audio through the socket too); the latency at each opening of a stream, so it
+// is set for the opening only. The queue is then sized apart from SDL's period: a short period
+// (11.6 ms) and 60 ms queued hear a change of volume after at most 72 ms, against 92 with the
+// period alone, at the same rate of requests. A setting the user made is left as it is.
+constexpr Uint16 kPulsePeriodFrames = 512;
+constexpr const char* kPulsePoolVariable = "PULSE_MEMPOOL_DISABLE";
+constexpr const char* kPulseLatencyVariable = "PULSE_LATENCY_MSEC";
+constexpr const char* kPulseLatencyMs = "60";
+
+// An environment variable set while SDL opens a device.
+class EnvironmentForOpening {
+ public:
+  EnvironmentForOpening(const char* name, const char* value)
+      : m_name(name), m_set(std::getenv(name) == nullptr && setenv(name, value, 0) == 0) {}
+  ~EnvironmentForOpening() {
+    if (m_set) {
+      unsetenv(m_name);
+    }
+  }
+  EnvironmentForOpening(const EnvironmentForOpening&) = delete;
+  EnvironmentForOpening& operator=(const EnvironmentForOpening&) = delete;
+
+ private:
+  const char* m_name;
+  bool m_set;
+};
 
 // Closing an SDL device waits for its audio thread, which on PulseAudio sits in the server's
 // next request: a tenth of a second to seconds. Devices are therefore closed by a thread of
@@ -85,10 +119,14 @@ class SdlOutput final : public AudioOutput {
   bool Open(int freq, int channels, Render render) override {
     // SDL would otherwise turn SIGINT and SIGTERM into a quit event nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Before SDL starts, whichever driver it picks: only PulseAudio's library reads it.
+    setenv(kPulsePoolVariable, "1", 0);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       return false;
     }
     m_subsystem = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    m_pulse = driver != nullptr && std::strcmp(driver, "pulseaudio") == 0;
     m_freq = freq;
     m_channels = channels;
     m_render = std::move(render);
@@ -118,10 +156,14 @@ class SdlOutput final : public AudioOutput {
     want.freq = m_freq;
     want.format = AUDIO_S16SYS;
     want.channels = static_cast<Uint8>(m_channels);
-    want.samples = kPeriodFrames;
+    want.samples = m_pulse ? kPulsePeriodFrames : kPeriodFrames;
     want.callback = &SdlOutput::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
+    std::optional<EnvironmentForOpening> latency;
+    if (m_pulse) {
+      latency.emplace(kPulseLatencyVariable, kPulseLatencyMs);
+    }
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) {
       // Drivers of one device (dummy, disk) open no second one while the last still closes.
@@ -145,6 +187,7 @@ class SdlOutput final : public AudioOutput {
   }
 
   bool m_subsystem = false;
+  bool m_pulse = false;  // SDL's PulseAudio driver
   int m_freq = 0;
   int m_channels = 0;
   Render m_render;

@@ -25,6 +25,14 @@ std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t first = 0) {
   return v;
 }
 
+// Whether the buffer holds `fill` bytes within a second.
+bool WaitForFill(const ByteBuffer& buffer, std::int64_t fill) {
+  for (int i = 0; i < 200 && buffer.Written() - buffer.Taken() < fill; ++i) {
+    std::this_thread::sleep_for(5ms);
+  }
+  return buffer.Written() - buffer.Taken() == fill;
+}
+
 TEST(PcmRing, KeepsFramesInOrderAcrossTheWrap) {
   PcmRing ring(5, 2);
   std::int16_t out[10];
@@ -97,6 +105,26 @@ TEST(ByteBuffer, HoldWaitsForTheFillAndLimitBoundsIt) {
   EXPECT_FALSE(buffer.Held());
 }
 
+TEST(ByteBuffer, AWriterOfAFullBufferWaitsForAQuarterOfItUnlessTheReaderIsHeld) {
+  ByteBuffer buffer(16);
+  auto bytes = Bytes(16);
+  ASSERT_TRUE(buffer.Write(bytes.data(), bytes.size()));
+  std::uint8_t out[16];
+  ASSERT_EQ(buffer.Read(out, 2), 2u);
+  auto writer = std::async(std::launch::async, [&] { return buffer.Write(bytes.data(), 8); });
+  // Two bytes free: not yet worth the writer's while.
+  EXPECT_EQ(writer.wait_for(50ms), std::future_status::timeout);
+  ASSERT_EQ(buffer.Read(out, 2), 2u);
+  // A quarter free: it fills the buffer to the limit and waits for the rest.
+  ASSERT_TRUE(WaitForFill(buffer, 16));
+  // A reader held for a full buffer gets it although less than a quarter is free.
+  ASSERT_EQ(buffer.Read(out, 1), 1u);
+  buffer.Hold(16);
+  EXPECT_EQ(buffer.Read(out, 16), 16u);
+  EXPECT_TRUE(writer.get());
+  EXPECT_EQ(buffer.Written(), 24);
+}
+
 TEST(ByteBuffer, CancelEndsEveryWait) {
   ByteBuffer buffer(4);
   auto full = Bytes(4);
@@ -164,6 +192,22 @@ TEST(ByteBuffer, ShiftedIntoAStoreTheReaderGetsEveryByteInOrderOrTheOldestKept) 
     EXPECT_EQ(ReadAll(buffer), expected);
     EXPECT_EQ(buffer.Written(), static_cast<std::int64_t>(10 + c.written));
   }
+}
+
+// A live stream's buffer is full most of the time, so the pause usually finds the writer
+// waiting for room the stalled reader will never free.
+TEST(ByteBuffer, AWriterWaitingOnAFullBufferGoesOnIntoTheStoreWhenTheShiftBegins) {
+  ByteBuffer buffer(16);
+  auto full = Range(0, 16);
+  ASSERT_TRUE(buffer.Write(full.data(), full.size()));
+  auto later = Range(16, 24);
+  auto writer = std::async(std::launch::async, [&] { return buffer.Write(later.data(), 8); });
+  ASSERT_EQ(writer.wait_for(50ms), std::future_status::timeout);
+  auto store = Store(32);
+  buffer.ShiftInto(store.get());
+  ASSERT_EQ(writer.wait_for(2s), std::future_status::ready) << "the writer still waits";
+  EXPECT_TRUE(writer.get());
+  EXPECT_EQ(ReadAll(buffer), Range(0, 24));
 }
 
 TEST(ByteBuffer, AJumpToLiveKeepsTheNewestBytesForADecoderThatOpensAgain) {
