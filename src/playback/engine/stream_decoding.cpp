@@ -182,8 +182,9 @@ bool Stream::Deliver(std::vector<std::int16_t>& pcm) {
     if (done < frames) {
       // A full ring ends a stall: there is enough to play on.
       m_voice->ClearStall();
-      // Waking for a quarter of the ring at a time keeps the decoder's wake-ups few.
-      m_voice->WaitForRoom(std::min(std::max(frames - done, ring.Capacity() / 4), ring.Capacity()));
+      // Waking for half the ring at a time keeps the decoder's wake-ups few (four a second
+      // with the default half second); the other half still plays meanwhile.
+      m_voice->WaitForRoom(std::min(std::max(frames - done, ring.Capacity() / 2), ring.Capacity()));
     }
   }
   pcm.clear();
