@@ -342,7 +342,6 @@ void LoadRows(StationTable& table, std::string_view bytes,
     table.replaceRows(StationRows(table.shape()));
     throw;
   }
-  table.searchIndex();
 }
 
 }  // namespace

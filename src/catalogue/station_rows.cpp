@@ -1,5 +1,6 @@
 #include "catalogue/station_rows.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace mv {
@@ -19,7 +20,8 @@ void StationRows::reserve(std::size_t rows, std::size_t textCapacity) {
 
 StationRows::Row StationRows::store(const StationRowView& values, std::uint32_t id) {
   Row row{};
-  row.textStart = m_arena.size();
+  if (m_arena.size() > UINT32_MAX) throw std::length_error("station texts too large");
+  row.textStart = static_cast<std::uint32_t>(m_arena.size());
   row.id = id;
   row.present = values.present;
   for (int f = 0; f < kStationFieldCount; ++f) {
@@ -77,7 +79,7 @@ void StationRows::compactIfWasteful() {
     std::size_t length = rowTextBytes(row);
     std::size_t start = arena.size();
     arena.append(m_arena, row.textStart, length);
-    row.textStart = start;
+    row.textStart = static_cast<std::uint32_t>(start);
   }
   m_arena.swap(arena);
   m_garbage = 0;

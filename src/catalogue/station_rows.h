@@ -52,7 +52,8 @@ class StationRows {
 
  private:
   struct Row {
-    std::uint64_t textStart;
+    // The arena stays below 4 GiB: a station file is far smaller, and edits compact it.
+    std::uint32_t textStart;
     std::uint32_t id;
     std::int32_t integers[kStationIntegerFieldCount];
     std::uint16_t present;
