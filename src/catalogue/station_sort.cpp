@@ -1,6 +1,7 @@
 #include "catalogue/station_sort.h"
 
 #include <algorithm>
+#include <numeric>
 #include <compare>
 #include <cstdint>
 #include <string_view>
@@ -78,8 +79,24 @@ std::vector<int> StationSorter::Sort(const StationTable& table, StationField fie
     m_revision = table.revision();
     m_valid = true;
   }
-  std::vector<int> positionOfRow(static_cast<std::size_t>(rows.size()), -1);
   int count = table.visibleCount();
+  // A search that shows a few rows sorts just those by their kept ranks; equal ones keep their
+  // storage order, which is their positions' order, as the pass over every row gives them.
+  if (static_cast<std::size_t>(count) * 8 < m_order.size()) {
+    std::vector<int> positions(static_cast<std::size_t>(count));
+    std::iota(positions.begin(), positions.end(), 0);
+    auto rankOf = [&](int position) {
+      return m_rank[static_cast<std::size_t>(table.visibleRow(position))];
+    };
+    std::sort(positions.begin(), positions.end(), [&](int a, int b) {
+      int rankA = rankOf(a);
+      int rankB = rankOf(b);
+      if (rankA != rankB) return order == SortOrder::kAscending ? rankA < rankB : rankA > rankB;
+      return a < b;
+    });
+    return positions;
+  }
+  std::vector<int> positionOfRow(static_cast<std::size_t>(rows.size()), -1);
   for (int position = 0; position < count; ++position) {
     positionOfRow[static_cast<std::size_t>(table.visibleRow(position))] = position;
   }
