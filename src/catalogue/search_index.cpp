@@ -154,27 +154,31 @@ std::vector<int> SearchIndex::find(std::string_view folded) const {
   if (folded.empty() || folded.find('\0') != std::string_view::npos) return {};
   std::vector<int> names = m_names.find(folded);
   // Which distinct cities and genres match; most searches match none of them.
-  auto matching = [&](const Values& values, bool& any) {
-    std::vector<bool> hit(values.distinct.ends.size());
+  bool any = false;
+  auto matching = [&](const Values& values) {
+    std::vector<std::uint8_t> hit(values.distinct.ends.size());
     for (int number : values.distinct.find(folded)) {
-      hit[static_cast<std::size_t>(number)] = true;
+      hit[static_cast<std::size_t>(number)] = 1;
       any = true;
     }
     return hit;
   };
-  bool any = false;
-  std::vector<bool> cities = matching(m_cities, any);
-  std::vector<bool> genres = matching(m_genres, any);
+  const std::vector<std::uint8_t> cities = matching(m_cities);
+  const std::vector<std::uint8_t> genres = matching(m_genres);
   if (!any) return names;
   std::vector<int> matches;
-  auto nextName = names.begin();
+  matches.reserve(names.size());
+  const std::uint32_t* cityOf = m_cities.ofRow.data();
+  const std::uint32_t* genreOf = m_genres.ofRow.data();
+  std::size_t nextName = 0;
   for (int row = 0; row < m_rows; ++row) {
     auto index = static_cast<std::size_t>(row);
-    bool byName = nextName != names.end() && *nextName == row;
-    if (byName) ++nextName;
-    if (byName || cities[m_cities.ofRow[index]] || genres[m_genres.ofRow[index]]) {
-      matches.push_back(row);
+    bool hit = (cities[cityOf[index]] | genres[genreOf[index]]) != 0;
+    if (nextName < names.size() && names[nextName] == row) {
+      hit = true;
+      ++nextName;
     }
+    if (hit) matches.push_back(row);
   }
   return matches;
 }

@@ -1,10 +1,10 @@
 #include "catalogue/station_sort.h"
 
 #include <algorithm>
-#include <numeric>
 #include <compare>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace mv {
 namespace {
@@ -82,18 +82,17 @@ std::vector<int> StationSorter::Sort(const StationTable& table, StationField fie
   int count = table.visibleCount();
   // A search that shows a few rows sorts just those by their kept ranks; equal ones keep their
   // storage order, which is their positions' order, as the pass over every row gives them.
-  if (static_cast<std::size_t>(count) * 8 < m_order.size()) {
-    std::vector<int> positions(static_cast<std::size_t>(count));
-    std::iota(positions.begin(), positions.end(), 0);
-    auto rankOf = [&](int position) {
-      return m_rank[static_cast<std::size_t>(table.visibleRow(position))];
-    };
-    std::sort(positions.begin(), positions.end(), [&](int a, int b) {
-      int rankA = rankOf(a);
-      int rankB = rankOf(b);
-      if (rankA != rankB) return order == SortOrder::kAscending ? rankA < rankB : rankA > rankB;
-      return a < b;
-    });
+  if (static_cast<std::size_t>(count) * 32 < m_order.size()) {
+    const bool descending = order == SortOrder::kDescending;
+    std::vector<std::pair<int, int>> keyed(static_cast<std::size_t>(count));
+    for (int position = 0; position < count; ++position) {
+      int rank = m_rank[static_cast<std::size_t>(table.visibleRow(position))];
+      keyed[static_cast<std::size_t>(position)] = {descending ? -rank : rank, position};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int> positions;
+    positions.reserve(keyed.size());
+    for (const auto& [rank, position] : keyed) positions.push_back(position);
     return positions;
   }
   std::vector<int> positionOfRow(static_cast<std::size_t>(rows.size()), -1);
