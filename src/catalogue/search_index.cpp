@@ -142,7 +142,9 @@ void SearchIndex::addValues(const StationRows& rows, StationField field, Values&
 
 SearchIndex::SearchIndex(const StationRows& rows) : m_rows(rows.size()) {
   std::size_t total = 0;
-  for (int row = 0; row < rows.size(); ++row) total += rows.text(row, StationField::kRadyoAdi).size() + 1;
+  for (int row = 0; row < rows.size(); ++row) {
+    total += rows.text(row, StationField::kRadyoAdi).size() + 1;
+  }
   m_names.text.reserve(total);
   m_names.ends.reserve(static_cast<std::size_t>(rows.size()));
   for (int row = 0; row < rows.size(); ++row) m_names.add(rows.text(row, StationField::kRadyoAdi));

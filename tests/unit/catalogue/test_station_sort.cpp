@@ -80,7 +80,9 @@ TEST(StationSorter, SortsOnlyTheVisibleRowsAndFollowsChangedTexts) {
 // text in both directions, equal texts in storage order.
 TEST(StationSorter, AFewVisibleRowsSortAsInTheWholeOrder) {
   std::vector<std::pair<std::string, std::string>> rows;
-  for (int i = 0; i < 200; ++i) rows.emplace_back(std::string(1, static_cast<char>('a' + i * 7 % 5)), "");
+  for (int i = 0; i < 200; ++i) {
+    rows.emplace_back(std::string(1, static_cast<char>('a' + i * 7 % 5)), "");
+  }
   auto table = Table(rows);
   StationSorter sorter(RankByBytes);
   for (SortOrder order : {SortOrder::kAscending, SortOrder::kDescending}) {
