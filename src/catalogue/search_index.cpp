@@ -100,7 +100,9 @@ std::string FoldForSearch(std::string_view bytes) {
 }
 
 void SearchIndex::Texts::add(std::string_view bytes) {
-  for (char c : bytes) text.push_back(Fold(c));
+  std::size_t start = text.size();
+  text.append(bytes);
+  for (std::size_t i = start; i < text.size(); ++i) text[i] = Fold(text[i]);
   text.push_back('\0');
   if (text.size() > UINT32_MAX) throw std::length_error("search index too large");
   ends.push_back(static_cast<std::uint32_t>(text.size()));

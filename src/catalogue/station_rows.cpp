@@ -50,7 +50,7 @@ StationRows::Row StationRows::store(const StationRowView& values, std::uint32_t 
 
 std::optional<std::uint16_t> StationRows::poolNumber(int slot, std::string_view text) {
   Pool& pool = m_pools[PoolOf(slot)];
-  if (pool.last < pool.values.size() && pool.values[pool.last] == text) return pool.last;
+  if (!pool.values.empty() && pool.lastText == text) return pool.last;
   auto found = pool.numbers.find(std::string(text));
   if (found == pool.numbers.end()) {
     if (pool.values.size() > UINT16_MAX) return std::nullopt;
@@ -59,6 +59,7 @@ std::optional<std::uint16_t> StationRows::poolNumber(int slot, std::string_view 
     found = pool.numbers.emplace(pool.values.back(), number).first;
   }
   pool.last = found->second;
+  pool.lastText = pool.values[pool.last];
   return pool.last;
 }
 

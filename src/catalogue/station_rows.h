@@ -75,7 +75,8 @@ class StationRows {
   struct Pool {
     std::deque<std::string> values;
     std::unordered_map<std::string, std::uint16_t> numbers;
-    // The number stored last, which the next row most often repeats.
+    // The value stored last, which the next row most often repeats, and its number.
+    std::string lastText;
     std::uint16_t last = 0;
   };
   // The text slots of the city, genre, area and frequency.
