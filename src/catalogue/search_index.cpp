@@ -158,31 +158,37 @@ std::vector<int> SearchIndex::find(std::string_view folded) const {
   if (folded.empty() || folded.find('\0') != std::string_view::npos) return {};
   std::vector<int> names = m_names.find(folded);
   // Which distinct cities and genres match; most searches match none of them.
-  bool any = false;
   auto matching = [&](const Values& values) {
     std::vector<std::uint8_t> hit(values.distinct.ends.size());
-    for (int number : values.distinct.find(folded)) {
-      hit[static_cast<std::size_t>(number)] = 1;
-      any = true;
-    }
-    return hit;
+    std::vector<int> numbers = values.distinct.find(folded);
+    for (int number : numbers) hit[static_cast<std::size_t>(number)] = 1;
+    return numbers.empty() ? std::vector<std::uint8_t>() : hit;
   };
   const std::vector<std::uint8_t> cities = matching(m_cities);
   const std::vector<std::uint8_t> genres = matching(m_genres);
-  if (!any) return names;
+  if (cities.empty() && genres.empty()) return names;
   std::vector<int> matches;
   matches.reserve(names.size());
+  // One pass over the rows, taking a row its name matched or whose city or genre matched.
+  auto merge = [&](auto valueMatches) {
+    std::size_t nextName = 0;
+    for (int row = 0; row < m_rows; ++row) {
+      bool hit = valueMatches(static_cast<std::size_t>(row));
+      if (nextName < names.size() && names[nextName] == row) {
+        hit = true;
+        ++nextName;
+      }
+      if (hit) matches.push_back(row);
+    }
+  };
   const std::uint32_t* cityOf = m_cities.ofRow.data();
   const std::uint32_t* genreOf = m_genres.ofRow.data();
-  std::size_t nextName = 0;
-  for (int row = 0; row < m_rows; ++row) {
-    auto index = static_cast<std::size_t>(row);
-    bool hit = (cities[cityOf[index]] | genres[genreOf[index]]) != 0;
-    if (nextName < names.size() && names[nextName] == row) {
-      hit = true;
-      ++nextName;
-    }
-    if (hit) matches.push_back(row);
+  if (genres.empty()) {
+    merge([&](std::size_t row) { return cities[cityOf[row]] != 0; });
+  } else if (cities.empty()) {
+    merge([&](std::size_t row) { return genres[genreOf[row]] != 0; });
+  } else {
+    merge([&](std::size_t row) { return (cities[cityOf[row]] | genres[genreOf[row]]) != 0; });
   }
   return matches;
 }
