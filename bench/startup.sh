@@ -2,18 +2,22 @@
 # The window's figures: process start to the window shown with a 100,000-row catalogue (the
 # player in Release under Xvfb; shown = the window is mapped, which happens after the start-up
 # run) and its RSS then and at its peak, and the time to rebuild the window's shape. Prints the
-# median of each. MV_STARTUP_STATIONS sets the catalogue's size, MV_STARTUP_BUILD the build folder.
+# median of each. MV_STARTUP_STATIONS sets the catalogue's size, MV_STARTUP_BUILD the build folder;
+# MV_STARTUP_PREBUILT=1 runs what that folder holds without building in it (an earlier commit's),
+# MV_STARTUP_TOOL names the melodivanta-tool that writes the catalogue (that folder's by default).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MV_STARTUP_BUILD:-$root/build-release}
 runs=${MV_STARTUP_RUNS:-15}
 stations=${MV_STARTUP_STATIONS:-100000}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMV_BUILD_TESTS=OFF \
-  -DMV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target melodivanta melodivanta-tool >/dev/null
-cmake -S "$root/bench/window" -B "$build/bench-window" -G Ninja >/dev/null
-cmake --build "$build/bench-window" >/dev/null
+if [ "${MV_STARTUP_PREBUILT:-0}" != 1 ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMV_BUILD_TESTS=OFF \
+    -DMV_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build" --target melodivanta melodivanta-tool >/dev/null
+  cmake -S "$root/bench/window" -B "$build/bench-window" -G Ninja >/dev/null
+  cmake --build "$build/bench-window" >/dev/null
+fi
 
 work=$(mktemp -d)
 pids=()
@@ -38,7 +42,7 @@ PY
 home="$work/home"
 mkdir -p "$home"
 # Some generated addresses are stored cut (a scrambled zero byte); no matter for timing.
-"$build/src/tool/melodivanta-tool" stations build "$work/stations.jsonl" -o "$home/melodivanta.lst" \
+"${MV_STARTUP_TOOL:-$build/src/tool/melodivanta-tool}" stations build "$work/stations.jsonl" -o "$home/melodivanta.lst" \
   2>/dev/null
 printf '[Melodivanta]\nServiceHost=127.0.0.1:9\nAudioDevice=0\n' >"$home/melodivanta.ini"
 
@@ -61,7 +65,9 @@ for _ in $(seq "$runs"); do
   pid=$!
   # The main window is the one with the program's class; Qt's hidden leader window shares its title.
   until window=$(xwininfo -root -tree 2>/dev/null | awk '/\("melodivanta" / {print $1; exit}') &&
-    [ -n "$window" ] && xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; do :; done
+    [ -n "$window" ] && xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; do
+    kill -0 "$pid" 2>/dev/null || { echo "the player ended before its window was shown" >&2; exit 1; }
+  done
   end=$(date +%s%N)
   times+=($(((end - start) / 1000000)))
   sleep 1
@@ -73,5 +79,6 @@ done
 echo "cores: $(nproc)"
 echo "start to window shown, $stations stations, median of $runs: $(printf '%s\n' "${times[@]}" | median) ms"
 echo "RSS a second later: $(printf '%s\n' "${rss[@]}" | median) MB, peak $(printf '%s\n' "${peaks[@]}" | median) MB; catalogue file $(($(stat -c %s "$home/melodivanta.lst") / 1000000)) MB"
+[ -x "$build/bench-window/region_rebuild" ] || exit 0
 QT_QPA_PLATFORM=offscreen "$build/bench-window/region_rebuild" --benchmark_format=console 2>/dev/null |
   grep -E 'RegionRebuild.*_(median|mean)'

@@ -1,7 +1,10 @@
 #include "catalogue/search_index.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -9,9 +12,6 @@
 
 namespace mv {
 namespace {
-
-constexpr StationField kSearchedFields[] = {StationField::kRadyoAdi, StationField::kSehir,
-                                            StationField::kYayinTarzi};
 
 // Code page 1254 byte -> its search form: every letter small, the Turkish letters and the
 // accented Latin ones as their plain letter (Ç ç -> c, Ğ ğ -> g, I İ ı -> i, Ö ö -> o, Ş ş -> s,
@@ -99,34 +99,96 @@ std::string FoldForSearch(std::string_view bytes) {
   return folded;
 }
 
-SearchIndex::SearchIndex(const StationRows& rows) {
-  std::size_t total = 0;
-  for (int row = 0; row < rows.size(); ++row) {
-    for (StationField field : kSearchedFields) total += rows.text(row, field).size() + 1;
+void SearchIndex::Texts::add(std::string_view bytes) {
+  std::size_t start = text.size();
+  text.append(bytes);
+  for (std::size_t i = start; i < text.size(); ++i) text[i] = Fold(text[i]);
+  text.push_back('\0');
+  if (text.size() > UINT32_MAX) throw std::length_error("search index too large");
+  ends.push_back(static_cast<std::uint32_t>(text.size()));
+}
+
+std::vector<int> SearchIndex::Texts::find(std::string_view folded) const {
+  std::vector<int> matches;
+  std::size_t pos = 0;
+  std::size_t entry = 0;
+  while (pos < text.size()) {
+    std::size_t at = FindFrom(text, pos, folded);
+    if (at == std::string_view::npos) break;
+    while (ends[entry] <= at) ++entry;
+    matches.push_back(static_cast<int>(entry));
+    pos = ends[entry];
   }
-  m_text.resize(total);
-  m_rowEnds.reserve(static_cast<std::size_t>(rows.size()));
-  char* out = m_text.data();
+  return matches;
+}
+
+void SearchIndex::addValues(const StationRows& rows, StationField field, Values& values) {
+  // Keys view the rows' own bytes, which outlive the building.
+  std::unordered_map<std::string_view, std::uint32_t> numbers;
+  values.ofRow.reserve(static_cast<std::size_t>(rows.size()));
+  std::string_view last;
+  std::uint32_t lastNumber = 0;
   for (int row = 0; row < rows.size(); ++row) {
-    for (StationField field : kSearchedFields) {
-      for (char c : rows.text(row, field)) *out++ = Fold(c);
-      *out++ = '\0';
+    std::string_view bytes = rows.text(row, field);
+    // Neighbouring rows often share their city and genre.
+    if (row == 0 || bytes != last) {
+      auto [it, added] =
+          numbers.try_emplace(bytes, static_cast<std::uint32_t>(values.distinct.ends.size()));
+      if (added) values.distinct.add(bytes);
+      last = bytes;
+      lastNumber = it->second;
     }
-    m_rowEnds.push_back(static_cast<std::size_t>(out - m_text.data()));
+    values.ofRow.push_back(lastNumber);
   }
 }
 
+SearchIndex::SearchIndex(const StationRows& rows) : m_rows(rows.size()) {
+  std::size_t total = 0;
+  for (int row = 0; row < rows.size(); ++row) {
+    total += rows.text(row, StationField::kRadyoAdi).size() + 1;
+  }
+  m_names.text.reserve(total);
+  m_names.ends.reserve(static_cast<std::size_t>(rows.size()));
+  for (int row = 0; row < rows.size(); ++row) m_names.add(rows.text(row, StationField::kRadyoAdi));
+  addValues(rows, StationField::kSehir, m_cities);
+  addValues(rows, StationField::kYayinTarzi, m_genres);
+}
+
 std::vector<int> SearchIndex::find(std::string_view folded) const {
+  if (folded.empty() || folded.find('\0') != std::string_view::npos) return {};
+  std::vector<int> names = m_names.find(folded);
+  // Which distinct cities and genres match; most searches match none of them.
+  auto matching = [&](const Values& values) {
+    std::vector<std::uint8_t> hit(values.distinct.ends.size());
+    std::vector<int> numbers = values.distinct.find(folded);
+    for (int number : numbers) hit[static_cast<std::size_t>(number)] = 1;
+    return numbers.empty() ? std::vector<std::uint8_t>() : hit;
+  };
+  const std::vector<std::uint8_t> cities = matching(m_cities);
+  const std::vector<std::uint8_t> genres = matching(m_genres);
+  if (cities.empty() && genres.empty()) return names;
   std::vector<int> matches;
-  if (folded.empty() || folded.find('\0') != std::string_view::npos) return matches;
-  std::size_t pos = 0;
-  std::size_t row = 0;
-  while (pos < m_text.size()) {
-    std::size_t at = FindFrom(m_text, pos, folded);
-    if (at == std::string_view::npos) break;
-    while (m_rowEnds[row] <= at) ++row;
-    matches.push_back(static_cast<int>(row));
-    pos = m_rowEnds[row];
+  matches.reserve(names.size());
+  // One pass over the rows, taking a row its name matched or whose city or genre matched.
+  auto merge = [&](auto valueMatches) {
+    std::size_t nextName = 0;
+    for (int row = 0; row < m_rows; ++row) {
+      bool hit = valueMatches(static_cast<std::size_t>(row));
+      if (nextName < names.size() && names[nextName] == row) {
+        hit = true;
+        ++nextName;
+      }
+      if (hit) matches.push_back(row);
+    }
+  };
+  const std::uint32_t* cityOf = m_cities.ofRow.data();
+  const std::uint32_t* genreOf = m_genres.ofRow.data();
+  if (genres.empty()) {
+    merge([&](std::size_t row) { return cities[cityOf[row]] != 0; });
+  } else if (cities.empty()) {
+    merge([&](std::size_t row) { return genres[genreOf[row]] != 0; });
+  } else {
+    merge([&](std::size_t row) { return (cities[cityOf[row]] | genres[genreOf[row]]) != 0; });
   }
   return matches;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,9 +9,10 @@
 
 namespace mv {
 
-// The search's copy of the rows: per row the name, city and genre in their search form (see
-// FoldForSearch), each followed by a zero byte, all in one buffer. A zero byte never occurs in a stored text, so
-// no match can run from one field into the next.
+// The search's copy of the rows in their search form (see FoldForSearch): per row the name, and
+// the city and genre as a number into their field's distinct values, which few catalogues have
+// many of. Each folded text is followed by a zero byte, which never occurs in a stored text, so
+// no match can run from one text into the next.
 class SearchIndex {
  public:
   explicit SearchIndex(const StationRows& rows);
@@ -20,9 +22,25 @@ class SearchIndex {
   std::vector<int> find(std::string_view folded) const;
 
  private:
-  std::string m_text;
-  // Where each row's part of m_text ends.
-  std::vector<std::size_t> m_rowEnds;
+  // Folded texts one after the other, and where each ends.
+  struct Texts {
+    std::string text;
+    std::vector<std::uint32_t> ends;
+    void add(std::string_view bytes);
+    // The numbers of the texts that contain `folded`, ascending.
+    std::vector<int> find(std::string_view folded) const;
+  };
+  // One field's distinct values and each row's value among them.
+  struct Values {
+    Texts distinct;
+    std::vector<std::uint32_t> ofRow;
+  };
+  void addValues(const StationRows& rows, StationField field, Values& values);
+
+  int m_rows = 0;
+  Texts m_names;
+  Values m_cities;
+  Values m_genres;
 };
 
 // The search form of code page 1254 text, byte for byte: letters small and the Turkish and

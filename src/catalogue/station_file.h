@@ -18,8 +18,9 @@ class StationDataError : public std::runtime_error {
   StationDataError() : std::runtime_error("The data is incorrect") {}
 };
 
-// The most bytes a station file is read: a catalogue of 100,000 stations takes about 20 MB.
-inline constexpr std::size_t kStationFileLimit = std::size_t{64} << 20;
+// The most bytes a station file is read: a catalogue of 100,000 stations takes about 17 MB, so a
+// million (the whole directory many times over) fit.
+inline constexpr std::size_t kStationFileLimit = std::size_t{320} << 20;
 
 // Parses station file bytes into rows of the given shape. Fields are matched to descriptors by
 // name without regard to letter case; a short or damaged file gives the complete records before

@@ -309,11 +309,13 @@ ParsedFile Parse(std::string_view bytes, const StationShape& shape,
     for (; empties > 0; --empties) rows.append(StationRowView{});
     rows.append(row);
     // Once a few records show their average size, reserve for the rest of the file in one go.
+    // The texts never take more bytes than the file holds, so their room never grows (a copy of
+    // them all) when later records are longer; room never written costs no memory.
     if (!reserved && rows.size() == 64) {
       reserved = true;
       std::size_t perRecord = (in.position() - recordsStart) / 64 + 1;
       std::size_t expected = 64 + in.left() / perRecord + in.left() / perRecord / 16;
-      rows.reserve(expected, rows.textBytes() / 64 * expected);
+      rows.reserve(expected, rows.textBytes() + in.left());
     }
     // The records before this one are copied into the rows.
     if (released && in.position() - releasedTold >= kReleaseStep) {
@@ -342,7 +344,6 @@ void LoadRows(StationTable& table, std::string_view bytes,
     table.replaceRows(StationRows(table.shape()));
     throw;
   }
-  table.searchIndex();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "catalogue/station_rows.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace mv {
@@ -19,7 +20,8 @@ void StationRows::reserve(std::size_t rows, std::size_t textCapacity) {
 
 StationRows::Row StationRows::store(const StationRowView& values, std::uint32_t id) {
   Row row{};
-  row.textStart = m_arena.size();
+  if (m_arena.size() > UINT32_MAX) throw std::length_error("station texts too large");
+  row.textStart = static_cast<std::uint32_t>(m_arena.size());
   row.id = id;
   row.present = values.present;
   for (int f = 0; f < kStationFieldCount; ++f) {
@@ -33,10 +35,32 @@ StationRows::Row StationRows::store(const StationRowView& values, std::uint32_t 
     // The values are stored forms already; only this shape's width may be narrower.
     std::string_view text = values.texts[static_cast<std::size_t>(info.slot)].substr(
         0, static_cast<std::size_t>(m_shape.width(field)));
+    if (IsPoolSlot(info.slot)) {
+      if (std::optional<std::uint16_t> number = poolNumber(info.slot, text)) {
+        row.pooled = static_cast<std::uint8_t>(row.pooled | 1u << info.slot);
+        row.lengths[info.slot] = *number;
+        continue;
+      }
+    }
     row.lengths[info.slot] = static_cast<std::uint16_t>(text.size());
     m_arena.append(text);
   }
   return row;
+}
+
+std::optional<std::uint16_t> StationRows::poolNumber(int slot, std::string_view text) {
+  Pool& pool = m_pools[PoolOf(slot)];
+  if (!pool.values.empty() && pool.lastText == text) return pool.last;
+  auto found = pool.numbers.find(std::string(text));
+  if (found == pool.numbers.end()) {
+    if (pool.values.size() > UINT16_MAX) return std::nullopt;
+    auto number = static_cast<std::uint16_t>(pool.values.size());
+    pool.values.emplace_back(text);
+    found = pool.numbers.emplace(pool.values.back(), number).first;
+  }
+  pool.last = found->second;
+  pool.lastText = pool.values[pool.last];
+  return pool.last;
 }
 
 int StationRows::append(const StationRowView& values) {
@@ -60,12 +84,15 @@ void StationRows::erase(int row) {
 void StationRows::clear() {
   m_rows.clear();
   m_arena.clear();
+  m_pools = {};
   m_garbage = 0;
 }
 
 std::size_t StationRows::rowTextBytes(const Row& row) const {
   std::size_t total = 0;
-  for (std::uint16_t length : row.lengths) total += length;
+  for (int slot = 0; slot < kStationTextFieldCount; ++slot) {
+    if (!IsPooled(row, slot)) total += row.lengths[slot];
+  }
   return total;
 }
 
@@ -77,7 +104,7 @@ void StationRows::compactIfWasteful() {
     std::size_t length = rowTextBytes(row);
     std::size_t start = arena.size();
     arena.append(m_arena, row.textStart, length);
-    row.textStart = start;
+    row.textStart = static_cast<std::uint32_t>(start);
   }
   m_arena.swap(arena);
   m_garbage = 0;

@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace mv {
 namespace {
@@ -78,8 +79,23 @@ std::vector<int> StationSorter::Sort(const StationTable& table, StationField fie
     m_revision = table.revision();
     m_valid = true;
   }
-  std::vector<int> positionOfRow(static_cast<std::size_t>(rows.size()), -1);
   int count = table.visibleCount();
+  // A search that shows a few rows sorts just those by their kept ranks; equal ones keep their
+  // storage order, which is their positions' order, as the pass over every row gives them.
+  if (static_cast<std::size_t>(count) * 32 < m_order.size()) {
+    const bool descending = order == SortOrder::kDescending;
+    std::vector<std::pair<int, int>> keyed(static_cast<std::size_t>(count));
+    for (int position = 0; position < count; ++position) {
+      int rank = m_rank[static_cast<std::size_t>(table.visibleRow(position))];
+      keyed[static_cast<std::size_t>(position)] = {descending ? -rank : rank, position};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int> positions;
+    positions.reserve(keyed.size());
+    for (const auto& [rank, position] : keyed) positions.push_back(position);
+    return positions;
+  }
+  std::vector<int> positionOfRow(static_cast<std::size_t>(rows.size()), -1);
   for (int position = 0; position < count; ++position) {
     positionOfRow[static_cast<std::size_t>(table.visibleRow(position))] = position;
   }

@@ -102,8 +102,9 @@ int Build(Context& ctx, const Args& args) {
   std::optional<std::string> output = args.value("o");
   if (!output) throw UsageError{"expected -o FILE"};
   const std::string& inputPath = args.positional()[1];
-  // One JSON line per station takes about what its record does.
-  std::string input = ReadWholeFile(inputPath, kStationFileLimit);
+  // One JSON line per station takes under twice what its record does.
+  MappedFile file(inputPath, 2 * kStationFileLimit);
+  std::string_view input = file.bytes();
 
   std::unique_ptr<StationTable> table = MakeTable(args);
   StationRows rows(table->shape());
@@ -112,7 +113,7 @@ int Build(Context& ctx, const Args& args) {
   std::size_t start = 0;
   while (start < input.size()) {
     std::size_t end = input.find('\n', start);
-    if (end == std::string::npos) end = input.size();
+    if (end == std::string_view::npos) end = input.size();
     std::string_view line(input.data() + start, end - start);
     start = end + 1;
     ++lineNumber;

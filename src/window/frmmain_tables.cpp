@@ -2,6 +2,7 @@
 // catalogue file is empty.
 
 #include <QLabel>
+#include <QTimer>
 
 #include "app/caption_rules.h"
 #include "base/file_io.h"
@@ -23,6 +24,9 @@ void TfrmMain::LoadStationTables() {
   if (catalogueSize > 0) {
     LoadStationFile(QRadyolar, catalogue);
     QRadyolar.open();
+    // The search's index is built once the window is up, long before a first keystroke; a
+    // million stations take a tenth of a second.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { QRadyolar.searchIndex(); }); });
     m_stationPages->lRadyoSayisi()->setText(QString::fromStdString(
         StationCountCaption(m_texts.StationCountText(), CatalogueRowCount())));
   } else if (catalogueSize == 0 ||

@@ -76,5 +76,28 @@ TEST(StationSorter, SortsOnlyTheVisibleRowsAndFollowsChangedTexts) {
             (std::vector<std::string>{"b", "c", "z"}));
 }
 
+// A search showing a few rows of many sorts them as the same view of all the rows would: by the
+// text in both directions, equal texts in storage order.
+TEST(StationSorter, AFewVisibleRowsSortAsInTheWholeOrder) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int i = 0; i < 200; ++i) {
+    rows.emplace_back(std::string(1, static_cast<char>('a' + i * 7 % 5)), "");
+  }
+  auto table = Table(rows);
+  StationSorter sorter(RankByBytes);
+  for (SortOrder order : {SortOrder::kAscending, SortOrder::kDescending}) {
+    const std::vector<int> all = sorter.Sort(*table, StationField::kRadyoAdi, order);
+    const std::vector<int> shown{3, 4, 9, 10, 17, 18, 60, 61, 62, 150, 199};
+    table->setRowFilter(shown);
+    std::vector<int> expected;
+    for (int position : all) {
+      auto at = std::find(shown.begin(), shown.end(), position);
+      if (at != shown.end()) expected.push_back(static_cast<int>(at - shown.begin()));
+    }
+    EXPECT_EQ(sorter.Sort(*table, StationField::kRadyoAdi, order), expected);
+    table->clearRowFilter();
+  }
+}
+
 }  // namespace
 }  // namespace mv

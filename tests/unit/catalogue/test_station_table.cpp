@@ -124,6 +124,52 @@ TEST(StationTable, AssignedTextsAreCutToWidthAndAtTheFirstZeroByteAddressesKeepE
   EXPECT_EQ(table->textUtf8("RADYOADI"), letters.substr(0, 80));
 }
 
+// The texts many rows share are stored once; every row still reads back its own values, also
+// past the most distinct values a pool holds, after edits, and after the texts were compacted.
+TEST(StationRows, SharedAndDistinctTextsReadBackThroughEditsAndCompaction) {
+  const StationShape shape = CatalogueShape();
+  auto values = [](int i, const std::string& mark) {
+    StationRecord record;
+    record.setText(StationField::kRadyoAdi, "Radyo " + std::to_string(i) + mark, 40);
+    record.setText(StationField::kUrl, "http://r" + std::to_string(i) + ".example/", 62);
+    record.setText(StationField::kSehir, "Şehir " + std::to_string(i), 40);  // distinct
+    record.setText(StationField::kYayinTarzi, i % 3 ? "Pop" : "Türk Halk", 40);
+    if (i % 5) record.setText(StationField::kFrekans, std::to_string(88 + i % 20) + ".0", 10);
+    record.setText(StationField::kRadyoKodu, "k" + std::to_string(i), 20);
+    record.setInteger(StationField::kDinlemeSayisi, i);
+    return record;
+  };
+  constexpr int kRows = 70000;  // more distinct cities than a pool holds
+  StationRows rows(shape);
+  for (int i = 0; i < kRows; ++i) rows.append(values(i, ""));
+  auto expectRow = [&](int row, int i, const std::string& mark) {
+    StationRecord expected = values(i, mark);
+    for (int f = 0; f < kStationFieldCount; ++f) {
+      auto field = static_cast<StationField>(f);
+      ASSERT_EQ(rows.has(row, field), expected.has(field)) << row << " " << f;
+      if (InfoOf(field).type == FieldType::kText) {
+        ASSERT_EQ(rows.text(row, field), expected.text(field)) << row << " " << f;
+      } else {
+        ASSERT_EQ(rows.integer(row, field), expected.integer(field)) << row << " " << f;
+      }
+    }
+  };
+  for (int i = 0; i < kRows; i += 997) expectRow(i, i, "");
+  expectRow(kRows - 1, kRows - 1, "");
+  rows.replace(5, values(5, " yeni"));
+  rows.replace(69000, values(69000, " yeni"));
+  expectRow(5, 5, " yeni");
+  expectRow(69000, 69000, " yeni");
+  expectRow(6, 6, "");
+  // Deleting most rows leaves the arena mostly garbage, which compacts it.
+  for (int i = 0; i < 60000; ++i) rows.erase(rows.size() - 2);
+  ASSERT_EQ(rows.size(), kRows - 60000);
+  expectRow(5, 5, " yeni");
+  expectRow(9998, 9998, "");
+  expectRow(rows.size() - 1, kRows - 1, "");
+  EXPECT_LT(rows.textBytes(), std::size_t{1} << 20);
+}
+
 TEST(StationTable, RowsKeepStorageOrderThroughEditsAndDeletes) {
   auto table = MakeFavouritesTable();
   table->open();
