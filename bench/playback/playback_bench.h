@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "app/settings_record.h"
-#include "base/file_io.h"
-#include "catalogue/scrambler.h"
-#include "catalogue/station_file.h"
+#include "fakes/fake_window_edges.h"
 
 namespace mv::testing {
 
@@ -17,14 +15,7 @@ namespace mv::testing {
 // open the last station at start-up.
 inline void WriteOneStation(const std::string& folder, const std::string& name,
                             const std::string& url) {
-  StationRows stations(CatalogueShape());
-  StationRecord record;
-  record.setInteger(StationField::kId, 1);
-  record.setText(StationField::kRadyoAdi, name, 40);
-  record.setText(StationField::kUrl, ScrambleText(url, ScrambleKeys{}), 62);
-  record.setInteger(StationField::kDinlemeSayisi, 0);
-  stations.append(record);
-  WriteFileAtomically(folder + "/melodivanta.lst", BuildStationFile(stations));
+  WriteOneStationCatalogue(folder, name, url);
   TSettingsRecord settings;
   settings.OpenLastStationIndex = 1;
   WriteSettingsFile(folder + "/melodivanta.dta", settings);

@@ -2,6 +2,10 @@
 
 #include <QWidget>
 
+#include "base/file_io.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_file.h"
+
 namespace mv::testing {
 
 MainWindowServices FakeWindowEdges::Services(AudioLibrary& audio) {
@@ -23,6 +27,18 @@ MainWindowSetup SetupInFolder(const std::string& folder) {
   MainWindowSetup setup;
   setup.paths = ResolveProgramPaths(folder + "/melodivanta", true, {folder, "", ""});
   return setup;
+}
+
+void WriteOneStationCatalogue(const std::string& folder, const std::string& name,
+                              const std::string& url) {
+  StationRows stations(CatalogueShape());
+  StationRecord record;
+  record.setInteger(StationField::kId, 1);
+  record.setText(StationField::kRadyoAdi, name, 40);
+  record.setText(StationField::kUrl, ScrambleText(url, ScrambleKeys{}), 62);
+  record.setInteger(StationField::kDinlemeSayisi, 0);
+  stations.append(record);
+  WriteFileAtomically(folder + "/melodivanta.lst", BuildStationFile(stations));
 }
 
 }  // namespace mv::testing

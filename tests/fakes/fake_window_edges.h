@@ -86,4 +86,8 @@ struct FakeWindowEdges {
 // The set-up of a window whose program folder is also its data folder.
 MainWindowSetup SetupInFolder(const std::string& folder);
 
+// Writes into `folder` a catalogue that holds one station, `name` at `url`.
+void WriteOneStationCatalogue(const std::string& folder, const std::string& name,
+                              const std::string& url);
+
 }  // namespace mv::testing

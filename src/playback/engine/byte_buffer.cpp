@@ -74,10 +74,7 @@ std::size_t ByteBuffer::Read(std::uint8_t* data, std::size_t size) {
     }
     return m_cancelled || m_jumped || (m_hold == 0 && (FillLocked() > 0 || ended));
   });
-  if (m_cancelled) {
-    return 0;
-  }
-  if (m_jumped) {
+  if (m_cancelled || m_jumped) {
     return 0;
   }
   std::size_t n = std::min(size, MemoryFill());

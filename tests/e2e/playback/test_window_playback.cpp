@@ -8,9 +8,6 @@
 #include <QTest>
 
 #include "app/settings_record.h"
-#include "base/file_io.h"
-#include "catalogue/scrambler.h"
-#include "catalogue/station_file.h"
 #include "gui/window_fixture.h"
 #include "icecast_peer.h"
 #include "playback/engine/audio_engine.h"
@@ -32,14 +29,7 @@ constexpr auto kStartUp = 20s;
 class RealWindowTest : public ::testing::Test {
  protected:
   explicit RealWindowTest(std::string url) : m_url(std::move(url)) {
-    StationRows stations(CatalogueShape());
-    StationRecord record;
-    record.setInteger(StationField::kId, 1);
-    record.setText(StationField::kRadyoAdi, kStation, 40);
-    record.setText(StationField::kUrl, ScrambleText(m_url, ScrambleKeys{}), 62);
-    record.setInteger(StationField::kDinlemeSayisi, 0);
-    stations.append(record);
-    WriteFileAtomically(m_data.path() + "/melodivanta.lst", BuildStationFile(stations));
+    WriteOneStationCatalogue(m_data.path(), kStation, m_url);
   }
 
   ~RealWindowTest() override { m_window.reset(); }
