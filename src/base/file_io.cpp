@@ -38,6 +38,7 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return m_fd; }
+  int release() { return std::exchange(m_fd, -1); }
 
  private:
   int m_fd;
@@ -94,15 +95,55 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
   return data;
 }
 
-MappedFile::MappedFile(const std::string& path, std::size_t limit) {
+OpenFile::OpenFile(const std::string& path, std::size_t limit) : m_path(path) {
   Fd fd = OpenWhole(path, limit, m_size);
+  struct stat st {};
+  ::fstat(fd.get(), &st);
+  m_changedSeconds = st.st_mtim.tv_sec;
+  m_changedNanoseconds = st.st_mtim.tv_nsec;
+  m_fd = fd.release();
+}
+
+OpenFile::~OpenFile() {
+  ::close(m_fd);
+}
+
+bool OpenFile::ReadAt(std::size_t offset, std::size_t length, char* out) const {
+  auto fail = [this](const std::string& reason) {
+    LogWarning("file", "cannot read " + m_path + " again: " + reason);
+    return false;
+  };
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) return fail(std::strerror(errno));
+  if (static_cast<std::uintmax_t>(st.st_size) != m_size || st.st_mtim.tv_sec != m_changedSeconds ||
+      st.st_mtim.tv_nsec != m_changedNanoseconds) {
+    return fail("another program changed it");
+  }
+  if (offset > m_size || length > m_size - offset) return fail("it ends before the bytes asked for");
+  while (length > 0) {
+    ssize_t n = ::pread(m_fd, out, length, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::strerror(errno));
+    // Shortened between the check and the read.
+    if (n == 0) return fail("another program changed it");
+    out += n;
+    offset += static_cast<std::size_t>(n);
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+MappedFile::MappedFile(const std::string& path, std::size_t limit)
+    : MappedFile(OpenFile(path, limit)) {}
+
+MappedFile::MappedFile(const OpenFile& file) : m_size(file.size()) {
   if (m_size == 0) return;
-  void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, file.m_fd, 0);
   if (data == MAP_FAILED) {
     int error = errno;
     m_size = 0;
-    LogWarning("file", "cannot map " + path + ": " + std::strerror(error));
-    throw FileError(path, error, "read");
+    LogWarning("file", "cannot map " + file.path() + ": " + std::strerror(error));
+    throw FileError(file.path(), error, "read");
   }
   m_data = static_cast<const char*>(data);
   ::madvise(data, m_size, MADV_SEQUENTIAL);

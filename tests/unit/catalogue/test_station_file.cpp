@@ -28,8 +28,13 @@ std::string Describe(const StationRows& rows, int row) {
     if (!rows.has(row, field)) continue;
     if (!out.empty()) out += "|";
     out += std::string(info.name) + "=";
-    out += info.type == FieldType::kInteger ? std::to_string(rows.integer(row, field))
-                                            : Cp1254ToUtf8(rows.text(row, field));
+    if (info.type == FieldType::kInteger) {
+      out += std::to_string(rows.integer(row, field));
+    } else if (IsAddress(field)) {
+      out += Cp1254ToUtf8(rows.address(row, field).value_or("<unreadable>"));
+    } else {
+      out += Cp1254ToUtf8(rows.text(row, field));
+    }
   }
   return out;
 }
@@ -487,8 +492,8 @@ TEST_F(StationFileOnDisk, DescriptorsDeclareTheWidthTheLongestAddressNeeds) {
     for (const StationShape& shape : {FavouritesShape(), CatalogueShape()}) {
       StationRows loaded = ParseStationFile(bytes, shape);
       ASSERT_EQ(loaded.size(), 1);
-      EXPECT_EQ(loaded.text(0, StationField::kUrl), c.url);
-      EXPECT_EQ(loaded.text(0, StationField::kWeb), c.web);
+      EXPECT_EQ(loaded.address(0, StationField::kUrl), c.url);
+      EXPECT_EQ(loaded.address(0, StationField::kWeb), c.web);
     }
     EXPECT_EQ(BuildStationFile(ParseStationFile(bytes, FavouritesShape())), bytes);
   }
