@@ -119,7 +119,7 @@ bool OpenFile::ReadAt(std::size_t offset, std::size_t length, char* out) const {
       st.st_mtim.tv_nsec != m_changedNanoseconds) {
     return fail("another program changed it");
   }
-  if (offset > m_size || length > m_size - offset) return fail("it ends before the bytes asked for");
+  if (offset > m_size || length > m_size - offset) return fail("it ends before what is asked");
   while (length > 0) {
     ssize_t n = ::pread(m_fd, out, length, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;

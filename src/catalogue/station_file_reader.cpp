@@ -371,7 +371,8 @@ void LoadStationFile(StationTable& table, const std::string& path) {
   auto file = std::make_shared<const OpenFile>(path, kStationFileLimit);
   MappedFile mapped(*file);
   try {
-    LoadRows(table, mapped.bytes(), [&](std::size_t offset) { mapped.Release(offset); }, file);
+    LoadRows(
+        table, mapped.bytes(), [&](std::size_t offset) { mapped.Release(offset); }, file);
   } catch (const StationDataError&) {
     LogWarning("catalogue", path + " is no station file");
     throw;
@@ -385,8 +386,9 @@ void CheckStationFile(const std::string& path) {
     }
     auto file = std::make_shared<const OpenFile>(path, kStationFileLimit);
     MappedFile mapped(*file);
-    ParsedFile parsed = Parse(mapped.bytes(), CatalogueShape(),
-                              [&](std::size_t offset) { mapped.Release(offset); }, file);
+    ParsedFile parsed = Parse(
+        mapped.bytes(), CatalogueShape(), [&](std::size_t offset) { mapped.Release(offset); },
+        file);
     if (!parsed.whole || parsed.rows.size() == 0) throw StationDataError();
   } catch (const StationDataError&) {
     LogWarning("catalogue", "the downloaded catalogue is no station file with a station in it");

@@ -47,9 +47,12 @@ StationRows::Row StationRows::store(const StationRowView& values, const AddressO
     }
     row.lengths[info.slot] = static_cast<std::uint16_t>(text.size());
     if (IsAddress(field)) {
-      if (std::optional<std::uint32_t> offset = offsets[AddressNumber(field)]) {
+      // The URL comes first, so a WEB meets the row's offset already set for its URL.
+      std::optional<std::uint32_t> offset = offsets[AddressNumber(field)];
+      bool beside = field == StationField::kWeb && InFile(row, StationField::kUrl);
+      if (offset && (!beside || *offset == FileOffset(row, field))) {
         row.inFile = static_cast<std::uint8_t>(row.inFile | 1u << info.slot);
-        row.fileOffsets[AddressNumber(field)] = *offset;
+        if (!beside) row.fileOffset = *offset;
         continue;
       }
     }
@@ -80,7 +83,9 @@ int StationRows::push(const Row& row) {
   return size() - 1;
 }
 
-int StationRows::append(const StationRowView& values) { return push(store(values, {})); }
+int StationRows::append(const StationRowView& values) {
+  return push(store(values, {}));
+}
 
 void StationRows::readAddressesFrom(std::shared_ptr<const OpenFile> file) {
   m_file = std::move(file);
@@ -170,14 +175,15 @@ std::optional<std::string_view> StationRows::AddressReader::read(int row, Statio
   const Row& r = m_rows.m_rows[Index(row)];
   const int slot = InfoOf(field).slot;
   const std::size_t length = r.lengths[slot];
-  if (((r.inFile >> slot) & 1u) == 0) {
+  if (!InFile(r, field)) {
     return std::string_view(m_rows.m_arena.data() + m_rows.arenaStart(r, slot), length);
   }
-  const std::size_t offset = r.fileOffsets[AddressNumber(field)];
+  const std::size_t offset = FileOffset(r, field);
   if (offset < m_pieceStart || offset + length > m_pieceStart + m_piece.size()) {
     // The piece is cut at the file's end; an address past that end fails in the read.
     const OpenFile& file = *m_rows.m_file;
-    std::size_t wanted = std::max(length, std::min(m_pieceBytes, file.size() - std::min(offset, file.size())));
+    std::size_t wanted =
+        std::max(length, std::min(m_pieceBytes, file.size() - std::min(offset, file.size())));
     m_piece.resize(wanted);
     m_pieceStart = offset;
     if (!file.ReadAt(offset, wanted, m_piece.data())) {

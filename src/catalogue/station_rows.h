@@ -115,9 +115,14 @@ class StationRows {
     // Two bytes each: an address may be up to kAddressWidth long. A pooled value's number in
     // its pool instead.
     std::uint16_t lengths[kStationTextFieldCount];
-    // Where each address in the file starts, by AddressNumber; a station file is below 4 GiB.
-    std::uint32_t fileOffsets[kStationAddressCount];
+    // Where the URL's bytes start in the file, or the WEB's when the URL is not there; a station
+    // file is below 4 GiB. The WEB stays in the file beside a URL there only where it follows
+    // that URL as the program writes station files (kWebAfterUrl); it is kept in memory else.
+    std::uint32_t fileOffset;
   };
+  // Between a URL's bytes and the WEB's in the program's station files: the WEB's present flag
+  // and its four-byte length.
+  static constexpr std::size_t kWebAfterUrl = 5;
   // Distinct values in the order first stored; a deque, so a value never moves.
   struct Pool {
     std::deque<std::string> values;
@@ -139,6 +144,16 @@ class StationRows {
   }
   static bool InArena(const Row& row, int slot) {
     return (((row.pooled | row.inFile) >> slot) & 1u) == 0;
+  }
+  static bool InFile(const Row& row, StationField field) {
+    return (row.inFile >> InfoOf(field).slot) & 1u;
+  }
+  static std::size_t FileOffset(const Row& row, StationField field) {
+    const int urlSlot = InfoOf(StationField::kUrl).slot;
+    if (field == StationField::kWeb && InFile(row, StationField::kUrl)) {
+      return std::size_t{row.fileOffset} + row.lengths[urlSlot] + kWebAfterUrl;
+    }
+    return row.fileOffset;
   }
   static std::size_t PoolOf(int slot) { return static_cast<std::size_t>(slot - kFirstPooledSlot); }
   std::size_t arenaStart(const Row& row, int slot) const {
