@@ -52,8 +52,9 @@ constexpr std::size_t kUniqueLength = 6;
 
 namespace {
 
-// Opens a file to read whole: a regular file of at most `limit` bytes. Logs and throws FileError.
-Fd OpenWhole(const std::string& path, std::size_t limit, std::size_t& size) {
+// Opens a file to read whole: a regular file of at most `limit` bytes, as `st` tells. Logs and
+// throws FileError.
+Fd OpenWhole(const std::string& path, std::size_t limit, struct stat& st) {
   auto fail = [&path](const char* action, int error, const std::string& reason = {}) {
     LogWarning("file", std::string("cannot ") + action + " " + path + ": " +
                            (reason.empty() ? std::strerror(error) : reason));
@@ -62,22 +63,20 @@ Fd OpenWhole(const std::string& path, std::size_t limit, std::size_t& size) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer; a regular file ignores the flag.
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) throw fail("open", errno);
-  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw fail("read", errno);
   if (S_ISDIR(st.st_mode)) throw fail("read", EISDIR);
   if (!S_ISREG(st.st_mode)) throw fail("read", EINVAL, "It is not a regular file.");
   if (static_cast<std::uintmax_t>(st.st_size) > limit) throw fail("read", EFBIG);
-  size = static_cast<std::size_t>(st.st_size);
   return fd;
 }
 
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path, std::size_t limit) {
-  std::size_t size = 0;
-  Fd fd = OpenWhole(path, limit, size);
+  struct stat st {};
+  Fd fd = OpenWhole(path, limit, st);
   std::string data;
-  data.reserve(size);
+  data.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -96,9 +95,9 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
 }
 
 OpenFile::OpenFile(const std::string& path, std::size_t limit) : m_path(path) {
-  Fd fd = OpenWhole(path, limit, m_size);
   struct stat st {};
-  ::fstat(fd.get(), &st);
+  Fd fd = OpenWhole(path, limit, st);
+  m_size = static_cast<std::size_t>(st.st_size);
   m_changedSeconds = st.st_mtim.tv_sec;
   m_changedNanoseconds = st.st_mtim.tv_nsec;
   m_fd = fd.release();
