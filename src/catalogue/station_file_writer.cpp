@@ -102,7 +102,8 @@ std::string BuildStationFile(const StationRows& rows) {
           text = *address;
         } else {
           // Written without it, the address would be lost for good; the read logged why.
-          throw FileError(rows.file()->path(), EIO, "read");
+          throw FileError(rows.file()->path(), EIO, "read",
+                          "It changed since it was loaded, or cannot be read.");
         }
         w.put(static_cast<std::int32_t>(text.size()));
         w.put(text);
