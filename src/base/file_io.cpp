@@ -112,11 +112,14 @@ bool OpenFile::ReadAt(std::size_t offset, std::size_t length, char* out) const {
     LogWarning("file", "cannot read " + m_path + " again: " + reason);
     return false;
   };
+  auto changed = [&] {
+    return m_changeLogged.exchange(true) ? false : fail("another program changed it");
+  };
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) return fail(std::strerror(errno));
   if (static_cast<std::uintmax_t>(st.st_size) != m_size || st.st_mtim.tv_sec != m_changedSeconds ||
       st.st_mtim.tv_nsec != m_changedNanoseconds) {
-    return fail("another program changed it");
+    return changed();
   }
   if (offset > m_size || length > m_size - offset) return fail("it ends before what is asked");
   while (length > 0) {
@@ -124,7 +127,7 @@ bool OpenFile::ReadAt(std::size_t offset, std::size_t length, char* out) const {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(std::strerror(errno));
     // Shortened between the check and the read.
-    if (n == 0) return fail("another program changed it");
+    if (n == 0) return changed();
     out += n;
     offset += static_cast<std::size_t>(n);
     length -= static_cast<std::size_t>(n);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +47,8 @@ class OpenFile {
   const std::string& path() const { return m_path; }
   // The size when opened.
   std::size_t size() const { return m_size; }
-  // Puts the `length` bytes at `offset` into `out`. False, with one log line, when the file
-  // changed since it was opened, ends before them or cannot be read.
+  // Puts the `length` bytes at `offset` into `out`. False when the file changed since it was
+  // opened (logged the first time: it stays changed), ends before them or cannot be read (logged).
   bool ReadAt(std::size_t offset, std::size_t length, char* out) const;
 
  private:
@@ -58,6 +59,7 @@ class OpenFile {
   std::size_t m_size = 0;
   std::int64_t m_changedSeconds = 0;
   std::int64_t m_changedNanoseconds = 0;
+  mutable std::atomic<bool> m_changeLogged{false};
 };
 
 // A whole file mapped read-only, for reading a large one once from start to end without a copy
