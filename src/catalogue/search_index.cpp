@@ -125,8 +125,10 @@ std::vector<int> SearchIndex::Texts::find(std::string_view folded) const {
 void SearchIndex::addValues(const StationRows& rows, StationField field, Values& values) {
   // Keys view the rows' own bytes, which outlive the building.
   std::unordered_map<std::string_view, std::uint32_t> numbers;
-  std::vector<std::uint32_t> ofRow;
-  ofRow.reserve(static_cast<std::size_t>(rows.size()));
+  // Two bytes a row until a number needs more; no copy of them all in four bytes meanwhile.
+  std::vector<std::uint16_t> narrow;
+  std::vector<std::uint32_t> wide;
+  narrow.reserve(static_cast<std::size_t>(rows.size()));
   std::string_view last;
   std::uint32_t lastNumber = 0;
   for (int row = 0; row < rows.size(); ++row) {
@@ -139,12 +141,21 @@ void SearchIndex::addValues(const StationRows& rows, StationField field, Values&
       last = bytes;
       lastNumber = it->second;
     }
-    ofRow.push_back(lastNumber);
+    if (lastNumber > UINT16_MAX && wide.empty()) {
+      wide.reserve(static_cast<std::size_t>(rows.size()));
+      wide.assign(narrow.begin(), narrow.end());
+      narrow = {};
+    }
+    if (wide.empty()) {
+      narrow.push_back(static_cast<std::uint16_t>(lastNumber));
+    } else {
+      wide.push_back(lastNumber);
+    }
   }
-  if (values.distinct.count() <= std::size_t{UINT16_MAX} + 1) {
-    values.ofRow = std::vector<std::uint16_t>(ofRow.begin(), ofRow.end());
+  if (wide.empty()) {
+    values.ofRow = std::move(narrow);
   } else {
-    values.ofRow = std::move(ofRow);
+    values.ofRow = std::move(wide);
   }
 }
 
