@@ -48,7 +48,8 @@ int LostAddresses(const std::vector<std::string>& addresses, const StationShape&
   int lost = 0;
   for (int row = 0; row < static_cast<int>(addresses.size()); ++row) {
     bool same = row < loaded.size() &&
-                UnscrambleText(loaded.text(row, StationField::kUrl), keys) == addresses[row];
+                UnscrambleText(loaded.address(row, StationField::kUrl).value_or(""), keys) ==
+                    addresses[row];
     if (!same) ++lost;
   }
   return lost;

@@ -37,10 +37,13 @@ bool RestoreWholeAddresses(CurrentStation& station, const StationTable& favourit
           rows.text(row, StationField::kRadyoKodu) != code) {
         continue;
       }
-      std::string url = UnscrambleText(rows.text(row, StationField::kUrl), keys);
+      std::optional<std::string> scrambled = rows.address(row, StationField::kUrl);
+      if (!scrambled) continue;
+      std::string url = UnscrambleText(*scrambled, keys);
       if (!url.starts_with(stored)) continue;
       station.StationUrl = Cp1254ToUtf8(url);
-      station.StationWeb = Cp1254ToUtf8(UnscrambleText(rows.text(row, StationField::kWeb), keys));
+      station.StationWeb = Cp1254ToUtf8(
+          UnscrambleText(rows.address(row, StationField::kWeb).value_or(std::string()), keys));
       return true;
     }
   }

@@ -38,6 +38,7 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return m_fd; }
+  int release() { return std::exchange(m_fd, -1); }
 
  private:
   int m_fd;
@@ -51,8 +52,9 @@ constexpr std::size_t kUniqueLength = 6;
 
 namespace {
 
-// Opens a file to read whole: a regular file of at most `limit` bytes. Logs and throws FileError.
-Fd OpenWhole(const std::string& path, std::size_t limit, std::size_t& size) {
+// Opens a file to read whole: a regular file of at most `limit` bytes, as `st` tells. Logs and
+// throws FileError.
+Fd OpenWhole(const std::string& path, std::size_t limit, struct stat& st) {
   auto fail = [&path](const char* action, int error, const std::string& reason = {}) {
     LogWarning("file", std::string("cannot ") + action + " " + path + ": " +
                            (reason.empty() ? std::strerror(error) : reason));
@@ -61,22 +63,20 @@ Fd OpenWhole(const std::string& path, std::size_t limit, std::size_t& size) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer; a regular file ignores the flag.
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) throw fail("open", errno);
-  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw fail("read", errno);
   if (S_ISDIR(st.st_mode)) throw fail("read", EISDIR);
   if (!S_ISREG(st.st_mode)) throw fail("read", EINVAL, "It is not a regular file.");
   if (static_cast<std::uintmax_t>(st.st_size) > limit) throw fail("read", EFBIG);
-  size = static_cast<std::size_t>(st.st_size);
   return fd;
 }
 
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path, std::size_t limit) {
-  std::size_t size = 0;
-  Fd fd = OpenWhole(path, limit, size);
+  struct stat st {};
+  Fd fd = OpenWhole(path, limit, st);
   std::string data;
-  data.reserve(size);
+  data.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -94,15 +94,58 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
   return data;
 }
 
-MappedFile::MappedFile(const std::string& path, std::size_t limit) {
-  Fd fd = OpenWhole(path, limit, m_size);
+OpenFile::OpenFile(const std::string& path, std::size_t limit) : m_path(path) {
+  struct stat st {};
+  Fd fd = OpenWhole(path, limit, st);
+  m_size = static_cast<std::size_t>(st.st_size);
+  m_changedSeconds = st.st_mtim.tv_sec;
+  m_changedNanoseconds = st.st_mtim.tv_nsec;
+  m_fd = fd.release();
+}
+
+OpenFile::~OpenFile() {
+  ::close(m_fd);
+}
+
+bool OpenFile::ReadAt(std::size_t offset, std::size_t length, char* out) const {
+  auto fail = [this](const std::string& reason) {
+    LogWarning("file", "cannot read " + m_path + " again: " + reason);
+    return false;
+  };
+  auto changed = [&] {
+    return m_changeLogged.exchange(true) ? false : fail("another program changed it");
+  };
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) return fail(std::strerror(errno));
+  if (static_cast<std::uintmax_t>(st.st_size) != m_size || st.st_mtim.tv_sec != m_changedSeconds ||
+      st.st_mtim.tv_nsec != m_changedNanoseconds) {
+    return changed();
+  }
+  if (offset > m_size || length > m_size - offset) return fail("it ends before what is asked");
+  while (length > 0) {
+    ssize_t n = ::pread(m_fd, out, length, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::strerror(errno));
+    // Shortened between the check and the read.
+    if (n == 0) return changed();
+    out += n;
+    offset += static_cast<std::size_t>(n);
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+MappedFile::MappedFile(const std::string& path, std::size_t limit)
+    : MappedFile(OpenFile(path, limit)) {}
+
+MappedFile::MappedFile(const OpenFile& file) : m_size(file.size()) {
   if (m_size == 0) return;
-  void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, file.m_fd, 0);
   if (data == MAP_FAILED) {
     int error = errno;
     m_size = 0;
-    LogWarning("file", "cannot map " + path + ": " + std::strerror(error));
-    throw FileError(path, error, "read");
+    LogWarning("file", "cannot map " + file.path() + ": " + std::strerror(error));
+    throw FileError(file.path(), error, "read");
   }
   m_data = static_cast<const char*>(data);
   ::madvise(data, m_size, MADV_SEQUENTIAL);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,14 +30,47 @@ inline constexpr std::size_t kSmallFileLimit = std::size_t{1} << 20;
 // FIFO would block until someone writes to it), and for a file of more than `limit` bytes.
 std::string ReadWholeFile(const std::string& path, std::size_t limit = kSmallFileLimit);
 
+// A regular file kept open to read pieces of it again later, while no copy of it stays in
+// memory. The program replaces a file by renaming a new one over it, which leaves an open one
+// readable as it was. A file that another program shortens or rewrites in place gives a failed
+// read, never other bytes: it is noticed by its size or change time differing from when it was
+// opened.
+class OpenFile {
+ public:
+  // Throws FileError as ReadWholeFile does: anything but a regular file, or more than `limit`
+  // bytes, is refused at once.
+  OpenFile(const std::string& path, std::size_t limit);
+  ~OpenFile();
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  const std::string& path() const { return m_path; }
+  // The size when opened.
+  std::size_t size() const { return m_size; }
+  // Puts the `length` bytes at `offset` into `out`. False when the file changed since it was
+  // opened (logged the first time: it stays changed), ends before them or cannot be read (logged).
+  bool ReadAt(std::size_t offset, std::size_t length, char* out) const;
+
+ private:
+  friend class MappedFile;
+
+  std::string m_path;
+  int m_fd = -1;
+  std::size_t m_size = 0;
+  std::int64_t m_changedSeconds = 0;
+  std::int64_t m_changedNanoseconds = 0;
+  mutable std::atomic<bool> m_changeLogged{false};
+};
+
 // A whole file mapped read-only, for reading a large one once from start to end without a copy
 // of it on the heap: pages come in as they are read, and Release gives back those already read.
 // The program writes its files by renaming a new one over the old, so a mapped one never changes.
 class MappedFile {
  public:
-  // Throws FileError as ReadWholeFile does: anything but a regular file, or more than `limit`
-  // bytes, is refused at once.
+  // Throws FileError as OpenFile does.
   MappedFile(const std::string& path, std::size_t limit);
+  // Maps the open file as it was opened; the mapping outlives the OpenFile.
+  explicit MappedFile(const OpenFile& file);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;

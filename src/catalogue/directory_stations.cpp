@@ -353,8 +353,11 @@ std::vector<std::string_view> SplitStationList(std::string_view json, std::size_
   return pieces;
 }
 
-// A stored row's values as a view into the rows' own bytes.
-StationRowView ViewOf(const StationRows& rows, int row) {
+// One reader per address, so that reading a row's WEB keeps its URL's bytes.
+using AddressReaders = std::array<StationRows::AddressReader, kStationAddressCount>;
+
+// A row's values as a view into the rows' bytes.
+StationRowView ViewOf(const StationRows& rows, int row, AddressReaders& addresses) {
   StationRowView values;
   for (int f = 0; f < kStationFieldCount; ++f) {
     auto field = static_cast<StationField>(f);
@@ -364,7 +367,9 @@ StationRowView ViewOf(const StationRows& rows, int row) {
     if (InfoOf(field).type == FieldType::kInteger) {
       values.integers[slot] = rows.integer(row, field);
     } else {
-      values.texts[slot] = rows.text(row, field);
+      values.texts[slot] = IsAddress(field)
+                               ? addresses[AddressNumber(field)].read(row, field).value_or("")
+                               : rows.text(row, field);
     }
   }
   return values;
@@ -411,6 +416,8 @@ DirectoryConversion ConvertDirectoryStations(std::string_view json, const Statio
   std::unordered_set<std::string_view> seen;
   for (const auto& reader : readers) {
     const DirectoryConversion& part = reader->result();
+    AddressReaders addresses{StationRows::AddressReader(part.rows),
+                             StationRows::AddressReader(part.rows)};
     result.withoutAddress += part.withoutAddress;
     result.unstorableAddress += part.unstorableAddress;
     for (int row = 0; row < part.rows.size(); ++row) {
@@ -419,7 +426,7 @@ DirectoryConversion ConvertDirectoryStations(std::string_view json, const Statio
         ++result.duplicates;
         continue;
       }
-      StationRowView values = ViewOf(part.rows, row);
+      StationRowView values = ViewOf(part.rows, row, addresses);
       values.integers[static_cast<std::size_t>(InfoOf(StationField::kId).slot)] =
           result.rows.size() + 1;
       values.present |= 1u << static_cast<unsigned>(StationField::kId);

@@ -104,20 +104,20 @@ void SearchIndex::Texts::add(std::string_view bytes) {
   text.append(bytes);
   for (std::size_t i = start; i < text.size(); ++i) text[i] = Fold(text[i]);
   text.push_back('\0');
-  if (text.size() > UINT32_MAX) throw std::length_error("search index too large");
-  ends.push_back(static_cast<std::uint32_t>(text.size()));
+  sizes.push_back(static_cast<std::uint8_t>(bytes.size() + 1));
 }
 
 std::vector<int> SearchIndex::Texts::find(std::string_view folded) const {
   std::vector<int> matches;
   std::size_t pos = 0;
   std::size_t entry = 0;
+  std::size_t end = sizes.empty() ? 0 : sizes[0];
   while (pos < text.size()) {
     std::size_t at = FindFrom(text, pos, folded);
     if (at == std::string_view::npos) break;
-    while (ends[entry] <= at) ++entry;
+    while (end <= at) end += sizes[++entry];
     matches.push_back(static_cast<int>(entry));
-    pos = ends[entry];
+    pos = end;
   }
   return matches;
 }
@@ -125,7 +125,10 @@ std::vector<int> SearchIndex::Texts::find(std::string_view folded) const {
 void SearchIndex::addValues(const StationRows& rows, StationField field, Values& values) {
   // Keys view the rows' own bytes, which outlive the building.
   std::unordered_map<std::string_view, std::uint32_t> numbers;
-  values.ofRow.reserve(static_cast<std::size_t>(rows.size()));
+  // Two bytes a row until a number needs more; no copy of them all in four bytes meanwhile.
+  std::vector<std::uint16_t> narrow;
+  std::vector<std::uint32_t> wide;
+  narrow.reserve(static_cast<std::size_t>(rows.size()));
   std::string_view last;
   std::uint32_t lastNumber = 0;
   for (int row = 0; row < rows.size(); ++row) {
@@ -133,22 +136,40 @@ void SearchIndex::addValues(const StationRows& rows, StationField field, Values&
     // Neighbouring rows often share their city and genre.
     if (row == 0 || bytes != last) {
       auto [it, added] =
-          numbers.try_emplace(bytes, static_cast<std::uint32_t>(values.distinct.ends.size()));
+          numbers.try_emplace(bytes, static_cast<std::uint32_t>(values.distinct.count()));
       if (added) values.distinct.add(bytes);
       last = bytes;
       lastNumber = it->second;
     }
-    values.ofRow.push_back(lastNumber);
+    if (lastNumber > UINT16_MAX && wide.empty()) {
+      wide.reserve(static_cast<std::size_t>(rows.size()));
+      wide.assign(narrow.begin(), narrow.end());
+      narrow = {};
+    }
+    if (wide.empty()) {
+      narrow.push_back(static_cast<std::uint16_t>(lastNumber));
+    } else {
+      wide.push_back(lastNumber);
+    }
+  }
+  if (wide.empty()) {
+    values.ofRow = std::move(narrow);
+  } else {
+    values.ofRow = std::move(wide);
   }
 }
 
 SearchIndex::SearchIndex(const StationRows& rows) : m_rows(rows.size()) {
+  for (StationField field :
+       {StationField::kRadyoAdi, StationField::kSehir, StationField::kYayinTarzi}) {
+    if (rows.shape().width(field) > kWidest) throw std::invalid_argument("searched field too wide");
+  }
   std::size_t total = 0;
   for (int row = 0; row < rows.size(); ++row) {
     total += rows.text(row, StationField::kRadyoAdi).size() + 1;
   }
   m_names.text.reserve(total);
-  m_names.ends.reserve(static_cast<std::size_t>(rows.size()));
+  m_names.sizes.reserve(static_cast<std::size_t>(rows.size()));
   for (int row = 0; row < rows.size(); ++row) m_names.add(rows.text(row, StationField::kRadyoAdi));
   addValues(rows, StationField::kSehir, m_cities);
   addValues(rows, StationField::kYayinTarzi, m_genres);
@@ -159,7 +180,7 @@ std::vector<int> SearchIndex::find(std::string_view folded) const {
   std::vector<int> names = m_names.find(folded);
   // Which distinct cities and genres match; most searches match none of them.
   auto matching = [&](const Values& values) {
-    std::vector<std::uint8_t> hit(values.distinct.ends.size());
+    std::vector<std::uint8_t> hit(values.distinct.count());
     std::vector<int> numbers = values.distinct.find(folded);
     for (int number : numbers) hit[static_cast<std::size_t>(number)] = 1;
     return numbers.empty() ? std::vector<std::uint8_t>() : hit;
@@ -181,15 +202,19 @@ std::vector<int> SearchIndex::find(std::string_view folded) const {
       if (hit) matches.push_back(row);
     }
   };
-  const std::uint32_t* cityOf = m_cities.ofRow.data();
-  const std::uint32_t* genreOf = m_genres.ofRow.data();
-  if (genres.empty()) {
-    merge([&](std::size_t row) { return cities[cityOf[row]] != 0; });
-  } else if (cities.empty()) {
-    merge([&](std::size_t row) { return genres[genreOf[row]] != 0; });
-  } else {
-    merge([&](std::size_t row) { return (cities[cityOf[row]] | genres[genreOf[row]]) != 0; });
-  }
+  std::visit(
+      [&](const auto& cityNumbers, const auto& genreNumbers) {
+        const auto* cityOf = cityNumbers.data();
+        const auto* genreOf = genreNumbers.data();
+        if (genres.empty()) {
+          merge([&](std::size_t row) { return cities[cityOf[row]] != 0; });
+        } else if (cities.empty()) {
+          merge([&](std::size_t row) { return genres[genreOf[row]] != 0; });
+        } else {
+          merge([&](std::size_t row) { return (cities[cityOf[row]] | genres[genreOf[row]]) != 0; });
+        }
+      },
+      m_cities.ofRow, m_genres.ofRow);
   return matches;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "catalogue/station_rows.h"
@@ -22,19 +23,23 @@ class SearchIndex {
   std::vector<int> find(std::string_view folded) const;
 
  private:
-  // Folded texts one after the other, and where each ends.
+  // Folded texts one after the other, and each one's size with its zero byte: a searched field
+  // is at most kWidest characters wide, so a byte holds it.
   struct Texts {
     std::string text;
-    std::vector<std::uint32_t> ends;
+    std::vector<std::uint8_t> sizes;
+    std::size_t count() const { return sizes.size(); }
     void add(std::string_view bytes);
     // The numbers of the texts that contain `folded`, ascending.
     std::vector<int> find(std::string_view folded) const;
   };
-  // One field's distinct values and each row's value among them.
+  // One field's distinct values and each row's value among them: in two bytes a row while the
+  // field has no more than 65,536 of them, as catalogues have.
   struct Values {
     Texts distinct;
-    std::vector<std::uint32_t> ofRow;
+    std::variant<std::vector<std::uint16_t>, std::vector<std::uint32_t>> ofRow;
   };
+  static constexpr int kWidest = 254;
   void addValues(const StationRows& rows, StationField field, Values& values);
 
   int m_rows = 0;

@@ -61,6 +61,12 @@ constexpr bool IsAddress(StationField field) {
   return field == StationField::kUrl || field == StationField::kWeb;
 }
 
+// The two addresses numbered, URL first, for what is kept per address.
+inline constexpr int kStationAddressCount = 2;
+constexpr std::size_t AddressNumber(StationField field) {
+  return field == StationField::kUrl ? 0 : 1;
+}
+
 // The most bytes an address keeps, in both tables and in their files. Real stream addresses are
 // often longer than the format's 60 or 62.
 inline constexpr int kAddressWidth = 1024;

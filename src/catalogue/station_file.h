@@ -36,7 +36,8 @@ void LoadStationBytes(StationTable& table, std::string_view bytes);
 
 // Maps the file first, so a file that cannot be opened, or is larger than kStationFileLimit,
 // throws FileError before the table is touched; then as LoadStationBytes, giving back the file's
-// pages as they are parsed: the load holds the table, not the table and the file.
+// pages as they are parsed: the load holds the table, not the table and the file. The rows keep
+// the file open and leave their addresses in it, to be read when asked for.
 void LoadStationFile(StationTable& table, const std::string& path);
 
 // Throws StationDataError unless the file is a station file whose records run whole to its end,
@@ -46,7 +47,8 @@ void CheckStationFile(const std::string& path);
 
 // The file form of the rows: header with version 1.91, the ten field descriptors, every row in
 // storage order. A descriptor declares the format's width, or its field's longest value when that
-// is wider; the addresses are written with every byte.
+// is wider; the addresses are written with every byte. Throws FileError when the file the rows
+// were loaded from can no longer give their addresses.
 std::string BuildStationFile(const StationRows& rows);
 
 // Writes an open table's rows (whatever the filter) atomically; a closed table writes nothing

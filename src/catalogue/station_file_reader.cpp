@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -250,11 +251,15 @@ struct ParsedFile {
   bool whole = false;
 };
 
-// Now and then `released` hears the offset before which no byte is read again.
+// Now and then `released` hears the offset before which no byte is read again. With `file`, whose
+// bytes `bytes` are, the rows leave the addresses in it.
 ParsedFile Parse(std::string_view bytes, const StationShape& shape,
-                 const std::function<void(std::size_t offset)>& released = {}) {
+                 const std::function<void(std::size_t offset)>& released = {},
+                 std::shared_ptr<const OpenFile> file = {}) {
   ParsedFile parsed{StationRows(shape)};
   StationRows& rows = parsed.rows;
+  const bool addressesInFile = file != nullptr;
+  if (addressesInFile) rows.readAddressesFrom(std::move(file));
   Cursor in(bytes);
   std::string_view magic;
   if (!in.take(3, magic)) return parsed;
@@ -287,6 +292,7 @@ ParsedFile Parse(std::string_view bytes, const StationShape& shape,
   while (!in.atEnd()) {
     std::size_t recordStart = in.position();
     StationRowView row;
+    AddressOffsets offsets;
     for (const FieldReader& reader : readers) {
       const FieldInfo* info = reader.field ? &InfoOf(*reader.field) : nullptr;
       std::size_t slot = info ? static_cast<std::size_t>(info->slot) : kStationTextFieldCount;
@@ -296,6 +302,14 @@ ParsedFile Parse(std::string_view bytes, const StationShape& shape,
           static_cast<std::uint16_t>(row.present | 1u << static_cast<unsigned>(*reader.field));
       if (info->type == FieldType::kText) {
         row.texts[slot] = value.bytes;
+        // A narrow address is the file's own bytes; a wide one was converted.
+        if (addressesInFile && IsAddress(*reader.field) && reader.type != kTypeWideText &&
+            !value.bytes.empty()) {
+          const auto offset = static_cast<std::size_t>(value.bytes.data() - bytes.data());
+          if (offset <= UINT32_MAX) {
+            offsets[AddressNumber(*reader.field)] = static_cast<std::uint32_t>(offset);
+          }
+        }
       } else {
         row.integers[slot] = IntegerOf(reader, value.bytes);
       }
@@ -307,7 +321,7 @@ ParsedFile Parse(std::string_view bytes, const StationShape& shape,
       continue;
     }
     for (; empties > 0; --empties) rows.append(StationRowView{});
-    rows.append(row);
+    rows.appendParsed(row, offsets);
     // Once a few records show their average size, reserve for the rest of the file in one go.
     // The texts never take more bytes than the file holds, so their room never grows (a copy of
     // them all) when later records are longer; room never written costs no memory.
@@ -337,9 +351,10 @@ StationRows ParseStationFile(std::string_view bytes, const StationShape& shape,
 namespace {
 
 void LoadRows(StationTable& table, std::string_view bytes,
-              const std::function<void(std::size_t offset)>& released) {
+              const std::function<void(std::size_t offset)>& released,
+              std::shared_ptr<const OpenFile> file) {
   try {
-    table.replaceRows(ParseStationFile(bytes, table.shape(), released));
+    table.replaceRows(Parse(bytes, table.shape(), released, std::move(file)).rows);
   } catch (const StationDataError&) {
     table.replaceRows(StationRows(table.shape()));
     throw;
@@ -348,12 +363,16 @@ void LoadRows(StationTable& table, std::string_view bytes,
 
 }  // namespace
 
-void LoadStationBytes(StationTable& table, std::string_view bytes) { LoadRows(table, bytes, {}); }
+void LoadStationBytes(StationTable& table, std::string_view bytes) {
+  LoadRows(table, bytes, {}, {});
+}
 
 void LoadStationFile(StationTable& table, const std::string& path) {
-  MappedFile file(path, kStationFileLimit);
+  auto file = std::make_shared<const OpenFile>(path, kStationFileLimit);
+  MappedFile mapped(*file);
   try {
-    LoadRows(table, file.bytes(), [&](std::size_t offset) { file.Release(offset); });
+    LoadRows(
+        table, mapped.bytes(), [&](std::size_t offset) { mapped.Release(offset); }, file);
   } catch (const StationDataError&) {
     LogWarning("catalogue", path + " is no station file");
     throw;
@@ -365,9 +384,11 @@ void CheckStationFile(const std::string& path) {
     if (GetFileSizeByName(path) > static_cast<long long>(kStationFileLimit)) {
       throw StationDataError();
     }
-    MappedFile file(path, kStationFileLimit);
-    ParsedFile parsed = Parse(file.bytes(), CatalogueShape(),
-                              [&](std::size_t offset) { file.Release(offset); });
+    auto file = std::make_shared<const OpenFile>(path, kStationFileLimit);
+    MappedFile mapped(*file);
+    ParsedFile parsed = Parse(
+        mapped.bytes(), CatalogueShape(), [&](std::size_t offset) { mapped.Release(offset); },
+        file);
     if (!parsed.whole || parsed.rows.size() == 0) throw StationDataError();
   } catch (const StationDataError&) {
     LogWarning("catalogue", "the downloaded catalogue is no station file with a station in it");

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "base/file_io.h"
 #include "catalogue/station_file.h"
@@ -42,7 +44,7 @@ std::array<std::int32_t, kStationFieldCount> DeclaredWidths(const StationRows& r
     std::size_t widest = static_cast<std::size_t>(rows.shape().formatWidth(field));
     if (InfoOf(field).type == FieldType::kText) {
       for (int row = 0; row < rows.size(); ++row) {
-        widest = std::max(widest, rows.text(row, field).size());
+        widest = std::max(widest, rows.textSize(row, field));
       }
     }
     widths[static_cast<std::size_t>(f)] = static_cast<std::int32_t>(widest);
@@ -60,7 +62,7 @@ std::size_t FileSize(const StationRows& rows) {
       if (InfoOf(field).type == FieldType::kInteger) {
         size += 4;
       } else if (rows.has(row, field)) {
-        size += 4 + rows.text(row, field).size();
+        size += 4 + rows.textSize(row, field);
       }
     }
   }
@@ -76,6 +78,7 @@ std::string BuildStationFile(const StationRows& rows) {
   w.put(std::bit_cast<std::uint64_t>(kWrittenVersion));
   w.put(std::int32_t{kStationFieldCount});
   const std::array<std::int32_t, kStationFieldCount> widths = DeclaredWidths(rows);
+  StationRows::AddressReader addresses(rows);
   for (int f = 0; f < kStationFieldCount; ++f) {
     const FieldInfo& info = InfoOf(static_cast<StationField>(f));
     w.put(widths[static_cast<std::size_t>(f)]);
@@ -92,7 +95,16 @@ std::string BuildStationFile(const StationRows& rows) {
       if (InfoOf(field).type == FieldType::kInteger) {
         w.put(rows.integer(row, field));
       } else if (present) {
-        std::string_view text = rows.text(row, field);
+        std::string_view text;
+        if (!IsAddress(field)) {
+          text = rows.text(row, field);
+        } else if (std::optional<std::string_view> address = addresses.read(row, field)) {
+          text = *address;
+        } else {
+          // Written without it, the address would be lost for good; the read logged why.
+          throw FileError(rows.file()->path(), EIO, "read",
+                          "It changed since it was loaded, or cannot be read.");
+        }
         w.put(static_cast<std::int32_t>(text.size()));
         w.put(text);
       }

@@ -115,7 +115,11 @@ FieldValue StationTable::value(std::string_view name) const {
   int row = visibleRow(m_current);
   if (!m_rows.has(row, field)) return {};
   if (integerField) return m_rows.integer(row, field);
-  return std::string(m_rows.text(row, field));
+  if (!IsAddress(field)) return std::string(m_rows.text(row, field));
+  // An address its file can no longer give reads as missing; the read logged why.
+  std::optional<std::string> address = m_rows.address(row, field);
+  if (!address) return {};
+  return std::move(*address);
 }
 
 std::string StationTable::text(std::string_view field) const {

@@ -84,8 +84,11 @@ std::string ExportFavourites(const StationTable& favourites, const ScrambleKeys&
   const StationRows& rows = favourites.rows();
   std::string text = format == StationListFormat::M3u ? "#EXTM3U\n" : "[playlist]\n";
   int n = 0;
+  StationRows::AddressReader addresses(rows);
   for (int row = 0; row < rows.size(); ++row) {
-    std::string address = Cp1254ToUtf8(UnscrambleText(rows.text(row, StationField::kUrl), keys));
+    // An address the favourites file can no longer give is left out; the read logged why.
+    std::optional<std::string_view> scrambled = addresses.read(row, StationField::kUrl);
+    std::string address = Cp1254ToUtf8(UnscrambleText(scrambled.value_or(""), keys));
     if (address.empty()) continue;
     // A line break in a name would start a line of its own.
     std::string name = ReplaceAll(
@@ -109,8 +112,10 @@ ImportCounts ImportIntoFavourites(StationTable& favourites,
                                   const ScrambleKeys& keys, const std::string& path) {
   std::set<std::string, std::less<>> known;
   const StationRows& rows = favourites.rows();
+  StationRows::AddressReader addresses(rows);
   for (int row = 0; row < rows.size(); ++row) {
-    known.insert(Cp1254ToUtf8(UnscrambleText(rows.text(row, StationField::kUrl), keys)));
+    std::optional<std::string_view> scrambled = addresses.read(row, StationField::kUrl);
+    if (scrambled) known.insert(Cp1254ToUtf8(UnscrambleText(*scrambled, keys)));
   }
   ImportCounts counts;
   for (const ImportedStation& station : stations) {

@@ -40,8 +40,10 @@ Json RowToJson(const StationRows& rows, int row, bool plain, const ScrambleKeys&
     if (info.type == FieldType::kInteger) {
       value = rows.integer(row, field);
     } else if (IsAddress(field)) {
-      std::string_view stored = rows.text(row, field);
-      value = plain ? Cp1254ToUtf8(UnscrambleText(stored, keys)) : ToHex(stored);
+      // An address the file can no longer give stays null; the read logged why.
+      std::optional<std::string> stored = rows.address(row, field);
+      if (!stored) continue;
+      value = plain ? Cp1254ToUtf8(UnscrambleText(*stored, keys)) : ToHex(*stored);
     } else {
       value = Cp1254ToUtf8(rows.text(row, field));
     }

@@ -43,7 +43,7 @@ class DirectoryUpdateTest : public PagesTest {
     for (int row = 0; row < stored.size(); ++row) {
       rows.emplace_back(
           Cp1254ToUtf8(stored.text(row, StationField::kRadyoAdi)),
-          Cp1254ToUtf8(UnscrambleText(stored.text(row, StationField::kUrl), ScrambleKeys{})));
+          Cp1254ToUtf8(UnscrambleText(stored.address(row, StationField::kUrl).value(), ScrambleKeys{})));
     }
     return rows;
   }
@@ -72,7 +72,7 @@ TEST_F(DirectoryUpdateTest, TheCatalogueFillsWithTheDirectorysTurkishStations) {
         DirectoryUuid(catalogue->rows().text(row, StationField::kRadyoKodu));
     ASSERT_TRUE(uuid);
     stored.emplace(*uuid, Cp1254ToUtf8(UnscrambleText(
-                              catalogue->rows().text(row, StationField::kUrl), ScrambleKeys{})));
+                              catalogue->rows().address(row, StationField::kUrl).value(), ScrambleKeys{})));
   }
   EXPECT_EQ(stored, expected);
   EXPECT_EQ(catalogue->rows().size(), static_cast<int>(expected.size()));

@@ -45,7 +45,7 @@ TEST_F(DirectoryWindowTest, AFirstStartShowsTheDirectorysStationsAndAPlaySendsIt
                           m_config.scrambleAddend};
   const StationRows& rows = window.QRadyolar.rows();
   int row = window.QRadyolar.visibleRow(0);
-  std::string url = Cp1254ToUtf8(UnscrambleText(rows.text(row, StationField::kUrl), keys));
+  std::string url = Cp1254ToUtf8(UnscrambleText(rows.address(row, StationField::kUrl).value(), keys));
   std::optional<std::string> uuid = DirectoryUuid(rows.text(row, StationField::kRadyoKodu));
   ASSERT_TRUE(uuid);
   FakeStreamScript script;

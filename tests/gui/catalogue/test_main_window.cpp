@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <filesystem>
 
 #include "base/file_io.h"
 #include "catalogue/favourites.h"
@@ -84,6 +85,40 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
   window.ListedenCal(window.QFavorilerim);
   expected = {"", "", "", "http://kral.example/stream", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
+}
+
+// The favourites' addresses are read from their file when a row is played: a file that another
+// program shortened after the start gives a station without an address, never a crash or other
+// bytes.
+TEST_F(CataloguePagesWindowTest, PlayingARowOfAFavouritesFileShortenedSinceTheStartFindsNoAddress) {
+  struct Case {
+    const char* what;
+    bool shorten;
+    CurrentStation expected;
+  } cases[] = {
+      {"as loaded",
+       false,
+       {"Kral FM", "", "kral.example", "http://kral.example/stream", "", "", ""}},
+      {"shortened by another program", true, {"Kral FM", "", "radyo.example", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScrambleKeys keys;
+    StationRows rows(FavouritesShape());
+    StationRecord record;
+    record.setText(StationField::kRadyoAdi, "Kral FM", 40);
+    record.setText(StationField::kUrl, ScrambleText("http://kral.example/stream", keys), 60);
+    record.setText(StationField::kWeb, ScrambleText("kral.example", keys), 60);
+    rows.append(record);
+    WriteFileAtomically(DataFile("melodivanta.fvr"), BuildStationFile(rows));
+    Create();
+    TfrmMain& window = Show();
+    // Past the descriptors and the name, inside the address.
+    if (c.shorten) std::filesystem::resize_file(DataFile("melodivanta.fvr"), 200);
+    window.Pages().GridFavorilerim()->setFocus();
+    QTest::keyClick(window.Pages().GridFavorilerim(), Qt::Key_Return);
+    EXPECT_EQ(window.Station(), c.expected);
+  }
 }
 
 // Sorted by a column, its header shows the arrow beside the whole caption, never over it.

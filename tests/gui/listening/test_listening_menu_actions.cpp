@@ -62,7 +62,7 @@ class MenuOnExtras : public ::testing::Test, protected testing::ExtrasEdges {
     std::vector<std::string> out;
     for (int row = 0; row < m_favourites->rows().size(); ++row) {
       out.push_back(
-          Cp1254ToUtf8(UnscrambleText(m_favourites->rows().text(row, StationField::kUrl), m_keys)));
+          Cp1254ToUtf8(UnscrambleText(m_favourites->rows().address(row, StationField::kUrl).value(), m_keys)));
     }
     return out;
   }

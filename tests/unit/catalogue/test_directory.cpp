@@ -25,7 +25,8 @@ std::vector<std::string> Seen(const StationRows& rows, int row) {
     } else if (InfoOf(field).type == FieldType::kInteger) {
       seen.push_back(std::to_string(rows.integer(row, field)));
     } else if (field == StationField::kUrl || field == StationField::kWeb) {
-      seen.push_back(Cp1254ToUtf8(UnscrambleText(rows.text(row, field), ScrambleKeys{})));
+      seen.push_back(
+          Cp1254ToUtf8(UnscrambleText(rows.address(row, field).value(), ScrambleKeys{})));
     } else {
       seen.push_back(Cp1254ToUtf8(rows.text(row, field)));
     }

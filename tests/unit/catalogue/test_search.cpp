@@ -92,6 +92,19 @@ TEST(StationSearch, AgreesWithAPlainScanAtEveryOffset) {
   }
 }
 
+// More distinct cities than two bytes can number: the index numbers them in four.
+TEST(StationSearch, FindsEveryCityOfACatalogueWithMoreThan65536OfThem) {
+  std::vector<Station> stations;
+  for (int i = 0; i < 70000; ++i) {
+    stations.push_back({"Radyo", "c" + std::to_string(i) + "z", i == 3 ? "Caz" : "Pop"});
+  }
+  auto table = Catalogue(stations);
+  for (int row : {5, 65535, 65536, 69999}) {
+    EXPECT_EQ(FindStations(*table, "c" + std::to_string(row) + "z"), std::vector<int>{row});
+  }
+  EXPECT_EQ(FindStations(*table, "caz"), std::vector<int>{3});
+}
+
 TEST(StationSearch, FiltersTheCatalogueAndClearsWithTheEmptyText) {
   auto table = Catalogue(kStations);
   ApplySearch(*table, "ankara");

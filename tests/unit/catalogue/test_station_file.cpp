@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "../temp_folder.h"
@@ -28,8 +32,13 @@ std::string Describe(const StationRows& rows, int row) {
     if (!rows.has(row, field)) continue;
     if (!out.empty()) out += "|";
     out += std::string(info.name) + "=";
-    out += info.type == FieldType::kInteger ? std::to_string(rows.integer(row, field))
-                                            : Cp1254ToUtf8(rows.text(row, field));
+    if (info.type == FieldType::kInteger) {
+      out += std::to_string(rows.integer(row, field));
+    } else if (IsAddress(field)) {
+      out += Cp1254ToUtf8(rows.address(row, field).value_or("<unreadable>"));
+    } else {
+      out += Cp1254ToUtf8(rows.text(row, field));
+    }
   }
   return out;
 }
@@ -487,10 +496,178 @@ TEST_F(StationFileOnDisk, DescriptorsDeclareTheWidthTheLongestAddressNeeds) {
     for (const StationShape& shape : {FavouritesShape(), CatalogueShape()}) {
       StationRows loaded = ParseStationFile(bytes, shape);
       ASSERT_EQ(loaded.size(), 1);
-      EXPECT_EQ(loaded.text(0, StationField::kUrl), c.url);
-      EXPECT_EQ(loaded.text(0, StationField::kWeb), c.web);
+      EXPECT_EQ(loaded.address(0, StationField::kUrl), c.url);
+      EXPECT_EQ(loaded.address(0, StationField::kWeb), c.web);
     }
     EXPECT_EQ(BuildStationFile(ParseStationFile(bytes, FavouritesShape())), bytes);
+  }
+}
+
+// Rows of a favourites file, each with the given addresses (none: missing) and the name `what`.
+struct AddressRow {
+  const char* what;
+  std::optional<std::string> url, web;
+};
+
+std::string FileOf(const std::vector<AddressRow>& rows) {
+  StationRows stations(FavouritesShape());
+  for (const AddressRow& row : rows) {
+    StationRecord record;
+    record.setText(StationField::kRadyoAdi, row.what, 40);
+    if (row.url) record.setText(StationField::kUrl, *row.url, kAddressWidth);
+    if (row.web) record.setText(StationField::kWeb, *row.web, kAddressWidth);
+    stations.append(record);
+  }
+  return BuildStationFile(stations);
+}
+
+// The addresses stay in the loaded file and are read from it when asked for: every byte, zero
+// bytes included, up to the widest an address keeps; saving the loaded rows writes them all.
+TEST_F(StationFileOnDisk, LoadedAddressesReadBackByteForByteAndAreSavedWhole) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+  const std::vector<AddressRow> rows = {
+      {"plain", "http://radyo.example/canli", "www.radyo.example"},
+      {"zero bytes inside", std::string("\0a\0\0b\0", 6), std::string(1, '\0')},
+      {"every byte value", everyByte, everyByte + everyByte},
+      {"the widest kept", std::string(kAddressWidth, 'u'), std::string(kAddressWidth, '\xFF')},
+      {"only a web", std::nullopt, "web.example"},
+      {"only a url", "http://u.example", std::nullopt},
+      {"an empty url", "", "w"},
+  };
+  const std::string bytes = FileOf(rows);
+  WriteFileAtomically(path("loaded.fvr"), bytes);
+  auto table = MakeFavouritesTable();
+  LoadStationFile(*table, path("loaded.fvr"));
+  ASSERT_EQ(table->rows().size(), static_cast<int>(rows.size()));
+  for (int row = 0; row < table->rows().size(); ++row) {
+    const AddressRow& expected = rows[static_cast<std::size_t>(row)];
+    SCOPED_TRACE(expected.what);
+    EXPECT_EQ(table->rows().has(row, StationField::kUrl), expected.url.has_value());
+    EXPECT_EQ(table->rows().address(row, StationField::kUrl), expected.url.value_or(""));
+    EXPECT_EQ(table->rows().address(row, StationField::kWeb), expected.web.value_or(""));
+    table->setCurrentPosition(row);
+    EXPECT_EQ(table->text("URL"), expected.url.value_or(""));
+    EXPECT_EQ(table->text("WEB"), expected.web.value_or(""));
+  }
+  EXPECT_EQ(BuildStationFile(table->rows()), bytes);
+  SaveStationFile(*table, path("saved.fvr"));
+  EXPECT_EQ(ReadWholeFile(path("saved.fvr")), bytes);
+}
+
+// Files of other writers: fields in another order, a URL wider than the rows keep; the WEB
+// cannot be found from the URL's place there.
+TEST_F(StationFileOnDisk, AddressesReadBackFromFilesLaidOutOtherwise) {
+  using test::Bytes;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string url, web;
+  } cases[] = {
+      {"web before url",
+       Bytes()
+           .header(1.91)
+           .i32(2)
+           .descriptor(60, 1, "WEB")
+           .descriptor(60, 1, "URL")
+           .text(std::string("w\0b", 3))
+           .text("http://u")
+           .str(),
+       "http://u", std::string("w\0b", 3)},
+      {"a name between url and web",
+       Bytes()
+           .header(1.91)
+           .i32(3)
+           .descriptor(60, 1, "URL")
+           .descriptor(40, 1, "RADYOADI")
+           .descriptor(60, 1, "WEB")
+           .text("http://u")
+           .text("ad")
+           .text("www")
+           .str(),
+       "http://u", "www"},
+      {"url cut to the widest kept",
+       Bytes()
+           .header(1.91)
+           .i32(2)
+           .descriptor(1100, 1, "URL")
+           .descriptor(60, 1, "WEB")
+           .text(std::string(1100, 'u'))
+           .text("www")
+           .str(),
+       std::string(kAddressWidth, 'u'), "www"},
+      {"the oldest form, terminators counted",
+       Bytes()
+           .header(1.5)
+           .i32(2)
+           .descriptor(61, 1, "URL")
+           .descriptor(61, 1, "WEB")
+           .i32(4)
+           .raw(std::string("u\0l\0", 4))
+           .i32(3)
+           .raw(std::string("w\0\0", 3))
+           .str(),
+       std::string("u\0l", 3), "w"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileAtomically(path("other.lst"), c.bytes);
+    auto table = MakeCatalogueTable();
+    LoadStationFile(*table, path("other.lst"));
+    ASSERT_EQ(table->rows().size(), 1);
+    EXPECT_EQ(table->rows().address(0, StationField::kUrl), c.url);
+    EXPECT_EQ(table->rows().address(0, StationField::kWeb), c.web);
+  }
+}
+
+// Our own savers and the catalogue update rename a new file over the old one: the loaded rows
+// keep reading the file they were loaded from.
+TEST_F(StationFileOnDisk, AFileReplacedAfterTheLoadStillGivesTheLoadedAddresses) {
+  const std::string loaded = FileOf({{"a", "http://first.example", "first.example"}});
+  WriteFileAtomically(path("replaced.fvr"), loaded);
+  auto table = MakeFavouritesTable();
+  LoadStationFile(*table, path("replaced.fvr"));
+  WriteFileAtomically(path("replaced.fvr"), FileOf({{"b", "http://second.example/x", "s"}}));
+  EXPECT_EQ(table->rows().address(0, StationField::kUrl), "http://first.example");
+  EXPECT_EQ(table->rows().address(0, StationField::kWeb), "first.example");
+  EXPECT_EQ(BuildStationFile(table->rows()), loaded);
+}
+
+// Another program shortening or rewriting the loaded file in place: the addresses read as
+// missing, never as other bytes, the other fields are as loaded, and a save fails before it
+// replaces anything, so no address is lost.
+TEST_F(StationFileOnDisk, AFileChangedInPlaceAfterTheLoadGivesMissingAddressesNotOtherBytes) {
+  const std::string bytes = FileOf({{"radyo", "http://radyo.example/canli", "radyo.example"}});
+  auto rewrite = [&](const std::string& file) {
+    auto changed = std::filesystem::last_write_time(file);
+    std::fstream(file, std::ios::in | std::ios::out | std::ios::binary)
+        .write(std::string(bytes.size(), 'x').data(), static_cast<std::streamsize>(bytes.size()));
+    // A change within the clock's tick would keep the time; another program's comes later.
+    std::filesystem::last_write_time(file, changed + std::chrono::seconds(2));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> change;
+  } cases[] = {
+      {"shortened inside the url",
+       [](const std::string& file) { std::filesystem::resize_file(file, 200); }},
+      {"emptied", [](const std::string& file) { std::filesystem::resize_file(file, 0); }},
+      {"rewritten in place", rewrite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileAtomically(path("changed.fvr"), bytes);
+    WriteFileAtomically(path("saved.fvr"), "old");
+    auto table = MakeFavouritesTable();
+    LoadStationFile(*table, path("changed.fvr"));
+    c.change(path("changed.fvr"));
+    EXPECT_EQ(table->rows().address(0, StationField::kUrl), std::nullopt);
+    EXPECT_EQ(table->rows().address(0, StationField::kWeb), std::nullopt);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(table->value("URL")));
+    EXPECT_EQ(table->text("RADYOADI"), "radyo");
+    EXPECT_FALSE(table->rows().record(0).has(StationField::kUrl));
+    EXPECT_THROW(SaveStationFile(*table, path("saved.fvr")), FileError);
+    EXPECT_EQ(ReadWholeFile(path("saved.fvr")), "old");
   }
 }
 

@@ -147,7 +147,9 @@ TEST(StationRows, SharedAndDistinctTextsReadBackThroughEditsAndCompaction) {
     for (int f = 0; f < kStationFieldCount; ++f) {
       auto field = static_cast<StationField>(f);
       ASSERT_EQ(rows.has(row, field), expected.has(field)) << row << " " << f;
-      if (InfoOf(field).type == FieldType::kText) {
+      if (IsAddress(field)) {
+        ASSERT_EQ(rows.address(row, field), expected.text(field)) << row << " " << f;
+      } else if (InfoOf(field).type == FieldType::kText) {
         ASSERT_EQ(rows.text(row, field), expected.text(field)) << row << " " << f;
       } else {
         ASSERT_EQ(rows.integer(row, field), expected.integer(field)) << row << " " << f;

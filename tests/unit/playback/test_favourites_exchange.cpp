@@ -44,7 +44,7 @@ class FavouritesExchange : public ::testing::Test {
     for (int row = 0; row < table.rows().size(); ++row) {
       out.emplace_back(
           Cp1254ToUtf8(table.rows().text(row, StationField::kRadyoAdi)),
-          Cp1254ToUtf8(UnscrambleText(table.rows().text(row, StationField::kUrl), m_keys)));
+          Cp1254ToUtf8(UnscrambleText(table.rows().address(row, StationField::kUrl).value(), m_keys)));
     }
     return out;
   }
