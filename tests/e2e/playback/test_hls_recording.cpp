@@ -76,7 +76,10 @@ TEST(HlsPlayback, AnHlsStationHasNoAnswerLinesOfThePlayers) {
       audio->StreamCreateURL(nginx.IndexUrl(), 0, mv::test::kOpeningFlags, nullptr, nullptr);
   ASSERT_NE(stream, 0U) << audio->ErrorGetCode();
   ASSERT_TRUE(audio->ChannelPlay(stream, false));
-  EXPECT_EQ(audio->ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
+  // On a busy machine the first segment may still be decoding when the play begins.
+  EXPECT_TRUE(mv::test::WaitFor(
+      [&] { return audio->ChannelIsActive(stream) == BASS_ACTIVE_PLAYING; },
+      std::chrono::seconds(5)));
   EXPECT_FALSE(audio->ChannelGetTags(stream, BASS_TAG_HTTP));
   EXPECT_FALSE(audio->ChannelGetTags(stream, BASS_TAG_ICY));
   audio->StreamFree(stream);
