@@ -103,6 +103,7 @@ int Stream::Create() {
   if (bitRate > 0 && !Direct()) {
     m_buffer.SetLimit(static_cast<std::size_t>(m_config.netBufferMs * bitRate / 8000));
   }
+  m_decoderUnread.store(decoder->UnreadBytes());
   {
     std::lock_guard lock(m_mutex);
     m_established.store(true);
@@ -242,7 +243,12 @@ std::int64_t Stream::FilePosition(std::uint32_t mode) const {
     current = download - static_cast<std::int64_t>(ring.Buffered()) * frameBytes;
   } else {
     end = static_cast<std::int64_t>(m_buffer.Limit());
-    current = m_buffer.Taken();
+    // Where the decoder is: what FFmpeg has read ahead (up to 16 kB, a second of 128 kbit/s) is
+    // still to be decoded. Counted as gone, it kept an opening on an Icecast burst of four
+    // seconds just short of the fill it waits for, until as much came in real time. Read before
+    // the bytes taken: a read ahead in between then shows less fill, never more.
+    auto unread = static_cast<std::int64_t>(m_decoderUnread.load());
+    current = m_buffer.Taken() - unread;
     // Once the whole answer is in, the buffer is as full as it will get: it counts as full,
     // so that waiting for the fill of a short file ends.
     download = m_buffer.Finished() ? current + end : m_buffer.Written();
