@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "playback/audio_library.h"
 #include "playback/engine/asf_script.h"
@@ -150,6 +151,19 @@ std::int64_t Decoder::BitRate() const {
   return 0;
 }
 
+std::int64_t Decoder::MeasuredBitRate() const {
+  // Four AAC frames, whose sizes vary around the rate.
+  constexpr double kMinimumSeconds = 0.1;
+  if (!m_codec || m_codec->sample_rate <= 0) {
+    return 0;
+  }
+  double seconds = static_cast<double>(m_measuredSamples) / m_codec->sample_rate;
+  if (seconds < kMinimumSeconds) {
+    return 0;
+  }
+  return static_cast<std::int64_t>(static_cast<double>(m_measuredBytes) * 8 / seconds);
+}
+
 std::string Decoder::Container() const {
   return m_format && m_format->iformat ? m_format->iformat->name : "";
 }
@@ -262,6 +276,10 @@ DecodeStatus Decoder::Next(std::vector<std::int16_t>& out) {
     return DecodeStatus::NoFrames;
   }
   NoteMetadataUpdate(*m_packet);
+  bool measured = std::exchange(m_firstPacketRead, true);
+  if (measured) {
+    m_measuredBytes += m_packet->size;
+  }
   int sent = avcodec_send_packet(m_codec.get(), m_packet.get());
   av_packet_unref(m_packet.get());
   if (sent < 0 && sent != AVERROR(EAGAIN)) {
@@ -270,6 +288,9 @@ DecodeStatus Decoder::Next(std::vector<std::int16_t>& out) {
   }
   bool any = false;
   while (avcodec_receive_frame(m_codec.get(), m_frame.get()) == 0) {
+    if (measured) {
+      m_measuredSamples += m_frame->nb_samples;
+    }
     if (SetUpResampler()) {
       int room = swr_get_out_samples(m_resampler.get(), m_frame->nb_samples);
       std::size_t at = out.size();

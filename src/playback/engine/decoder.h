@@ -43,6 +43,11 @@ class Decoder {
   int Channels() const { return m_codec ? m_codec->ch_layout.nb_channels : 0; }
   std::uint32_t ChannelType() const { return m_ctype; }
   std::int64_t BitRate() const;
+  // The rate of the packets read since the first: their bytes over the time of the frames
+  // decoded from them; 0 until those last a tenth of a second. Unlike FFmpeg's running average
+  // it leaves out the first packet, which a burst that starts inside a frame can make many
+  // times too long.
+  std::int64_t MeasuredBitRate() const;
   std::string Container() const;
 
   // Bytes read from the download buffer that the demuxer has not taken yet; decoder thread only.
@@ -82,6 +87,10 @@ class Decoder {
   std::vector<std::string> m_scriptCommands;
   std::uint32_t m_ctype = 0;
   bool m_tagsChanged = false;
+  // Of the stream's packets after its first: their bytes and the samples decoded from them.
+  bool m_firstPacketRead = false;
+  std::int64_t m_measuredBytes = 0;
+  std::int64_t m_measuredSamples = 0;
   AVChannelLayout m_resamplerLayout{};
   int m_resamplerFormat = -1;
   int m_resamplerFreq = 0;

@@ -1,5 +1,6 @@
 #include "playback/engine/stream.h"
 
+#include <cstdlib>
 #include <thread>
 
 #include "base/log.h"
@@ -9,10 +10,17 @@ namespace mv::engine {
 namespace {
 
 constexpr std::int64_t kUnknownBitRate = 320000;
+// How long after the opening the download buffer's size follows the decoder's bit rate.
+constexpr int kFollowedSeconds = 2;
 
 // Room for the download buffer at up to 320 kbit/s: 40 bytes per millisecond.
 std::size_t BufferCapacity(const StreamConfig& config) {
   return std::max<std::size_t>(16384, static_cast<std::size_t>(config.netBufferMs) * 40);
+}
+
+// The download buffer's share of the configured time at `bitRate`.
+std::size_t BufferLimit(const StreamConfig& config, std::int64_t bitRate) {
+  return static_cast<std::size_t>(config.netBufferMs * bitRate / 8000);
 }
 
 }  // namespace
@@ -101,8 +109,9 @@ int Stream::Create() {
   TakeScriptCommands(*decoder);
   std::int64_t bitRate = decoder->BitRate();
   if (bitRate > 0 && !Direct()) {
-    m_buffer.SetLimit(static_cast<std::size_t>(m_config.netBufferMs * bitRate / 8000));
+    m_buffer.SetLimit(BufferLimit(m_config, bitRate));
   }
+  m_decoderUnread.store(decoder->UnreadBytes());
   {
     std::lock_guard lock(m_mutex);
     m_established.store(true);
@@ -116,6 +125,25 @@ int Stream::Create() {
   NameThread(decoding, "stream decoder");
   decoding.detach();
   return 0;
+}
+
+void Stream::FollowBitRate(const Decoder& decoder) {
+  // AAC without a container has no rate of its own: FFmpeg's is the average of the frames parsed
+  // so far, at the opening the first frame's alone (124 to 450 kbit/s in 70 openings of one
+  // 128 kbit/s station; the first frame of a burst that starts inside one). A buffer sized for
+  // too high a rate keeps the opening waiting for audio in real time. The packets' own rate
+  // settles within a few frames; only the first seconds are followed, as a variable MP3's
+  // rate goes up and down all along.
+  if (m_decodedFrames.load() >= std::int64_t{kFollowedSeconds} * m_config.outFreq) {
+    return;
+  }
+  std::int64_t bitRate = decoder.MeasuredBitRate();
+  std::lock_guard lock(m_mutex);
+  if (bitRate <= 0 || !m_directUrl.empty() || std::abs(bitRate - m_bitRate) * 16 <= m_bitRate) {
+    return;
+  }
+  m_bitRate = bitRate;
+  m_buffer.SetLimit(BufferLimit(m_config, bitRate));
 }
 
 void Stream::WatchDeadline() {
@@ -242,7 +270,12 @@ std::int64_t Stream::FilePosition(std::uint32_t mode) const {
     current = download - static_cast<std::int64_t>(ring.Buffered()) * frameBytes;
   } else {
     end = static_cast<std::int64_t>(m_buffer.Limit());
-    current = m_buffer.Taken();
+    // Where the decoder is: what FFmpeg has read ahead (up to 16 kB, a second of 128 kbit/s) is
+    // still to be decoded. Counted as gone, it kept an opening on an Icecast burst of four
+    // seconds just short of the fill it waits for, until as much came in real time. Read before
+    // the bytes taken: a read ahead in between then shows less fill, never more.
+    auto unread = static_cast<std::int64_t>(m_decoderUnread.load());
+    current = m_buffer.Taken() - unread;
     // Once the whole answer is in, the buffer is as full as it will get: it counts as full,
     // so that waiting for the fill of a short file ends.
     download = m_buffer.Finished() ? current + end : m_buffer.Written();

@@ -98,6 +98,9 @@ class Stream : public std::enable_shared_from_this<Stream> {
   int OpenFromBuffer(Decoder& decoder);
   int OpenDirect(Decoder& decoder);
   void TakeFormat(const Decoder& decoder, bool raiseChange, bool inStream = false);
+  // Takes the rate the decoder measured, and sizes the download buffer for it, once it differs
+  // from the last one taken by more than a sixteenth; in the stream's first seconds only.
+  void FollowBitRate(const Decoder& decoder);
   // The script commands the decoder read: each becomes TAG_WMA_META and raises SYNC_WMA_META.
   void TakeScriptCommands(Decoder& decoder);
   void RunDecoder(std::unique_ptr<Decoder> decoder);

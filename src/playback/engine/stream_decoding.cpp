@@ -113,6 +113,9 @@ void Stream::RunDecoder(std::unique_ptr<Decoder> decoder) {
       TakeFormat(*decoder, true, true);
     }
     TakeScriptCommands(*decoder);
+    if (status == DecodeStatus::Frames) {
+      FollowBitRate(*decoder);
+    }
     if (!pcm.empty() && !Deliver(pcm)) {
       break;
     }

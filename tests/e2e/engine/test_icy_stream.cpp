@@ -86,6 +86,29 @@ TEST(IcyStream, TagsHoldTheAnswerExactlyAsSent) {
   }
 }
 
+// A station's burst of nearly the whole buffer (the player's four seconds) and then nothing for
+// a while: what FFmpeg has read ahead of the decoder is still buffered, so the fill passes the
+// 75 percent the opening waits for at once. Counted as gone, that read-ahead (16 kB) left the
+// fill near 70 percent until as much again came in real time.
+TEST(IcyStream, ABurstOfNearlyTheWholeBufferIsEnoughToStart) {
+  constexpr std::int64_t kBuffer = 64000;  // 4 s at 128 kbit/s
+  constexpr std::int64_t kBurst = 60000;
+  IcyServer server({"--mode", "stall", "--burst", std::to_string(kBurst), "--after",
+                    std::to_string(kBurst), "--pause", "30"});
+  auto audio = StartEngine({.netBufferMs = 4000});
+  AudioHandle stream = audio->StreamCreateURL(server.Url(), 0, kOpeningFlags, nullptr, nullptr);
+  ASSERT_NE(stream, 0u) << audio->ErrorGetCode();
+  ASSERT_EQ(audio->StreamGetFilePosition(stream, BASS_FILEPOS_END), kBuffer);
+  ASSERT_TRUE(WaitFor([&] {
+    return audio->StreamGetFilePosition(stream, BASS_FILEPOS_DOWNLOAD) >= kBurst;
+  }, 5s));
+  std::int64_t fill = (audio->StreamGetFilePosition(stream, BASS_FILEPOS_DOWNLOAD) -
+                       audio->StreamGetFilePosition(stream, BASS_FILEPOS_CURRENT)) *
+                      100 / kBuffer;
+  EXPECT_GT(fill, 75);
+  audio->Free();
+}
+
 TEST(IcyStream, MetadataInSmallPiecesArrivesAsSyncsAndTheAudioStaysClean) {
   IcyServer server({"--chunk", "7", "--metaint", "1000", "--titles", "First|Second",
                     "--title-interval", "1.5"});
