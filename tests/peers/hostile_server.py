@@ -4,12 +4,12 @@
 
 Modes: header-trickle (a status line, then one header line a second, never the end of the
 header); body-trickle (a full audio/mpeg header, then one body byte every 5 seconds);
-random (random bytes served as audio/mpeg at 16 kB/s); gzip-bomb (a gzip stream of zeros
-announced as gzip-encoded audio/mpeg, as fast as it is taken: a megabyte of it inflates to a
-gigabyte).
+random (random bytes served as audio/mpeg at 16 kB/s, the same on every run); gzip-bomb (a
+gzip stream of zeros announced as gzip-encoded audio/mpeg, as fast as it is taken: a megabyte
+of it inflates to a gigabyte).
 """
 import argparse
-import os
+import random
 import sys
 import time
 import zlib
@@ -35,8 +35,10 @@ def body_trickle(conn):
 
 def random_bytes(conn):
     conn.sendall(AUDIO_HEADER + b"\r\n")
+    # Seeded, so every run serves the same bytes and a failure can be run again.
+    noise = random.Random(1)
     while True:
-        conn.sendall(os.urandom(1600))
+        conn.sendall(noise.randbytes(1600))
         time.sleep(0.1)
 
 
