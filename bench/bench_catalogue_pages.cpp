@@ -49,7 +49,7 @@ class Pages {
     layout->addWidget(tabs);
     window.resize(398, 290);
     CatalogueControls controls{&window,        tabs,  search, button,  count, grid,
-                               favouritesGrid, group, name,   address, &timer};
+                               favouritesGrid, group, name,   address};
     CatalogueServices services;
     services.showError = [](const std::string&) {};
     pages = std::make_unique<CataloguePages>(*catalogue, *favourites, controls, services,
@@ -76,7 +76,6 @@ class Pages {
   QGroupBox* group;
   QLineEdit* name;
   QLineEdit* address;
-  QTimer timer;
   LanguageTexts texts;
   std::unique_ptr<CataloguePages> pages;
 };

@@ -1,27 +1,40 @@
-// The process entry: the application, the main window, the hidden about box, the message loop.
+// The process entry and the composition root: the application, the player and every listener
+// of it beside the main window (the window itself, the desktop's media interface, the tray tip,
+// the messenger's line, the song history and the song notifications), the hidden about box and
+// the message loop.
 
 #include <QTextBrowser>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "app/config.h"
 #include "app/program_paths.h"
 #include "app/starter_catalogue.h"
+#include "app/tray_tip.h"
 #include "base/log.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_notifier.h"
 #include "integrations/about_texts.h"
+#include "integrations/history_keeper.h"
+#include "integrations/messenger_line.h"
+#include "integrations/mpris_player.h"
+#include "integrations/song_notifier.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/engine/hls_recorder.h"
 #include "playback/flash_control_engine.h"
-#include "visual/tick_clock.h"
+#include "playback/radio_player.h"
+#include "playback/recording_names.h"
+#include "playback/tick_clock.h"
 #include "window/application.h"
 #include "window/desktop_url_opener.h"
 #include "window/display_session.h"
 #include "window/frmmain.h"
 #include "window/hakkinda.h"
 #include "window/message_boxes.h"
+#include "window/player_thread.h"
 #include "window/single_instance.h"
 #include "window/text_browser_control.h"
 #include "window/tray_icon.h"
@@ -57,6 +70,25 @@ int main(int argc, char** argv) {
   mv::TrayIcon tray(QIcon(QStringLiteral(":/skin/icon_256.png")));
   mv::DesktopUrlOpener opener;
   mv::MonotonicTickClock ticks;
+  mv::LanguageTexts texts;
+
+  // The player lives on this thread; the openings and the engine post to it.
+  mv::PlayerThread playerThread;
+  mv::RadioPlayer player({*audio, texts, ticks, setup.config.serviceHost, playerThread.Poster(),
+                          mv::RecordingFolder(mv::ProcessEnvironment()).value_or(""),
+                          [](mv::RecordingEndHandler onEnd) {
+                            return std::make_unique<mv::engine::HlsRecorder>(std::move(onEnd));
+                          },
+                          setup.config.volume});
+  playerThread.Tick(player);
+
+  mv::HistoryKeeper history(
+      player, setup.paths.HistoryFile(), [] { return static_cast<std::int64_t>(std::time(nullptr)); },
+      [&messages](const std::string& text) {
+        messages.Show(nullptr, text, mv::MessageBoxes::Icon::kError);
+      });
+  mv::NoMessengerWindow noMessenger;
+  mv::MessengerPublisher messenger(player, noMessenger, texts);
 
   mv::MainWindowServices services;
   services.audio = audio.get();
@@ -64,26 +96,29 @@ int main(int argc, char** argv) {
   services.tray = &tray;
   services.opener = &opener;
   services.ticks = &ticks;
+  services.history = &history;
   // Audio that cannot run ends the program before its window is shown.
   services.endProcess = [](int status) { std::_Exit(status); };
   services.createBanner = [&opener](QWidget* parent) {
     auto* strip = new mv::TextBrowserControl(opener, parent);
     return mv::BannerStrip{strip, strip};
   };
-  mv::DbusSongNotifier notifier;
-  services.notifier = &notifier;
-  services.createHlsRecording = [](mv::RecordingEndHandler onEnd) {
-    return std::make_unique<mv::engine::HlsRecorder>(std::move(onEnd));
-  };
   services.createFlash = [&setup] {
     return mv::CreateFlashControl(setup.config.audioDevice, setup.config.serviceHost);
   };
 
-  mv::TfrmMain window(services, setup);
+  mv::TfrmMain window(player, texts, services, setup);
   mv::TfrmHakkinda about(mv::MakeAboutTexts(setup.config.serviceHost), window.Links());
   window.SetAboutBox(&about);
+  history.Load();
+  mv::TrayTip trayTip(player, window.TrayData());
+  mv::DbusSongNotifier notifier;
+  mv::SongNotices notices(player, notifier, [&window] { return window.NoticeContext(); });
   // Without a session bus the player simply goes on.
-  mv::MprisService mpris(window);
+  mv::RadioMpris mprisPlayer(
+      player, setup.config.serviceHost, [&window] { window.mmAcClick(); },
+      [&window] { window.btnKapatClick(); });
+  mv::MprisService mpris(mprisPlayer);
   mv::InstanceServer laterStarts(
       instanceName, [&window](const std::string& argument) { window.TakeLaterStart(argument); });
   window.show();

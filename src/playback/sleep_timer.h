@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "lang/language_texts.h"
-#include "visual/tick_clock.h"
+#include "playback/tick_clock.h"
 
 namespace mv {
 

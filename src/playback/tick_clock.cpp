@@ -1,4 +1,4 @@
-#include "visual/tick_clock.h"
+#include "playback/tick_clock.h"
 
 #include <chrono>
 

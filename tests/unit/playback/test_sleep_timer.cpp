@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/sleep_timer.h"
+#include "playback/sleep_timer.h"
 #include "fakes/fake_tick_clock.h"
 
 namespace mv {

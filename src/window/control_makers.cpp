@@ -1,4 +1,4 @@
-#include "window/frmmain_controls.h"
+#include "window/control_makers.h"
 
 #include <QPixmap>
 
