@@ -5,7 +5,10 @@
 #include <QTest>
 #include <memory>
 
+#include "bus_commands.h"
+#include "desktop/mpris_service.h"
 #include "desktop_window.h"
+#include "window/tray_menu.h"
 #include "fakes/fake_audio_library.h"
 #include "fakes/flash_control_fake.h"
 
@@ -63,6 +66,35 @@ TEST_F(WindowPlayer, StateFollowsTheLinesTheBarAndWhatPlays) {
   mpris.StopPlayback();
   EXPECT_EQ(m_flash->Movie(), kStopMovie);
   EXPECT_EQ(status(), MprisStatus::kStopped);
+}
+
+// Pause from the desktop is the window's "Duraklat": the stream pauses into its time shift, the
+// desktop reads Paused, the tray offers to play on, and Play from the desktop plays on.
+TEST_F(WindowPlayer, PauseFromTheDesktopIsTheWindowsPauseAndPlayResumes) {
+  TfrmMain& window = m_desktop.Show();
+  MprisService service(m_desktop.Mpris());
+  ASSERT_TRUE(service.Registered());
+  FakeStreamScript stream;
+  stream.handle = 5;
+  m_audio.ScriptStream("http://127.0.0.1:1/s", stream);
+  m_desktop.Choose({{"Radyo A", "http://127.0.0.1:1/s"}}, 0);
+  const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+  auto status = [&] { return PlayerProperty(player, "PlaybackStatus"); };
+  ASSERT_TRUE(ServeUntil([&] { return status() == R"(["Playing"])"; }, std::chrono::seconds(10)));
+  EXPECT_EQ(PlayerProperty(player, "CanPause"), "[true]");
+  auto call = [&](const QString& method) {
+    RunWhileServing("gdbus", {"call", "--session", "--dest", kMprisServiceName, "--object-path",
+                              kMprisObjectPath, "--method", player + "." + method});
+  };
+
+  call("Pause");
+  EXPECT_EQ(m_audio.ChannelIsActive(5), BASS_ACTIVE_PAUSED);
+  EXPECT_EQ(status(), R"(["Paused"])");
+  EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Çal");
+  call("Play");
+  EXPECT_EQ(m_audio.ChannelIsActive(5), BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(status(), R"(["Playing"])");
+  EXPECT_EQ(window.Player().Stream(), 5u) << "played on, not opened anew";
 }
 
 TEST_F(WindowPlayer, VolumeMovesTheBarAndTheBarTheLibrary) {
