@@ -24,10 +24,10 @@ class Opener {
     if (!Post(StreamCreated{handle})) {
       return;
     }
-    auto stream = std::make_shared<StreamContext>(StreamContext{
-        &m_audio, m_setup.reports, m_setup.opening, handle,
-        m_audio.ChannelGetTags(handle, BASS_TAG_WMA).has_value(), m_setup.titleTap,
-        m_setup.downloaded});
+    auto stream = std::make_shared<StreamContext>(
+        StreamContext{&m_audio, m_setup.reports, m_setup.opening, handle,
+                      m_audio.ChannelGetTags(handle, BASS_TAG_WMA).has_value(), m_setup.titleTap,
+                      m_setup.downloaded});
     if (!Buffer(*stream) || !ScanTagsAtOpening(stream)) {
       return;
     }
@@ -36,7 +36,9 @@ class Opener {
   }
 
  private:
-  bool Post(OpeningReport report) { return m_setup.reports->Post(m_setup.opening, std::move(report)); }
+  bool Post(OpeningReport report) {
+    return m_setup.reports->Post(m_setup.opening, std::move(report));
+  }
   bool Current() const { return m_setup.reports->IsCurrent(m_setup.opening); }
 
   // The stream's reconnections and its end reach the player under this opening.

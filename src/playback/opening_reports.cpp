@@ -8,14 +8,18 @@ namespace mv {
 OpeningReports::OpeningReports(AudioLibrary& audio, std::function<void()> wake)
     : m_audio(audio), m_wake(std::move(wake)) {}
 
-OpeningReports::~OpeningReports() { Close(); }
+OpeningReports::~OpeningReports() {
+  Close();
+}
 
 Opening OpeningReports::Begin() {
   m_current = ++m_last;
   return m_last;
 }
 
-void OpeningReports::Forget() { m_current = 0; }
+void OpeningReports::Forget() {
+  m_current = 0;
+}
 
 void OpeningReports::Close() {
   std::deque<Pending> dropped;

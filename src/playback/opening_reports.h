@@ -55,9 +55,8 @@ struct FlashStarted {
 };
 
 // One report of an opening or of its stream's handlers.
-using OpeningReport =
-    std::variant<StatusReport, StreamCreated, StreamInfo, StreamTitle, StreamReady, StreamEvent,
-                 FlashStarted>;
+using OpeningReport = std::variant<StatusReport, StreamCreated, StreamInfo, StreamTitle,
+                                   StreamReady, StreamEvent, FlashStarted>;
 
 // Where the reports of the current opening are applied, on the player's thread.
 class OpeningReportSink {

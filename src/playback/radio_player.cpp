@@ -38,7 +38,9 @@ PlayerReceiver::PlayerReceiver(RadioPlayer& player, Handler handler)
   m_player.Subscribe(this);
 }
 
-PlayerReceiver::~PlayerReceiver() { m_player.Unsubscribe(this); }
+PlayerReceiver::~PlayerReceiver() {
+  m_player.Unsubscribe(this);
+}
 
 RadioPlayer::RadioPlayer(RadioPlayerSetup setup)
     : m_audio(setup.audio),
@@ -56,8 +58,8 @@ RadioPlayer::RadioPlayer(RadioPlayerSetup setup)
                  }),
       m_sleep(m_clock) {
   // A recording's end is met on an engine thread; the player hears of it on its own.
-  auto ended = [post = m_post, self = std::weak_ptr<RadioPlayer*>(m_self)](
-                   std::optional<RecordError> error) {
+  auto ended = [post = m_post,
+                self = std::weak_ptr<RadioPlayer*>(m_self)](std::optional<RecordError> error) {
     post([self, error] {
       if (auto player = self.lock()) (*player)->RecordingEnded(error);
     });
@@ -90,7 +92,9 @@ RadioPlayer::~RadioPlayer() {
   if (m_hls) m_hls->Stop();
 }
 
-void RadioPlayer::Subscribe(PlayerReceiver* receiver) { m_receivers.push_back(receiver); }
+void RadioPlayer::Subscribe(PlayerReceiver* receiver) {
+  m_receivers.push_back(receiver);
+}
 
 void RadioPlayer::Unsubscribe(PlayerReceiver* receiver) {
   // While listeners are told, the list keeps its length: the place goes empty.
@@ -343,7 +347,9 @@ void RadioPlayer::Shutdown() {
   m_openings.Close();
 }
 
-void RadioPlayer::WithdrawNowPlaying() { Changed(kClosing); }
+void RadioPlayer::WithdrawNowPlaying() {
+  Changed(kClosing);
+}
 
 void RadioPlayer::Tick() {
   if (m_closed) return;
@@ -459,7 +465,9 @@ void RadioPlayer::Fail(const std::string& stationLine, const std::string& reason
   Refresh();
 }
 
-void RadioPlayer::ClearStreamInfo() { m_now.streamInfo = {}; }
+void RadioPlayer::ClearStreamInfo() {
+  m_now.streamInfo = {};
+}
 
 void RadioPlayer::OpenFlash(const std::string& address) {
   // The stream stays, paused: the next stream opening frees it and lets the output run again.
@@ -487,10 +495,10 @@ void RadioPlayer::OpenFlash(const std::string& address) {
     m_state = PlayerState::kConnecting;
     // FFmpeg's handshake runs on the Flash player's own thread; its end is a report of this
     // choice's opening like any other, applied after this call returns.
-    flash.SetStartHandler([reports = m_openings.Reports(),
-                           opening = m_openings.BeginWithoutWorker()](bool playing) {
-      reports->Post(opening, FlashStarted{playing});
-    });
+    flash.SetStartHandler(
+        [reports = m_openings.Reports(), opening = m_openings.BeginWithoutWorker()](bool playing) {
+          reports->Post(opening, FlashStarted{playing});
+        });
     IgnoringFaults([&] {
       flash.SetFlashVars("file=" + address + "&autostart=true");
       flash.SetMovie(RtmpPlayerAddress(m_serviceHost));
@@ -529,7 +537,9 @@ bool RadioPlayer::StreamPlaying() {
   return m_audio.ChannelIsActive(Stream()) == BASS_ACTIVE_PLAYING;
 }
 
-bool RadioPlayer::IsPlaying() { return StreamPlaying() || (m_flash && m_flash->IsPlaying()); }
+bool RadioPlayer::IsPlaying() {
+  return StreamPlaying() || (m_flash && m_flash->IsPlaying());
+}
 
 bool RadioPlayer::Paused() {
   // The Flash player holds the output of a stream it replaced: that is no pause.
@@ -554,7 +564,7 @@ PlayerState RadioPlayer::EngineState() {
   if (m_audio.ChannelIsActive(Stream()) == BASS_ACTIVE_STOPPED) {
     // Opened but not yet started, or gone (ended, freed).
     return m_audio.StreamGetFilePosition(Stream(), BASS_FILEPOS_END) >= 0 ? PlayerState::kBuffering
-                                                                         : PlayerState::kStopped;
+                                                                          : PlayerState::kStopped;
   }
   return PlayerState::kStalled;
 }

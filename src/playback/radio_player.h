@@ -63,7 +63,7 @@ struct PlayerSnapshot {
   SleepChoice sleep = SleepChoice::Off;
   std::string sleepText;  // the sleep timer's time left; empty when it is off
   bool behindLive = false;
-  bool canPause = false;   // a live stream plays that can pause
+  bool canPause = false;     // a live stream plays that can pause
   bool streamPlays = false;  // the audio library's stream is heard (not the Flash player)
   bool flash = false;        // the Flash player holds the station
   bool messengerOn = true;   // the user lets the messenger show the song

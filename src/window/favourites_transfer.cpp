@@ -51,8 +51,8 @@ bool FavouritesTransfer::Import(const std::string& file) {
     return false;
   }
   try {
-    const ImportCounts counts = ImportIntoFavourites(m_favourites.table, *stations,
-                                                     m_favourites.keys, m_favourites.path);
+    const ImportCounts counts =
+        ImportIntoFavourites(m_favourites.table, *stations, m_favourites.keys, m_favourites.path);
     m_messages.Show(m_owner, FormatWithInteger(m_texts.Text("085"), counts.added),
                     MessageBoxes::Icon::kNone);
     return counts.added > 0;

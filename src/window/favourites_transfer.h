@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QWidget>
 #include <string>
 
 #include "base/file_io.h"
@@ -9,8 +10,6 @@
 #include "lang/language_texts.h"
 #include "playback/favourites_exchange.h"
 #include "window/message_boxes.h"
-
-#include <QWidget>
 
 namespace mv {
 

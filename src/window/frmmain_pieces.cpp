@@ -152,9 +152,9 @@ void TfrmMain::CreateListeningPieces() {
     m_services.stationListFiles = m_ownStationListFiles.get();
   }
   const Config& config = m_setup.config;
-  m_favouritesTransfer = new FavouritesTransfer(
-      {QFavorilerim, config.scrambleKeys(), m_setup.paths.FavouritesFile()}, m_texts,
-      *m_services.messages, this);
+  m_favouritesTransfer =
+      new FavouritesTransfer({QFavorilerim, config.scrambleKeys(), m_setup.paths.FavouritesFile()},
+                             m_texts, *m_services.messages, this);
   RadioPlayer& player = m_player;
   ListeningActions actions{
       [&player] { return player.Snapshot().streamPlays; },
@@ -189,10 +189,9 @@ void TfrmMain::CreateListeningPieces() {
           [this] { Guarded([this] { m_player.StopRecording(); }); });
 
   HistoryKeeper& history = *m_services.history;
-  m_historyPage = new HistoryPage(
-      {history.History(), *m_services.opener, *m_services.messages, m_texts,
-       config.webSearchAddress},
-      m_stationPages->PageControl());
+  m_historyPage = new HistoryPage({history.History(), *m_services.opener, *m_services.messages,
+                                   m_texts, config.webSearchAddress},
+                                  m_stationPages->PageControl());
   m_historyPage->setObjectName(QStringLiteral("tabGecmis"));
   // Beside the favourites, before the settings.
   m_stationPages->PageControl()->insertTab(2, m_historyPage,

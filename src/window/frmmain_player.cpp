@@ -29,7 +29,9 @@ constexpr int kSpectrumLeft = 14;
 constexpr int kHiddenSpectrumLeft = -100;
 constexpr int kSpectrumOffset = 2;
 
-QString Qt8(const std::string& text) { return QString::fromStdString(text); }
+QString Qt8(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 // The level tick runs while something is, or is about to be, heard again; a Flash movie of
 // its own shows no clock and no spectrum.
@@ -189,8 +191,7 @@ void TfrmMain::ShowStreamAddressBox(const std::string& address) {
 }
 
 SongNoticeContext TfrmMain::NoticeContext() const {
-  return {m_setup.config.songNotifications, isVisible() && !isMinimized(), isActiveWindow(),
-          false};
+  return {m_setup.config.songNotifications, isVisible() && !isMinimized(), isActiveWindow(), false};
 }
 
 void TfrmMain::SetUpSpectrum() {
@@ -246,8 +247,8 @@ void TfrmMain::LevelTick() {
 void TfrmMain::DinlemeSuresiniGoster() {
   // The caption changes once a second; the tick comes every 60 ms, and a label repainted with the
   // same text costs the window's thread for nothing.
-  const std::string caption = m_listeningClock.Update(m_player.Snapshot().state ==
-                                                       PlayerState::kPlaying);
+  const std::string caption =
+      m_listeningClock.Update(m_player.Snapshot().state == PlayerState::kPlaying);
   if (m_bar->lDinlemeSuresi()->text() != QLatin1StringView(caption.data(), caption.size())) {
     m_bar->lDinlemeSuresi()->setText(Qt8(caption));
     m_bar->lDinlemeSuresi()->repaint();

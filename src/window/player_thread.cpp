@@ -4,7 +4,9 @@
 
 namespace mv {
 
-PlayerThread::PlayerThread() { m_tick.setInterval(RadioPlayer::kTickMs); }
+PlayerThread::PlayerThread() {
+  m_tick.setInterval(RadioPlayer::kTickMs);
+}
 
 std::function<void(std::function<void()>)> PlayerThread::Poster() {
   return [this](std::function<void()> call) {

@@ -20,7 +20,8 @@ constexpr AudioHandle kStream = 7;
 // The song history and the notifications, each a listener of a player on a scripted library.
 class PlayerListenersTest : public ::testing::Test {
  protected:
-  PlayerListenersTest() : m_player({m_audio, m_texts, m_clock, "radyo.example", m_calls.Poster(), {}, {}}) {
+  PlayerListenersTest()
+      : m_player({m_audio, m_texts, m_clock, "radyo.example", m_calls.Poster(), {}, {}}) {
     m_player.SetBufferingPause(0ms);
     FakeStreamScript script;
     script.handle = kStream;
@@ -53,8 +54,9 @@ class PlayerListenersTest : public ::testing::Test {
 };
 
 TEST_F(PlayerListenersTest, TitlesGoToTheHistoryAndToTheDesktopWhenUnseen) {
-  HistoryKeeper history(m_player, m_folder.path() + "/history.txt", [this] { return m_now; },
-                        [this](const std::string& text) { m_errors.push_back(text); });
+  HistoryKeeper history(
+      m_player, m_folder.path() + "/history.txt", [this] { return m_now; },
+      [this](const std::string& text) { m_errors.push_back(text); });
   int changes = 0;
   history.SetChangeHandler([&] { ++changes; });
   FakeSongNotifier notifier;
@@ -78,8 +80,9 @@ TEST_F(PlayerListenersTest, TitlesGoToTheHistoryAndToTheDesktopWhenUnseen) {
 
 TEST_F(PlayerListenersTest, AHistoryThatCannotBeSavedIsToldOnce) {
   std::ofstream(m_folder.path() + "/taken") << "x";
-  HistoryKeeper history(m_player, m_folder.path() + "/taken/history.txt", [this] { return m_now; },
-                        [this](const std::string& text) { m_errors.push_back(text); });
+  HistoryKeeper history(
+      m_player, m_folder.path() + "/taken/history.txt", [this] { return m_now; },
+      [this](const std::string& text) { m_errors.push_back(text); });
   Play();
   Title("Bir");
   Title("İki");

@@ -141,7 +141,8 @@ TEST_F(RadioPlayerTest, TheRecordingsTypeComesFromTheHttpOrTheIcyAnswer) {
   const Case cases[] = {
       {"HTTP", {{BASS_TAG_HTTP, {"HTTP/1.0 200 OK", "Content-Type: audio/mpeg"}}}, ""},
       {"ICY", {{BASS_TAG_ICY, {"ICY 200 OK", "icy-name:Radyo", "content-type:audio/mpeg"}}}, ""},
-      {"unknown type", {{BASS_TAG_HTTP, {"HTTP/1.0 200 OK", "Content-Type: text/html"}}},
+      {"unknown type",
+       {{BASS_TAG_HTTP, {"HTTP/1.0 200 OK", "Content-Type: text/html"}}},
        m_texts.Text("068")},
   };
   for (const Case& c : cases) {
@@ -150,8 +151,8 @@ TEST_F(RadioPlayerTest, TheRecordingsTypeComesFromTheHttpOrTheIcyAnswer) {
     PlayStation(c.tags);
     m_player.StartRecording();
     EXPECT_EQ(Now().recording, c.notice.empty());
-    EXPECT_EQ(m_notices, c.notice.empty() ? std::vector<std::string>{}
-                                          : std::vector<std::string>{c.notice});
+    EXPECT_EQ(m_notices,
+              c.notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.notice});
     m_player.StopRecording();
   }
 }
