@@ -3,6 +3,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -35,13 +36,25 @@ Collator OpenTurkishCollator() {
   return collator;
 }
 
-// Every text's ICU sort key, one after the other, each ending in the zero byte that no key holds
+// Every text's ICU sort key in one block, each ending in the zero byte that no key holds
 // elsewhere, so keys compare as C strings.
 class SortKeys {
  public:
-  explicit SortKeys(std::size_t count) : m_starts(count + 1) { m_bytes.reserve(count * 24); }
+  explicit SortKeys(const std::vector<std::string_view>& texts) : m_keys(texts.size()) {
+    std::size_t bytes = 0;
+    for (std::string_view text : texts) bytes += text.size();
+    // Untouched room costs no memory; growing the block would copy it.
+    m_bytes.reserve(3 * bytes + 16 * texts.size());
+  }
 
   void make(const UCollator* collator, std::size_t index, std::string_view text) {
+    // Rows sharing a pooled value (a city, a genre) hand over the same bytes: one key for them.
+    Seen& seen = m_seen[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3) % m_seen.size()];
+    if (seen.made && seen.data == text.data() && seen.size == text.size()) {
+      m_keys[index] = m_keys[seen.index];
+      return;
+    }
+    seen = {true, text.data(), text.size(), index};
     m_wide.resize(text.size());
     std::transform(text.begin(), text.end(), m_wide.begin(), Cp1254ToUtf16);
     const std::size_t at = m_bytes.size();
@@ -55,12 +68,11 @@ class SortKeys {
       size = ucol_getSortKey(collator, m_wide.data(), length, bytesAt(at), size);
     }
     m_bytes.resize(at + static_cast<std::size_t>(size));
-    m_starts[index] = static_cast<std::uint32_t>(at);
-    m_starts[index + 1] = static_cast<std::uint32_t>(m_bytes.size());
+    m_keys[index] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(size)};
   }
 
-  const char* key(std::size_t index) const { return m_bytes.data() + m_starts[index]; }
-  std::size_t size(std::size_t index) const { return m_starts[index + 1] - m_starts[index]; }
+  const char* key(std::size_t index) const { return m_bytes.data() + m_keys[index].start; }
+  std::size_t size(std::size_t index) const { return m_keys[index].size; }
 
   // The key's first eight bytes as one number that orders as they do, zeros after its end.
   std::uint64_t prefix(std::size_t index) const {
@@ -77,8 +89,20 @@ class SortKeys {
     return reinterpret_cast<std::uint8_t*>(m_bytes.data() + at);
   }
 
+  struct Key {
+    std::uint32_t start = 0;
+    std::uint32_t size = 0;
+  };
+  // A text whose key was made last among those at addresses of one slot.
+  struct Seen {
+    bool made = false;
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t index = 0;
+  };
   std::string m_bytes;
-  std::vector<std::uint32_t> m_starts;
+  std::vector<Key> m_keys;
+  std::array<Seen, 1024> m_seen{};
   std::u16string m_wide;
 };
 
@@ -87,7 +111,7 @@ class SortKeys {
 std::optional<std::vector<int>> RankInTurkish(const std::vector<std::string_view>& texts,
                                               std::stop_token stop) {
   Collator collator = OpenTurkishCollator();
-  SortKeys keys(texts.size());
+  SortKeys keys(texts);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i % 4096 == 0 && stop.stop_requested()) return std::nullopt;
     keys.make(collator.get(), i, texts[i]);

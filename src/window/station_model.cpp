@@ -1,5 +1,7 @@
 #include "window/station_model.h"
 
+#include <malloc.h>
+
 #include <QMetaObject>
 #include <algorithm>
 #include <exception>
@@ -16,7 +18,7 @@ namespace {
 
 // Up to this many rows are ordered on the window's thread, in a few milliseconds: the
 // favourites, whose view must follow an added row at once, and small catalogues.
-constexpr int kRowsOrderedAtOnce = 20000;
+constexpr int kRowsOrderedAtOnce = 10000;
 
 }  // namespace
 
@@ -155,6 +157,9 @@ void StationModel::startSortJob(StationField field) {
         } catch (const std::exception& error) {
           LogError("catalogue", std::string("the stations cannot be sorted: ") + error.what());
         }
+        // glibc keeps what a sort of many rows freed in this thread's arena, tens of megabytes
+        // the process would hold from then on; give it back.
+        malloc_trim(0);
         // The rows are let go on the window's thread, which may change them next.
         QMetaObject::invokeMethod(
             this,
