@@ -126,4 +126,9 @@ long long GetFileSizeByName(const std::string& path);
 
 bool FileExists(const std::string& path);
 
+// Makes a write past the file size limit (ulimit -f) fail with EFBIG, which every writer meets as
+// a full disk (what was written is kept, the user is told), instead of the signal that ends the
+// process without a word. Called first thing by each program.
+void IgnoreFileSizeSignal();
+
 }  // namespace mv

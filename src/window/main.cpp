@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "app/program_paths.h"
 #include "app/starter_catalogue.h"
+#include "base/file_io.h"
 #include "base/log.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_notifier.h"
@@ -27,6 +28,7 @@
 #include "window/tray_icon.h"
 
 int main(int argc, char** argv) {
+  mv::IgnoreFileSizeSignal();
   // Without a desktop Qt would abort; one line says what is missing instead.
   if (!mv::PrepareDisplay()) {
     std::fprintf(stderr, "%s\n", mv::kNoDesktopText);
