@@ -167,6 +167,9 @@ void MappedFile::Release(std::size_t offset) {
 AtomicFile::AtomicFile(std::string path)
     : m_path(std::move(path)),
       m_temporary(m_path + std::string(kTemporaryMark) + std::string(kUniqueLength, 'X')) {
+  // A writer killed before its rename left its file here; a target outside the data folder (an
+  // export) is cleaned by nothing else.
+  RemoveStaleTemporaryFiles(m_path, std::chrono::minutes(1));
   m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
   if (m_fd < 0) {
     int error = errno;

@@ -86,7 +86,8 @@ class MappedFile {
 };
 
 // A file written whole before it replaces `path`: the bytes go to a temporary file in the same
-// folder (locked while it is open, so that a later start knows it is in use), which Commit
+// folder (locked while it is open, so that a later start or write knows it is in use; one that
+// a killed writer left is removed first, see RemoveStaleTemporaryFiles), which Commit
 // flushes to disk and renames over `path`, so a crash or a full disk never leaves a torn file. Destroyed uncommitted, it removes its temporary file and `path` stays as it
 // was. Every member throws FileError, naming `path`.
 class AtomicFile {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "lang/cp1254.h"
@@ -125,7 +128,12 @@ TEST_F(FavouritesExchange, TheToolImportsAndExports) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, list + ": 2 added, 0 already there, 0 unusable\n");
   std::string out = m_folder.path() + "/out.pls";
+  // What an export killed before its rename left beside the file goes with the next export.
+  const std::string killed = m_folder.Write("out.pls.tmp-K1ll3d", "[playlist]\n");
+  std::filesystem::last_write_time(
+      killed, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
   EXPECT_EQ(testing::RunTool("favourites export " + out + " --file " + m_path).exitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(killed));
   EXPECT_EQ(ReadWholeFile(out), "[playlist]\nFile1=http://a/\nTitle1=Bir\nLength1=-1\n"
                                 "File2=http://b/\nTitle2=http://b/\nLength2=-1\n"
                                 "NumberOfEntries=2\nVersion=2\n");
