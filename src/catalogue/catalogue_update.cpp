@@ -87,7 +87,9 @@ UpdateResult UpdateFromDirectory(const DirectorySettings& settings, const std::s
           ConvertDirectoryStations(fetched.body, CatalogueShape(), keys);
       LogInfo("directory", AddressForLog(url) + ": " + std::to_string(converted.rows.size()) +
                                " stations; left out " + std::to_string(converted.withoutAddress) +
-                               " without address, " + std::to_string(converted.unstorableAddress) +
+                               " without address, " + std::to_string(converted.notStreamAddress) +
+                               " with no stream address, " +
+                               std::to_string(converted.unstorableAddress) +
                                " with an address the catalogue cannot keep whole, " +
                                std::to_string(converted.duplicates) + " repeated");
       if (converted.rows.size() == 0) {

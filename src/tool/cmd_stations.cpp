@@ -157,7 +157,8 @@ int Import(Context& ctx, const Args& args) {
   if (converted.rows.size() == 0) throw std::runtime_error(inputPath + ": no station to keep");
   WriteFileAtomically(*output, BuildStationFile(converted.rows));
   ctx.err << converted.rows.size() << " stations; left out " << converted.withoutAddress
-          << " without an address, " << converted.unstorableAddress
+          << " without an address, " << converted.notStreamAddress
+          << " whose address is no stream address, " << converted.unstorableAddress
           << " whose address the catalogue cannot keep whole, " << converted.duplicates
           << " listed twice\n";
   return 0;

@@ -137,8 +137,8 @@ TEST_F(ToolStations, ImportConvertsADirectoryDumpOfOneCountry) {
       run({"stations", "import", path("dump.json"), "-o", path("tr.lst"), "--country", "TR"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
-            "1 stations; left out 1 without an address, 0 whose address the catalogue "
-            "cannot keep whole, 0 listed twice\n");
+            "1 stations; left out 1 without an address, 0 whose address is no stream address, "
+            "0 whose address the catalogue cannot keep whole, 0 listed twice\n");
   EXPECT_EQ(run({"stations", "dump", "--plain", path("tr.lst")}).out,
             "{\"ID\":1,\"RADYOADI\":\"Radyo Ağrı\",\"URL\":\"http://a.example/\",\"WEB\":null,"
             "\"SEHIR\":\"Ağrı\",\"DINLEMESAYISI\":12,\"YAYINTARZI\":\"türkü\","

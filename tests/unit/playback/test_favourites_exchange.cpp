@@ -88,6 +88,24 @@ TEST_F(FavouritesExchange, ExportedListsComeBackAsTheSameFavouritesAndOnlyOnce) 
   }
 }
 
+// A favourite kept with a line break in its address (before such addresses were refused) would
+// add an entry to the exported list; it is left out, and a list cannot bring one in.
+TEST_F(FavouritesExchange, AnAddressWithALineBreakNeverReachesAList) {
+  m_favourites->append();
+  m_favourites->setTextUtf8("RADYOADI", "Eski\x01");
+  m_favourites->setText("URL", ScrambleText("http://a.example/\n#EXTINF:-1,Sahte\nfile:///x", m_keys));
+  m_favourites->post();
+  m_favourites->append();
+  m_favourites->setTextUtf8("RADYOADI", "İyi\tRadyo");
+  m_favourites->setText("URL", ScrambleText("http://b.example/", m_keys));
+  m_favourites->post();
+  EXPECT_EQ(ExportFavourites(*m_favourites, m_keys, StationListFormat::M3u),
+            "#EXTM3U\n#EXTINF:-1,İyi Radyo\nhttp://b.example/\n");
+  std::vector<ImportedStation> broken = {{"X", "http://c.example/\r\nhttp://d/", "", "", "", ""},
+                                         {"Y", "http://c.example/\x7f", "", "", "", ""}};
+  EXPECT_EQ(ImportIntoFavourites(*m_favourites, broken, m_keys, m_path).unusable, 2);
+}
+
 TEST_F(FavouritesExchange, TheDirectoryJsonFillsEveryFieldAndUnplayableEntriesAreLeftOut) {
   std::string json = R"([
     {"name": "Radyo İki", "url": "http://old.example/", "url_resolved": "http://two.example/mp3",
