@@ -54,7 +54,8 @@ void AsxTitle(const std::string& line, std::string& name) {
   if (open == std::string::npos) return;
   std::string rest = line.substr(open + kOpen.size());
   std::size_t close = AsciiToLower(rest).find(kClose);
-  name = " " + (close == std::string::npos ? std::string() : rest.substr(0, close)) + " ";
+  name = " " + (close == std::string::npos ? std::string() : DecodeXmlEntities(rest.substr(0, close))) +
+         " ";
 }
 
 // The address of an ASX line: the text after the quote that follows "href=", up to the first
@@ -69,7 +70,7 @@ std::string AsxHref(const std::string& line) {
   if (start >= s.size()) return {};
   std::string rest = s.substr(start);
   std::size_t close = rest.find("\"/>");
-  return close == std::string::npos ? std::string() : rest.substr(0, close);
+  return close == std::string::npos ? std::string() : DecodeXmlEntities(rest.substr(0, close));
 }
 
 // A playlist counts as there when something other than a folder has its name.
@@ -92,14 +93,7 @@ std::optional<std::string_view> Between(std::string_view text, std::string_view 
   return text.substr(start, end - start);
 }
 
-std::string XmlText(std::string_view text) {
-  std::string out(Trim(text));
-  for (auto [entity, c] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
-                           {"&apos;", "'"}, {"&amp;", "&"}}) {
-    out = ReplaceAll(out, entity, c);
-  }
-  return out;
-}
+std::string XmlText(std::string_view text) { return DecodeXmlEntities(Trim(text)); }
 
 // The href value of the first <ref> tag of an ASX entry, in either kind of quotes.
 std::string AsxEntryHref(std::string_view entry) {

@@ -47,8 +47,9 @@ struct PlaylistEntry {
 // readers above keep the player's one-entry rules for starting). The bytes are read as above.
 // M3U: each line that is not a comment is an address, named by the "#EXTINF:" line before it
 // (the text after its first comma). PLS: FileN with TitleN, in the order of N. ASX: each
-// <entry>'s <ref href> with its <title> (the whole file as one entry when it has none), the
-// five XML entities decoded. Entries without an address are left out; names are trimmed.
+// <entry>'s <ref href> with its <title> (the whole file as one entry when it has none), XML
+// character references decoded (DecodeXmlEntities), as the start-up reader decodes them too.
+// Entries without an address are left out; names are trimmed.
 std::vector<PlaylistEntry> ReadM3uEntries(std::string_view bytes);
 std::vector<PlaylistEntry> ReadPlsEntries(std::string_view bytes);
 std::vector<PlaylistEntry> ReadAsxEntries(std::string_view bytes);

@@ -29,8 +29,9 @@ TEST(PlaylistEntries, EveryEntryOfEachFormatInOrder) {
       ReadAsxEntries("<ASX version=\"3.0\"><Title>List</Title>\n"
                      "<Entry><Title>A &amp; B</Title><Ref HREF='mms://a/x?y=1&amp;z=2'/></Entry>\n"
                      "<entry><title>No ref</title></entry>\n"
-                     "<entry><ref href=\"http://b/\" /><title>B</title></entry></asx>"),
-      (E{{"A & B", "mms://a/x?y=1&z=2"}, {"B", "http://b/"}}));
+                     "<entry><ref href=\"http://b/?c=&#x33;&amp;amp;\" /><title>&lt;B&#62; &#351;"
+                     "</title></entry></asx>"),
+      (E{{"A & B", "mms://a/x?y=1&z=2"}, {"<B> ş", "http://b/?c=3&amp;"}}));
   EXPECT_EQ(ReadAsxEntries("<asx><title>Only</title><ref href=\"http://o/\"/></asx>"),
             (E{{"Only", "http://o/"}}));
   EXPECT_EQ(ReadM3uEntries(""), E{});

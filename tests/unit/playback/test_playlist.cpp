@@ -84,6 +84,9 @@ TEST(Asx, FromEmptyValues) {
       {"<title>Radyo \xDE"
        "en</title>",
        " Radyo Şen ", ""},
+      // XML's character references are decoded in the title and the address.
+      {"<title>R&amp;B &lt;7&gt; &#x15E;en</title>\n<ref href=\"http://a/x?b=1&amp;c=&#50;\"/>\n",
+       " R&B <7> Şen ", "http://a/x?b=1&c=2"},
   };
   for (const Case& c : cases) {
     std::string name, address;
