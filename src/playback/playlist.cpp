@@ -20,10 +20,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A playlist's text as UTF-8; a zero byte ends it (UTF-16 holds zero bytes: they count once
+// the text is decoded).
+std::string PlaylistText(std::string_view bytes) {
+  std::string text = TextFileToUtf8(bytes);
+  text.resize(std::min(text.size(), text.find('\0')));
+  return text;
+}
+
 // The lines of a playlist's bytes as UTF-8 text.
 std::vector<std::string> PlaylistLines(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\0'));
-  std::string text = OutsideTextToUtf8(WithoutUtf8Bom(bytes));
+  std::string text = PlaylistText(bytes);
   std::vector<std::string> lines;
   for (std::string_view line : SplitLines(text)) lines.emplace_back(line);
   return lines;
@@ -161,8 +168,7 @@ std::vector<PlaylistEntry> ReadPlsEntries(std::string_view bytes) {
 }
 
 std::vector<PlaylistEntry> ReadAsxEntries(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\0'));
-  std::string text = OutsideTextToUtf8(WithoutUtf8Bom(bytes));
+  std::string text = PlaylistText(bytes);
   std::string lower = AsciiToLower(text);
   std::vector<PlaylistEntry> entries;
   std::size_t from = 0;

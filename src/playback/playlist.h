@@ -8,8 +8,9 @@ namespace mv {
 
 // Readers of the playlist file named as the first command-line argument. Each takes the station
 // name and stream address (UTF-8) in and out, and does nothing at all when the file does not
-// exist. The file is read whole; a zero byte ends its text, which is UTF-8 when valid, else code
-// page 1254. Throws FileError when the file exists but cannot be read.
+// exist. The file is read whole as text (TextFileToUtf8: UTF-16 or UTF-8 by a byte order mark,
+// else UTF-8 or code page 1254 line by line); a zero byte ends it. Throws FileError when the file
+// exists but cannot be read.
 
 // PLS: the address is the value of the first "File1=" line, the name that of the first "Title1="
 // line (names without regard to case); each becomes empty when its line is missing.

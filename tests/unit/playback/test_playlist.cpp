@@ -138,6 +138,31 @@ TEST(PlaylistTool, PrintsNameAndUrl) {
   EXPECT_EQ(nlohmann::ordered_json::parse(result.out),
             nlohmann::ordered_json({{"name", "Radyo Şen"}, {"url", "http://a/"}}));
 
+  // The same playlist saved as UTF-16 by a Windows program.
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t unit : std::u16string(u"[playlist]\r\nFile1=http://a/\r\nTitle1=Radyo Şen\r\n")) {
+    utf16 += static_cast<char>(unit & 0xFF);
+    utf16 += static_cast<char>(unit >> 8);
+  }
+  for (const char* name : {"utf16.pls", "utf16.m3u", "utf16.asx"}) {
+    std::string text = std::string(name).ends_with(".pls") ? utf16 : "";
+    if (text.empty()) {
+      const std::u16string body = std::string(name).ends_with(".m3u")
+                                      ? u"#EXTM3U\r\n#EXTINF:-1,Radyo Şen\r\nhttp://a/\r\n"
+                                      : u"<asx><title>Radyo Şen</title>\r\n<ref href=\"http://a/\"/></asx>";
+      text = "\xFE\xFF";
+      for (char16_t unit : body) {
+        text += static_cast<char>(unit >> 8);
+        text += static_cast<char>(unit & 0xFF);
+      }
+    }
+    result = testing::RunTool("playlist " + dir.Write(name, text));
+    ASSERT_EQ(result.exitCode, 0) << name;
+    auto read = nlohmann::ordered_json::parse(result.out);
+    EXPECT_NE(read["name"].get<std::string>().find("Radyo Şen"), std::string::npos) << name;
+    EXPECT_EQ(read["url"], "http://a/") << name;
+  }
+
   result = testing::RunTool("playlist " + dir.path() + "/missing.m3u --name X");
   ASSERT_EQ(result.exitCode, 0);
   auto json = nlohmann::ordered_json::parse(result.out);
