@@ -17,6 +17,8 @@ UpdateFailure FromTransfer(TransferFailure failure) {
       return UpdateFailure::kServerError;
     case TransferFailure::kCancelled:
       return UpdateFailure::kCancelled;
+    case TransferFailure::kTooSlow:
+      return UpdateFailure::kTooSlow;
     default:
       return UpdateFailure::kNoAnswer;
   }
@@ -40,6 +42,8 @@ std::string UpdateFailureText(UpdateFailure failure, long status, const std::str
       return head + "sunucu bir hatayla yanıt verdi (" + std::to_string(status) + ").";
     case UpdateFailure::kNoAnswer:
       return head + "sunucu yanıt vermedi ya da yanıt yarıda kaldı.";
+    case UpdateFailure::kTooSlow:
+      return head + "sunucu yanıtını zamanında bitirmedi (çok yavaş ya da hiç bitmiyor).";
     case UpdateFailure::kNotStationList:
       return head + "sunucunun yanıtı bir radyo listesi değil.";
     case UpdateFailure::kNoStations:
