@@ -252,6 +252,30 @@ void RemoveStaleTemporaryFiles(const std::string& path, std::chrono::seconds age
   }
 }
 
+std::string SetAsideFile::Message() const {
+  return "\"" + path + "\" okunamadı (" + reason + "). Üzerine yazılmaması için \"" + movedTo +
+         "\" adıyla kenara alındı.";
+}
+
+std::optional<SetAsideFile> ReadOrSetAside(const std::string& path,
+                                           const std::function<void()>& read) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  try {
+    read();
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    SetAsideFile moved{path, path + ".bad", error.what()};
+    if (::rename(path.c_str(), moved.movedTo.c_str()) != 0) {
+      LogError("file", "cannot move " + path + " aside: " + std::strerror(errno));
+      throw;
+    }
+    LogError("file", path + " cannot be read (" + moved.reason + "); moved aside to " +
+                         moved.movedTo);
+    return moved;
+  }
+}
+
 long long GetFileSizeByName(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return -1;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -121,6 +123,24 @@ void WriteFileAtomically(const std::string& path, std::string_view contents);
 // open descriptor locks and that have not changed for `age` (a writer that has just created its
 // file may not have locked it yet).
 void RemoveStaleTemporaryFiles(const std::string& path, std::chrono::seconds age);
+
+// A file the program could not read, moved out of the way of its next save.
+struct SetAsideFile {
+  std::string path;     // where it was
+  std::string movedTo;  // where it is now: PATH.bad
+  std::string reason;   // why it could not be read
+  // What the user is told, once: which file, why, and where it is kept.
+  std::string Message() const;
+};
+
+// Runs `read` on a file the program later writes whole over (the song history, the favourites,
+// the settings). When it throws (a FileError, a data error), the file is renamed to PATH.bad
+// (an older PATH.bad is replaced: the newest is kept), logged once, and the result says so, so
+// the next save can never replace what the user may still want. Nothing when the read went well;
+// nothing, without a read, when there is no file. Throws the read's error when the file cannot
+// be moved either.
+std::optional<SetAsideFile> ReadOrSetAside(const std::string& path,
+                                           const std::function<void()>& read);
 
 // The size of a file in bytes, or -1 when it does not exist or cannot be examined.
 long long GetFileSizeByName(const std::string& path);
