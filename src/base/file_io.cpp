@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -166,6 +167,9 @@ void MappedFile::Release(std::size_t offset) {
 AtomicFile::AtomicFile(std::string path)
     : m_path(std::move(path)),
       m_temporary(m_path + std::string(kTemporaryMark) + std::string(kUniqueLength, 'X')) {
+  // A writer killed before its rename left its file here; a target outside the data folder (an
+  // export) is cleaned by nothing else.
+  RemoveStaleTemporaryFiles(m_path, std::chrono::minutes(1));
   m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
   if (m_fd < 0) {
     int error = errno;
@@ -248,6 +252,30 @@ void RemoveStaleTemporaryFiles(const std::string& path, std::chrono::seconds age
   }
 }
 
+std::string SetAsideFile::Message() const {
+  return "\"" + path + "\" okunamadı (" + reason + "). Üzerine yazılmaması için \"" + movedTo +
+         "\" adıyla kenara alındı.";
+}
+
+std::optional<SetAsideFile> ReadOrSetAside(const std::string& path,
+                                           const std::function<void()>& read) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  try {
+    read();
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    SetAsideFile moved{path, path + ".bad", error.what()};
+    if (::rename(path.c_str(), moved.movedTo.c_str()) != 0) {
+      LogError("file", "cannot move " + path + " aside: " + std::strerror(errno));
+      throw;
+    }
+    LogError("file", path + " cannot be read (" + moved.reason + "); moved aside to " +
+                         moved.movedTo);
+    return moved;
+  }
+}
+
 long long GetFileSizeByName(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return -1;
@@ -258,5 +286,7 @@ bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace mv

@@ -17,6 +17,8 @@ UpdateFailure FromTransfer(TransferFailure failure) {
       return UpdateFailure::kServerError;
     case TransferFailure::kCancelled:
       return UpdateFailure::kCancelled;
+    case TransferFailure::kTooSlow:
+      return UpdateFailure::kTooSlow;
     default:
       return UpdateFailure::kNoAnswer;
   }
@@ -40,6 +42,8 @@ std::string UpdateFailureText(UpdateFailure failure, long status, const std::str
       return head + "sunucu bir hatayla yanıt verdi (" + std::to_string(status) + ").";
     case UpdateFailure::kNoAnswer:
       return head + "sunucu yanıt vermedi ya da yanıt yarıda kaldı.";
+    case UpdateFailure::kTooSlow:
+      return head + "sunucu yanıtını zamanında bitirmedi (çok yavaş ya da hiç bitmiyor).";
     case UpdateFailure::kNotStationList:
       return head + "sunucunun yanıtı bir radyo listesi değil.";
     case UpdateFailure::kNoStations:
@@ -87,7 +91,9 @@ UpdateResult UpdateFromDirectory(const DirectorySettings& settings, const std::s
           ConvertDirectoryStations(fetched.body, CatalogueShape(), keys);
       LogInfo("directory", AddressForLog(url) + ": " + std::to_string(converted.rows.size()) +
                                " stations; left out " + std::to_string(converted.withoutAddress) +
-                               " without address, " + std::to_string(converted.unstorableAddress) +
+                               " without address, " + std::to_string(converted.notStreamAddress) +
+                               " with no stream address, " +
+                               std::to_string(converted.unstorableAddress) +
                                " with an address the catalogue cannot keep whole, " +
                                std::to_string(converted.duplicates) + " repeated");
       if (converted.rows.size() == 0) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/text_trim.h"
+#include "catalogue/station_address.h"
 #include "lang/cp1254.h"
 #include "lang/text_util.h"
 #include "lang/utf8.h"
@@ -238,6 +239,10 @@ class StationReader final : public nlohmann::json_sax<nlohmann::json> {
       ++m_result.withoutAddress;
       return;
     }
+    if (!IsStationAddress(address)) {
+      ++m_result.notStreamAddress;
+      return;
+    }
     std::string_view uuid = Trim(s.uuid);
     bool changed = false;
     std::string url = ScrambleText(HeldIn1254(address, &changed), m_keys);
@@ -304,7 +309,7 @@ std::size_t PieceCount(std::size_t bytes) {
   return std::clamp<std::size_t>(bytes / kPieceBytes, 1, std::min(cores, kMostPieces));
 }
 
-bool IsJsonBlank(char c) {
+bool IsJsonBlank(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
@@ -312,7 +317,9 @@ bool IsJsonBlank(char c) {
 // the brackets and the commas between runs), by one pass that follows the strings and the
 // nesting. Anything that is not such an array stays one piece, for the reader to judge.
 std::vector<std::string_view> SplitStationList(std::string_view json, std::size_t parts) {
-  std::string_view list = Trim(json);
+  // JSON's own white space only: any other byte around the list is the reader's to refuse, in
+  // one piece or in many.
+  std::string_view list = Trim(json, IsJsonBlank);
   if (parts <= 1 || list.size() < 2 || list.front() != '[' || list.back() != ']') return {json};
   std::vector<std::string_view> pieces;
   const char* text = list.data();
@@ -339,7 +346,7 @@ std::vector<std::string_view> SplitStationList(std::string_view json, std::size_
       if (--depth < 0) return {json};
       if (depth == 0 && i >= next && pieces.size() + 1 < parts) {
         std::size_t comma = i + 1;
-        while (comma < end && IsJsonBlank(text[comma])) ++comma;
+        while (comma < end && IsJsonBlank(static_cast<unsigned char>(text[comma]))) ++comma;
         if (comma < end && text[comma] == ',') {
           pieces.push_back(list.substr(start, i + 1 - start));
           start = comma + 1;
@@ -420,6 +427,7 @@ DirectoryConversion ConvertDirectoryStations(std::string_view json, const Statio
                              StationRows::AddressReader(part.rows)};
     result.withoutAddress += part.withoutAddress;
     result.unstorableAddress += part.unstorableAddress;
+    result.notStreamAddress += part.notStreamAddress;
     for (int row = 0; row < part.rows.size(); ++row) {
       const std::string& uuid = reader->uuids()[static_cast<std::size_t>(row)];
       if (!uuid.empty() && !seen.insert(uuid).second) {

@@ -17,13 +17,15 @@ namespace mv {
 //   does not fit), FREKANS missing, RADYOKODU the station's uuid as DirectoryCode, ID a running
 //   number from 1.
 // Texts keep the characters code page 1254 holds and lose the others; control characters become
-// blanks. A station without an address, with an address 1254 cannot hold, or whose scrambled
-// address the table cannot keep whole is left out; a homepage that cannot be kept whole is left
+// blanks. A station without an address, with one that is no stream address (IsStationAddress:
+// no file:, javascript:, data: or ftp: rows, no line breaks), with an address 1254 cannot hold,
+// or whose scrambled address the table cannot keep whole is left out; a homepage that cannot be kept whole is left
 // missing. A station whose uuid came before is left out.
 struct DirectoryConversion {
   StationRows rows;
   int withoutAddress = 0;
   int unstorableAddress = 0;
+  int notStreamAddress = 0;
   int duplicates = 0;
 };
 

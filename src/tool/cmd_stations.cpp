@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/curl_transfer.h"
 #include "base/file_io.h"
 #include "catalogue/directory_stations.h"
 #include "catalogue/station_file.h"
@@ -142,7 +143,9 @@ int Import(Context& ctx, const Args& args) {
   std::optional<std::string> output = args.value("o");
   if (!output) throw UsageError{"expected -o FILE"};
   const std::string& inputPath = args.positional()[1];
-  const std::string input = ReadWholeFile(inputPath);
+  // As large as the update takes from a server.
+  MappedFile file(inputPath, FetchLimits{}.maxBytes);
+  const std::string_view input = file.bytes();
   DirectoryConversion converted = [&] {
     try {
       return ConvertDirectoryStations(input, CatalogueShape(), ScrambleKeysOf(ctx.config),
@@ -154,7 +157,8 @@ int Import(Context& ctx, const Args& args) {
   if (converted.rows.size() == 0) throw std::runtime_error(inputPath + ": no station to keep");
   WriteFileAtomically(*output, BuildStationFile(converted.rows));
   ctx.err << converted.rows.size() << " stations; left out " << converted.withoutAddress
-          << " without an address, " << converted.unstorableAddress
+          << " without an address, " << converted.notStreamAddress
+          << " whose address is no stream address, " << converted.unstorableAddress
           << " whose address the catalogue cannot keep whole, " << converted.duplicates
           << " listed twice\n";
   return 0;

@@ -24,13 +24,16 @@ void TfrmMain::Readini() {
 
   const std::string settingsFile = m_setup.paths.SettingsFile();
   CurrentStation& station = m_player->Station();
-  if (ClassifySettingsFile(GetFileSizeByName(settingsFile)) == SettingsFileUse::kDefaults) {
+  std::optional<TSettingsRecord> record;
+  std::optional<SetAsideFile> moved;
+  if (ClassifySettingsFile(GetFileSizeByName(settingsFile)) == SettingsFileUse::kRead) {
+    // A settings file it cannot read is kept aside, and the start goes on with the defaults.
+    moved = ReadOrSetAside(settingsFile, [&] { record = m_settings->ReadStored(settingsFile); });
+    if (!record && !moved) return;
+  }
+  if (!record) {
     ReadLanguageFile(m_languageName.empty() ? SystemLanguageName() : m_languageName);
   } else {
-    std::optional<TSettingsRecord> record = m_settings->ReadStored(settingsFile);
-    if (!record) {
-      return;
-    }
     CopyStation(*record, station);
     RestoreWholeAddresses(station, QFavorilerim, QRadyolar, m_setup.config.scrambleKeys());
     if (m_languageName.empty()) {
@@ -41,6 +44,7 @@ void TfrmMain::Readini() {
     }
     ReadLanguageFile(m_languageName);
   }
+  if (moved) ShowHandlerError(moved->Message());
   // The window does what its list shows, on the first start too.
   ApplyStayOnTop(m_settings->StoredOption(kStayOnTop));
   // A playlist opened from the file manager plays on the first start too.

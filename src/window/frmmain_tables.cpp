@@ -13,8 +13,9 @@ namespace mv {
 
 void TfrmMain::LoadStationTables() {
   const std::string favourites = m_setup.paths.FavouritesFile();
-  if (FileExists(favourites)) {
-    LoadStationFile(QFavorilerim, favourites);
+  // A favourites file it cannot read is kept aside: the next add would write over it.
+  if (auto moved = ReadOrSetAside(favourites, [&] { LoadStationFile(QFavorilerim, favourites); })) {
+    ShowHandlerError(moved->Message());
   }
   QFavorilerim.open();
   QFavorilerim.clearRowFilter();

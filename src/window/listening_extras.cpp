@@ -53,7 +53,9 @@ ListeningExtras::~ListeningExtras() {
 
 void ListeningExtras::LoadHistory() {
   try {
-    m_history.Load();
+    if (const std::optional<SetAsideFile> moved = m_history.Load()) {
+      m_setup.messages.Show(m_setup.owner, moved->Message(), MessageBoxes::Icon::kError);
+    }
   } catch (const FileError& error) {
     ShowFileError(error);
   }

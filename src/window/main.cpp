@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "app/program_paths.h"
 #include "app/starter_catalogue.h"
+#include "base/file_io.h"
 #include "base/log.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_notifier.h"
@@ -27,6 +28,7 @@
 #include "window/tray_icon.h"
 
 int main(int argc, char** argv) {
+  mv::IgnoreFileSizeSignal();
   // Without a desktop Qt would abort; one line says what is missing instead.
   if (!mv::PrepareDisplay()) {
     std::fprintf(stderr, "%s\n", mv::kNoDesktopText);
@@ -43,11 +45,9 @@ int main(int argc, char** argv) {
     setup.arguments.emplace_back(argv[i]);
   }
   // A player already runs on this data folder: it takes the argument, and no second sound starts.
-  const QString instanceName = mv::InstanceServerName(setup.paths.dataDir);
-  if (mv::HandToRunningPlayer(instanceName,
-                              setup.arguments.empty() ? std::string() : setup.arguments.front())) {
-    return 0;
-  }
+  std::unique_ptr<mv::InstanceServer> laterStarts = mv::ServeOrHandOver(
+      setup.paths, setup.arguments.empty() ? std::string() : setup.arguments.front());
+  if (!laterStarts) return 0;
   mv::RemoveStaleTemporaryFiles(setup.paths);
   // Before the window: its placement depends on the catalogue file.
   mv::PlaceStarterCatalogue(setup.paths);
@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
   window.SetAboutBox(&about);
   // Without a session bus the player simply goes on.
   mv::MprisService mpris(window);
-  mv::InstanceServer laterStarts(
-      instanceName, [&window](const std::string& argument) { window.TakeLaterStart(argument); });
+  laterStarts->SetReceiver([&window](const std::string& argument) { window.TakeLaterStart(argument); });
   window.show();
   return app.exec();
 }

@@ -189,6 +189,32 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(body[:1000])
             self.wfile.flush()
             time.sleep(3600)
+        elif mode == "trickle":
+            # Never silent for a second: only a deadline on the whole answer ends it.
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.end_headers()
+            try:
+                for byte in body:
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                    time.sleep(0.3)
+            except OSError:
+                pass
+        elif mode == "endless":
+            # A list that never closes, its stations over and over at about 100 kB/s.
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.end_headers()
+            items = body[1:-1]
+            try:
+                self.wfile.write(b"[" + items)
+                while True:
+                    self.wfile.write(b"," + items)
+                    self.wfile.flush()
+                    time.sleep(len(items) / 100000)
+            except OSError:
+                pass
         else:
             self.answer(404, b"not found", "text/plain")
 

@@ -17,7 +17,7 @@ namespace mv::testing {
 
 // tests/peers/directory_server.py on a free port of 127.0.0.1: the open radio directory's API
 // with a few hundred Turkish stations. The first path segment of a base address picks how it
-// answers (ok, empty, 500, cut, html, stall). Stopped by its process id.
+// answers (ok, empty, 500, cut, html, stall, trickle, endless). Stopped by its process id.
 class DirectoryStandIn {
  public:
   DirectoryStandIn() {

@@ -132,6 +132,22 @@ TEST_F(DirectoryUpdateTest, EveryFailureLeavesTheOldCatalogueAndSaysWhy) {
   }
 }
 
+// A server that is never silent for long (a byte every 0.3 s, or a list that never closes)
+// would keep "Güncelleniyor" for as long as it sends: the whole answer has a deadline.
+TEST_F(DirectoryUpdateTest, AnAnswerThatNeverEndsIsStoppedByItsDeadline) {
+  // Three seconds, or as long as the answer comes at a megabyte a second.
+  settings.limits.deadline = {3, 1 << 20};
+  for (const char* mode : {"trickle", "endless"}) {
+    SCOPED_TRACE(mode);
+    errors.clear();
+    Update({directory.base(mode)});
+    EXPECT_EQ(errors, std::vector<std::string>{UpdateFailureText(UpdateFailure::kTooSlow)});
+    EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
+    EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
+    EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
+  }
+}
+
 TEST_F(DirectoryUpdateTest, AServerThatFailsIsFollowedByTheNext) {
   Update({directory.base("html"), "http://127.0.0.1:" + std::to_string(FreePort()),
           directory.base("ok")});

@@ -53,6 +53,21 @@ TEST(Config, TheVolumeIsKeptBetweenRuns) {
   EXPECT_EQ(config.serviceHost, "h:1");
 }
 
+// An ini an editor saved as UTF-16 is read, and a later write keeps its settings (as UTF-8).
+TEST(Config, AUtf16FileIsReadAndKeptByTheNextWrite) {
+  testing::TempFolder dir;
+  std::string bytes = "\xFF\xFE";
+  for (char c : std::string("[Melodivanta]\r\nServiceHost=h:2\r\nVolume=20\r\n")) {
+    bytes += c;
+    bytes += '\0';
+  }
+  const std::string path = dir.Write("melodivanta.ini", bytes);
+  EXPECT_EQ(LoadConfig(path).serviceHost, "h:2");
+  EXPECT_EQ(LoadConfig(path).volume, 20);
+  StoreVolume(path, 45);
+  EXPECT_EQ(ReadWholeFile(path), "[Melodivanta]\r\nServiceHost=h:2\r\nVolume=45\r\n");
+}
+
 TEST(Config, AFileThatIsNoConfigurationKeepsTheDefaults) {
   testing::TempFolder dir;
   const std::string fifo = dir.path() + "/melodivanta.ini";

@@ -117,12 +117,22 @@ TEST(DirectoryStations, StationsThatCannotPlayOrCameBeforeAreLeftOut) {
       {{"name", "Long"}, {"url", "http://a.example/" + std::string(1100, 'x')}},
       {{"name", "Beyond 1254"}, {"url", "http://例え.jp/"}},
       {{"name", "Elsewhere"}, {"url", "http://b.example/"}, {"countrycode", "DE"}},
+      {{"name", "File"}, {"url", "file:///etc/passwd"}},
+      {{"name", "Script"}, {"url", "javascript:alert(1)"}},
+      {{"name", "Gopher"}, {"url_resolved", "gopher://g.example/"}},
+      {{"name", "Data"}, {"url", "data:audio/mpeg;base64,AAAA"}},
+      {{"name", "Ftp"}, {"url", "FTP://f.example/a.mp3"}},
+      {{"name", "Two lines"}, {"url", "http://c.example/\r\n#EXTINF:-1,x"}},
+      {{"name", "Kept kinds"}, {"url", "MMSH://d.example/"}, {"countrycode", "FR"}},
+      {{"name", "RTMPS"}, {"url", "rtmps://e.example/live"}, {"countrycode", "FR"}},
   });
   DirectoryConversion all = Convert(answer);
-  EXPECT_EQ(all.rows.size(), 2);
+  EXPECT_EQ(all.rows.size(), 4);
   EXPECT_EQ(all.duplicates, 1);
   EXPECT_EQ(all.withoutAddress, 1);
   EXPECT_EQ(all.unstorableAddress, 2);
+  EXPECT_EQ(all.notStreamAddress, 6);
+  EXPECT_EQ(Convert(answer, "fr").rows.size(), 2);
   DirectoryConversion turkish = Convert(answer, "tr");
   EXPECT_EQ(turkish.rows.size(), 0);
   DirectoryConversion german = Convert(answer, "de");
@@ -139,6 +149,41 @@ TEST(DirectoryStations, AnAnswerThatIsNoStationListIsAnError) {
                  DirectoryDataError);
   }
   EXPECT_EQ(ConvertDirectoryStations("[]", CatalogueShape(), ScrambleKeys{}).rows.size(), 0);
+}
+
+// A long answer is cut into pieces around its objects; the bytes around the list are judged as
+// one piece judges them: JSON's white space is nothing, a control byte breaks the answer.
+TEST(DirectoryStations, TheBytesAroundTheListAreJudgedAlikeInOnePieceOrMany) {
+  std::string list = "[";
+  for (int i = 0; i < 40; ++i) {
+    list += std::string(i ? "," : "") + "{\"name\": \"R" + std::to_string(i) +
+            "\", \"url\": \"http://r" + std::to_string(i) + ".example/\"}";
+  }
+  list += "]";
+  struct Case {
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {" \r\n\t" + list + "\n ", false},
+      {"\x01\x02" + list, true},
+      {list + "\x1f", true},
+      {"\x0b" + list, true},
+      // A byte order mark is the JSON reader's to step over.
+      {"\xef\xbb\xbf" + list, false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t pieces : {1u, 8u}) {
+      SCOPED_TRACE(testing::PrintToString(c.text.substr(0, 4)) + " in " + std::to_string(pieces));
+      if (c.refused) {
+        EXPECT_THROW(ConvertDirectoryStations(c.text, CatalogueShape(), ScrambleKeys{}, {}, pieces),
+                     DirectoryDataError);
+      } else {
+        EXPECT_EQ(
+            ConvertDirectoryStations(c.text, CatalogueShape(), ScrambleKeys{}, {}, pieces).rows.size(),
+            40);
+      }
+    }
+  }
 }
 
 TEST(DirectoryStations, ALongAnswerReadInPiecesGivesTheSameCatalogue) {

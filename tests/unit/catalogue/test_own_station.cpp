@@ -32,6 +32,12 @@ TEST(OwnStation, TheTypedAddressIsTrimmedAndMustNameAStreamKindAndAHost) {
       {"https://:8000/stream", nullptr, kAddressHostText},
       {"http://user@/x", nullptr, kAddressHostText},
       {"http://[]/x", nullptr, kAddressHostText},
+      {"mmsh://yayin.example/canli", "mmsh://yayin.example/canli", nullptr},
+      {"rtmps://yayin.example/live", "rtmps://yayin.example/live", nullptr},
+      {"javascript://radyo.example/%0Aalert(1)", nullptr, kAddressKindText},
+      {"file:///home/ayse/a.mp3", nullptr, kAddressKindText},
+      {"http://radyo.example/a\nhttp://b.example/", nullptr, kAddressControlText},
+      {"http://radyo.example/a\tb", nullptr, kAddressControlText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -137,8 +137,8 @@ TEST_F(ToolStations, ImportConvertsADirectoryDumpOfOneCountry) {
       run({"stations", "import", path("dump.json"), "-o", path("tr.lst"), "--country", "TR"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
-            "1 stations; left out 1 without an address, 0 whose address the catalogue "
-            "cannot keep whole, 0 listed twice\n");
+            "1 stations; left out 1 without an address, 0 whose address is no stream address, "
+            "0 whose address the catalogue cannot keep whole, 0 listed twice\n");
   EXPECT_EQ(run({"stations", "dump", "--plain", path("tr.lst")}).out,
             "{\"ID\":1,\"RADYOADI\":\"Radyo Ağrı\",\"URL\":\"http://a.example/\",\"WEB\":null,"
             "\"SEHIR\":\"Ağrı\",\"DINLEMESAYISI\":12,\"YAYINTARZI\":\"türkü\","
@@ -156,6 +156,37 @@ TEST_F(ToolStations, ImportConvertsADirectoryDumpOfOneCountry) {
     EXPECT_NE(none.err.find(path("dump.json") + ": "), std::string::npos) << none.err;
     EXPECT_FALSE(FileExists(path("none.lst")));
   }
+}
+
+// A realistic dump passes 1 MiB at about 1,900 stations: both imports read it as the update
+// would have.
+TEST_F(ToolStations, ADirectoryDumpOverAMegabyteImports) {
+  std::string dump = "[";
+  constexpr int kStations = 2500;
+  for (int i = 0; i < kStations; ++i) {
+    char uuid[40];
+    std::snprintf(uuid, sizeof uuid, "96062a7b-0601-11e8-ae97-%012d", i);
+    dump += std::string(i ? "," : "") + "{\"stationuuid\": \"" + uuid + "\", \"name\": \"Radyo " +
+            std::to_string(i) + "\", \"url\": \"http://radio.example/" + std::to_string(i) +
+            "\", \"countrycode\": \"TR\", \"homepage\": \"https://radio.example/\", " +
+            "\"tags\": \"pop,rock,türkçe\", \"country\": \"Turkey\", \"favicon\": \"" +
+            std::string(300, 'f') + "\"}";
+  }
+  write("dump.json", dump + "]");
+  ASSERT_GT(dump.size(), std::size_t{1} << 20);
+  Result r = run({"stations", "import", path("dump.json"), "-o", path("tr.lst")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(run({"stations", "count", path("tr.lst")}).out, std::to_string(kStations) + "\n");
+  r = run({"favourites", "import", path("dump.json"), "--file", path("fav.fvr")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int added = 0, there = 0, unusable = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + path("dump.json").size(),
+                        ": %d added, %d already there, %d unusable", &added, &there, &unusable),
+            3)
+      << r.out;
+  // A few scrambled addresses end in a byte the favourites' narrower field cannot keep.
+  EXPECT_EQ(added + unusable, kStations);
+  EXPECT_GT(added, kStations * 9 / 10);
 }
 
 TEST_F(ToolStations, DamagedFileReportsTheDataError) {
