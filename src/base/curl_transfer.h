@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace mv {
 
@@ -20,6 +21,10 @@ constexpr long kMaxRedirects = 10;
 std::string AgentName(const std::string& executablePath);
 // AgentName of the running program.
 const std::string& ProgramUserAgent();
+
+// Whether `address` is an http or https address (either letter case) that names a host, as
+// libcurl parses it: the only kind the program fetches for pictures and pages.
+bool IsWebAddress(std::string_view address);
 
 // An easy handle for `url` as every request of the program is set up: http and https only, for
 // redirects too (at most kMaxRedirects), no signals (requests run on many threads), the user

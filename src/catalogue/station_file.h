@@ -45,10 +45,12 @@ void LoadStationFile(StationTable& table, const std::string& path);
 // catalogue would leave an empty catalogue. Throws FileError when the file cannot be read.
 void CheckStationFile(const std::string& path);
 
-// The file form of the rows: header with version 1.91, the ten field descriptors, every row in
-// storage order. A descriptor declares the format's width, or its field's longest value when that
-// is wider; the addresses are written with every byte. Throws FileError when the file the rows
-// were loaded from can no longer give their addresses.
+// The file form of the rows: header with version 1.91, the descriptors of the format's ten
+// fields and of each directory column a row holds (IsFormatField), every row in storage order.
+// Readers that know only the ten step over the others by their descriptors. A descriptor
+// declares the format's width, or its field's longest value when that is wider; the addresses
+// are written with every byte. Throws FileError when the file the rows were loaded from can no
+// longer give their addresses.
 std::string BuildStationFile(const StationRows& rows);
 
 // Writes an open table's rows (whatever the filter) atomically; a closed table writes nothing
