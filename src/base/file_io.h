@@ -126,4 +126,8 @@ long long GetFileSizeByName(const std::string& path);
 
 bool FileExists(const std::string& path);
 
+// The program's cache folder: $XDG_CACHE_HOME/melodivanta when that is an absolute path, else
+// $HOME/.cache/melodivanta; empty without either. Not created here.
+std::string ProgramCacheFolder();
+
 }  // namespace mv
