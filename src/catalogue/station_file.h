@@ -18,8 +18,8 @@ class StationDataError : public std::runtime_error {
   StationDataError() : std::runtime_error("The data is incorrect") {}
 };
 
-// The most bytes a station file is read: a catalogue of 100,000 stations takes about 17 MB, so a
-// million (the whole directory many times over) fit.
+// The most bytes a station file is read: a catalogue of 100,000 stations takes about 23 MB with
+// the directory's columns, so a million (the whole directory many times over) fit.
 inline constexpr std::size_t kStationFileLimit = std::size_t{320} << 20;
 
 // Parses station file bytes into rows of the given shape. Fields are matched to descriptors by
