@@ -15,6 +15,7 @@ extern "C" {
 
 #include "base/file_io.h"
 #include "base/log.h"
+#include "lang/cp1254.h"
 
 namespace mv {
 namespace {
@@ -100,6 +101,13 @@ std::optional<std::string_view> LogoImageKind(std::string_view bytes) {
     return kKinds[4];
   }
   return std::nullopt;
+}
+
+std::optional<std::string> LogoAddressOf(const StationRows& rows, int row) {
+  if (!rows.has(row, StationField::kLogo)) return std::nullopt;
+  std::optional<std::string> stored = rows.address(row, StationField::kLogo);
+  if (!stored || stored->empty()) return std::nullopt;
+  return Cp1254ToUtf8(*stored);
 }
 
 std::string LogoCacheFolder() {

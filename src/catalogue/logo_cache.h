@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/curl_transfer.h"
+#include "catalogue/station_rows.h"
 
 namespace mv {
 
@@ -58,6 +59,10 @@ std::optional<std::string_view> LogoImageKind(std::string_view bytes);
 
 // ProgramCacheFolder()/logos; empty without a home.
 std::string LogoCacheFolder();
+
+// A row's logo address as Find takes it: its LOGO in UTF-8 (the file keeps code page 1254);
+// none when the row has none or its file can no longer give it.
+std::optional<std::string> LogoAddressOf(const StationRows& rows, int row);
 
 // The name of a logo's file without its kind: the SHA-256 of its address, 64 hexadecimal digits.
 std::string LogoFileName(std::string_view address);

@@ -69,6 +69,19 @@ TEST(LogoCache, TheFolderIsTheUsersCacheFolder) {
   home.empty() ? unsetenv("HOME") : setenv("HOME", home.c_str(), 1);
 }
 
+TEST(LogoCache, ARowsLogoIsAskedForInUtf8) {
+  StationRows rows(CatalogueShape());
+  StationRecord record;
+  record.setText(StationField::kLogo, "https://\xF6rnek.example/a\xF0.png", kAddressWidth);
+  rows.append(record);
+  record.setText(StationField::kLogo, "", kAddressWidth);
+  rows.append(record);
+  rows.append(StationRecord{});
+  EXPECT_EQ(LogoAddressOf(rows, 0), "https://örnek.example/ağ.png");
+  EXPECT_EQ(LogoAddressOf(rows, 1), std::nullopt);
+  EXPECT_EQ(LogoAddressOf(rows, 2), std::nullopt);
+}
+
 // The listener's news, to wait for.
 class Told {
  public:
