@@ -21,6 +21,26 @@ const std::string& ProgramUserAgent() {
   return agent;
 }
 
+std::optional<std::string> WebServerOf(std::string_view address) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  if (!url || address.find('\0') != std::string_view::npos) return std::nullopt;
+  // Without CURLU_GUESS_SCHEME or a default scheme, an address must name its scheme.
+  if (curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  auto part = [&](CURLUPart which, unsigned flags) {
+    char* text = nullptr;
+    std::string value;
+    if (curl_url_get(url.get(), which, &text, flags) == CURLUE_OK && text != nullptr) value = text;
+    curl_free(text);
+    return value;
+  };
+  const std::string scheme = part(CURLUPART_SCHEME, 0);
+  const std::string host = part(CURLUPART_HOST, 0);
+  if ((scheme != "http" && scheme != "https") || host.empty()) return std::nullopt;
+  return host + ":" + part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+}
+
 CurlEasy NewTransfer(const std::string& url, const std::string& agent) {
   CurlEasy curl(curl_easy_init());
   if (!curl) return curl;

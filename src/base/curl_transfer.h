@@ -5,7 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace mv {
 
@@ -21,6 +23,14 @@ constexpr long kMaxRedirects = 10;
 std::string AgentName(const std::string& executablePath);
 // AgentName of the running program.
 const std::string& ProgramUserAgent();
+
+// The server ("host:port", the scheme's own port when the address names none) of an http or
+// https address (either letter case) that names a host, as libcurl parses it; none for any
+// other address. Pictures and pages are fetched from such addresses only.
+std::optional<std::string> WebServerOf(std::string_view address);
+inline bool IsWebAddress(std::string_view address) {
+  return WebServerOf(address).has_value();
+}
 
 // An easy handle for `url` as every request of the program is set up: http and https only, for
 // redirects too (at most kMaxRedirects), no signals (requests run on many threads), the user

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -288,5 +289,16 @@ bool FileExists(const std::string& path) {
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::string ProgramCacheFolder() {
+  // The base directory specification ignores a relative XDG_CACHE_HOME.
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
+    return std::string(cache) + "/melodivanta";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    return std::string(home) + "/.cache/melodivanta";
+  }
+  return {};
+}
 
 }  // namespace mv

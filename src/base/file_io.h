@@ -152,4 +152,8 @@ bool FileExists(const std::string& path);
 // process without a word. Called first thing by each program.
 void IgnoreFileSizeSignal();
 
+// The program's cache folder: $XDG_CACHE_HOME/melodivanta when that is an absolute path, else
+// $HOME/.cache/melodivanta; empty without either. Not created here.
+std::string ProgramCacheFolder();
+
 }  // namespace mv

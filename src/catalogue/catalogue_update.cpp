@@ -1,5 +1,7 @@
 #include "catalogue/catalogue_update.h"
 
+#include <malloc.h>
+
 #include "base/file_io.h"
 #include "base/log.h"
 #include "catalogue/directory_stations.h"
@@ -22,6 +24,13 @@ UpdateFailure FromTransfer(TransferFailure failure) {
     default:
       return UpdateFailure::kNoAnswer;
   }
+}
+
+// The answer, its pieces on the conversion's threads and the file's bytes are freed by now, but
+// the C library keeps freed memory for later: for the whole world's directory about 130 MB
+// more private memory than the rows take, for as long as the program runs.
+void GiveBackFreedMemory() {
+  malloc_trim(0);
 }
 
 UpdateResult Failed(UpdateFailure failure, long status = 0, const std::string& detail = {}) {
@@ -89,6 +98,7 @@ UpdateResult UpdateFromDirectory(const DirectorySettings& settings, const std::s
     try {
       DirectoryConversion converted =
           ConvertDirectoryStations(fetched.body, CatalogueShape(), keys);
+      std::string().swap(fetched.body);
       LogInfo("directory", AddressForLog(url) + ": " + std::to_string(converted.rows.size()) +
                                " stations; left out " + std::to_string(converted.withoutAddress) +
                                " without address, " + std::to_string(converted.notStreamAddress) +
@@ -101,6 +111,7 @@ UpdateResult UpdateFromDirectory(const DirectorySettings& settings, const std::s
         continue;
       }
       WriteFileAtomically(path, BuildStationFile(converted.rows));
+      GiveBackFreedMemory();
       return {UpdateFailure::kNone, {}, std::move(converted.rows)};
     } catch (const DirectoryDataError& error) {
       LogWarning("directory", AddressForLog(url) + ": " + error.what());

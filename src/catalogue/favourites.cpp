@@ -34,6 +34,12 @@ bool FindStation(const StationTable& catalogue, StationTable& favourites) {
 
 void CopyField(const StationTable& from, StationTable& to, StationField field) {
   std::string_view name = InfoOf(field).name;
+  // A directory column the catalogue row lacks stays missing, so that favourites without any
+  // write a file of the format's ten fields.
+  if (!IsFormatField(field) && std::holds_alternative<std::monostate>(from.value(name))) {
+    to.setMissing(name);
+    return;
+  }
   if (InfoOf(field).type == FieldType::kText) {
     to.setText(name, from.text(name));
     return;

@@ -31,11 +31,14 @@ const std::string& FileArgument(const Args& args) {
   return args.positional()[1];
 }
 
+// The format's ten keys always, null when missing; a directory column's key only when the row
+// holds it, so what `build` takes comes back as it was.
 Json RowToJson(const StationRows& rows, int row, bool plain, const ScrambleKeys& keys) {
   Json object = Json::object();
   for (int f = 0; f < kStationFieldCount; ++f) {
     auto field = static_cast<StationField>(f);
     const FieldInfo& info = InfoOf(field);
+    if (!IsFormatField(field) && !rows.has(row, field)) continue;
     Json& value = object[std::string(info.name)];
     if (!rows.has(row, field)) continue;
     if (info.type == FieldType::kInteger) {
@@ -44,7 +47,11 @@ Json RowToJson(const StationRows& rows, int row, bool plain, const ScrambleKeys&
       // An address the file can no longer give stays null; the read logged why.
       std::optional<std::string> stored = rows.address(row, field);
       if (!stored) continue;
-      value = plain ? Cp1254ToUtf8(UnscrambleText(*stored, keys)) : ToHex(*stored);
+      if (!IsScrambled(field)) {
+        value = Cp1254ToUtf8(*stored);
+      } else {
+        value = plain ? Cp1254ToUtf8(UnscrambleText(*stored, keys)) : ToHex(*stored);
+      }
     } else {
       value = Cp1254ToUtf8(rows.text(row, field));
     }
@@ -93,7 +100,7 @@ StationRecord RecordFromJson(const Json& object, const StationShape& shape,
     }
     if (!value.is_string()) throw std::invalid_argument(key + " must be a string or null");
     std::string text = Utf8ToCp1254(value.get<std::string>());
-    if (IsAddress(*field)) text = ScrambleText(text, keys);
+    if (IsScrambled(*field)) text = ScrambleText(text, keys);
     record.setText(*field, text, shape.width(*field));
     if (record.text(*field) != text) cut.push_back(key);
   }

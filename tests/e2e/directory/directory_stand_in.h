@@ -16,8 +16,8 @@
 namespace mv::testing {
 
 // tests/peers/directory_server.py on a free port of 127.0.0.1: the open radio directory's API
-// with a few hundred Turkish stations. The first path segment of a base address picks how it
-// answers (ok, empty, 500, cut, html, stall, trickle, endless). Stopped by its process id.
+// with a few hundred Turkish stations and their logos. The first path segment of a base address
+// picks how it answers (ok, empty, 500, cut, html, stall, trickle, endless). Stopped by its process id.
 class DirectoryStandIn {
  public:
   DirectoryStandIn() {
@@ -47,6 +47,9 @@ class DirectoryStandIn {
   DirectoryStandIn(const DirectoryStandIn&) = delete;
   DirectoryStandIn& operator=(const DirectoryStandIn&) = delete;
 
+  // The host and port clients ask.
+  std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+
   // The base address of one way of answering.
   std::string base(const std::string& mode = "ok") const {
     return "http://127.0.0.1:" + std::to_string(m_port) + "/" + mode;
@@ -68,13 +71,14 @@ class DirectoryStandIn {
     return paths;
   }
 
-  // The stations the search answers, as written by the stand-in itself.
-  static nlohmann::json Stations() {
+  // The stations the search answers (without hidebroken) to a client of `host`, whose
+  // favicons name that host, as written by the stand-in itself.
+  static nlohmann::json Stations(const std::string& host = "127.0.0.1") {
     char name[] = "/tmp/mv-directory-XXXXXX";
     int fd = ::mkstemp(name);
     ::close(fd);
     std::string command = "python3 '" + std::string(MV_SOURCE_DIR) +
-                          "/tests/peers/directory_server.py' --dump " + name;
+                          "/tests/peers/directory_server.py' --dump " + name + " --host " + host;
     if (std::system(command.c_str()) != 0) throw std::runtime_error("no station dump");
     FILE* in = std::fopen(name, "rb");
     nlohmann::json stations = nlohmann::json::parse(in);

@@ -24,9 +24,11 @@ std::vector<std::string> Seen(const StationRows& rows, int row) {
       seen.push_back("-");
     } else if (InfoOf(field).type == FieldType::kInteger) {
       seen.push_back(std::to_string(rows.integer(row, field)));
-    } else if (field == StationField::kUrl || field == StationField::kWeb) {
+    } else if (IsScrambled(field)) {
       seen.push_back(
           Cp1254ToUtf8(UnscrambleText(rows.address(row, field).value(), ScrambleKeys{})));
+    } else if (IsAddress(field)) {
+      seen.push_back(Cp1254ToUtf8(rows.address(row, field).value()));
     } else {
       seen.push_back(Cp1254ToUtf8(rows.text(row, field)));
     }
@@ -48,13 +50,16 @@ TEST(DirectoryStations, EveryFieldIsMappedAsTheCatalogueShowsIt) {
        {"url", "http://a.example/old"},
        {"url_resolved", "http://a.example/stream"},
        {"homepage", "https://a.example/"},
-       {"favicon", ""},
+       {"favicon", "https://a.example/logo.png"},
        {"tags", "pop,türkçe pop,rock"},
        {"country", "Turkey"},
        {"countrycode", "TR"},
        {"state", "İstanbul"},
        {"language", "turkish"},
        {"votes", 4},
+       {"codec", "AAC+"},
+       {"bitrate", 64},
+       {"lastcheckok", 0},
        {"clickcount", 1234},
        {"geo_lat", nullptr},
        {"has_extended_info", false},
@@ -67,9 +72,11 @@ TEST(DirectoryStations, EveryFieldIsMappedAsTheCatalogueShowsIt) {
       Seen(converted.rows, 0),
       (std::vector<std::string>{"1", "Radyo Işık İstanbul", "http://a.example/stream",
                                 "https://a.example/", "İstanbul", "1234", "pop, türkçe pop, rock",
-                                "Turkey", "-", "rb.lgYqewYBEeiul1JUO-BMgQ"}));
-  EXPECT_EQ(Seen(converted.rows, 1), (std::vector<std::string>{"2", "Eksik", "http://b.example/",
-                                                               "-", "-", "0", "-", "-", "-", "-"}));
+                                "Turkey", "-", "rb.lgYqewYBEeiul1JUO-BMgQ",
+                                "https://a.example/logo.png", "AAC+", "64", "4", "0"}));
+  EXPECT_EQ(Seen(converted.rows, 1),
+            (std::vector<std::string>{"2", "Eksik", "http://b.example/", "-", "-", "0", "-", "-",
+                                      "-", "-", "-", "-", "-", "-", "-"}));
 }
 
 TEST(DirectoryStations, TextsKeepWhatTheirFieldsCanHold) {
@@ -98,6 +105,27 @@ TEST(DirectoryStations, TextsKeepWhatTheirFieldsCanHold) {
       {{{"homepage", "https://örnek.example/ağ"}}, StationField::kWeb, "https://örnek.example/ağ"},
       {{{"homepage", "https://例え.jp/"}}, StationField::kWeb, "-"},
       {{{"stationuuid", "not-a-uuid"}}, StationField::kRadyoKodu, "-"},
+      // A logo is fetched over http or https only, so only such an address is kept, whole.
+      {{{"favicon", " HTTP://a.example/logo.png "}},
+       StationField::kLogo,
+       "HTTP://a.example/logo.png"},
+      {{{"favicon", "https://a.example/" + std::string(1100, 'x')}}, StationField::kLogo, "-"},
+      {{{"favicon", "file:///etc/passwd"}}, StationField::kLogo, "-"},
+      {{{"favicon", "ftp://a.example/logo.png"}}, StationField::kLogo, "-"},
+      {{{"favicon", "data:image/png;base64,iVBORw0KGgo="}}, StationField::kLogo, "-"},
+      {{{"favicon", "/favicon.ico"}}, StationField::kLogo, "-"},
+      {{{"favicon", "https://"}}, StationField::kLogo, "-"},
+      {{{"favicon", "https://例え.jp/logo.png"}}, StationField::kLogo, "-"},
+      {{{"codec", "  AAC+,H.264 with a very long name "}},
+       StationField::kKodek,
+       "AAC+,H.264 with a ve"},
+      {{{"bitrate", 0}}, StationField::kBitHizi, "-"},
+      {{{"bitrate", 320.0}}, StationField::kBitHizi, "320"},
+      {{{"votes", -3}}, StationField::kOySayisi, "0"},
+      {{{"votes", 0}}, StationField::kOySayisi, "0"},
+      {{{"lastcheckok", 1}}, StationField::kSonKontrol, "1"},
+      {{{"lastcheckok", 0}}, StationField::kSonKontrol, "0"},
+      {{{"lastcheckok", nullptr}}, StationField::kSonKontrol, "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.station.dump());

@@ -65,7 +65,9 @@ TEST_F(ToolStations, BuildThenDumpKeepsTheJsonContract) {
         "{\"ID\": 7, \"RADYOADI\": \"abc\"}\n"
         "\n"
         "{\"RADYOADI\": \"Radyo İstanbul\", \"URL\": \"http://a.b\", \"SEHIR\": \"İZMİR\", "
-        "\"DINLEMESAYISI\": -3, \"WEB\": null}\n");
+        "\"DINLEMESAYISI\": -3, \"WEB\": null}\n"
+        "{\"RADYOADI\": \"Kodek FM\", \"SONKONTROL\": 0, \"LOGO\": \"https://a.b/ş.png\", "
+        "\"KODEK\": \"AAC+\", \"BITHIZI\": 64, \"OYSAYISI\": null}\n");
   Result build =
       run({"stations", "build", path("in.jsonl"), "-o", path("out.fvr"), "--favourites"});
   ASSERT_EQ(build.status, 0) << build.err;
@@ -82,11 +84,16 @@ TEST_F(ToolStations, BuildThenDumpKeepsTheJsonContract) {
     std::string line = second;
     return line.replace(line.find("%s"), 2, url);
   };
+  // The directory's columns follow the ten where a row holds them; the logo is never scrambled.
+  const std::string third =
+      "{\"ID\":null,\"RADYOADI\":\"Kodek FM\",\"URL\":null,\"WEB\":null," +
+      rest.substr(0, rest.size() - 2) +
+      ",\"LOGO\":\"https://a.b/ş.png\",\"KODEK\":\"AAC+\",\"BITHIZI\":64,\"SONKONTROL\":0}\n";
   EXPECT_EQ(run({"stations", "dump", path("out.fvr"), "--favourites"}).out,
-            first + withUrl("32bec1643d1c1a835532"));
+            first + withUrl("32bec1643d1c1a835532") + third);
   EXPECT_EQ(run({"stations", "dump", path("out.fvr"), "--plain"}).out,
-            first + withUrl("http://a.b"));
-  EXPECT_EQ(run({"stations", "count", path("out.fvr")}).out, "2\n");
+            first + withUrl("http://a.b") + third);
+  EXPECT_EQ(run({"stations", "count", path("out.fvr")}).out, "3\n");
   EXPECT_EQ(run({"stations", "search", path("out.fvr"), "İ"}).out, "Radyo İstanbul\n");
   EXPECT_EQ(run({"scramble", "http://a.b"}).out, "32bec1643d1c1a835532\n");
   EXPECT_EQ(run({"unscramble", "32bec1643d1c1a835532"}).out, "http://a.b\n");
