@@ -163,9 +163,10 @@ void MappedFile::Release(std::size_t offset) {
   m_released = end;
 }
 
-AtomicFile::AtomicFile(std::string path)
+AtomicFile::AtomicFile(std::string path, FileAccess access)
     : m_path(std::move(path)),
-      m_temporary(m_path + std::string(kTemporaryMark) + std::string(kUniqueLength, 'X')) {
+      m_temporary(m_path + std::string(kTemporaryMark) + std::string(kUniqueLength, 'X')),
+      m_access(access) {
   m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
   if (m_fd < 0) {
     int error = errno;
@@ -205,9 +206,11 @@ void AtomicFile::Write(std::string_view bytes) {
 void AtomicFile::Finish() {
   if (m_fd < 0) return;
   // mkostemp creates the file 0600; a settings or station file is an ordinary user file.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(m_fd, 0666 & ~mask);
+  if (m_access == FileAccess::kShared) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(m_fd, 0666 & ~mask);
+  }
   if (::fsync(m_fd) != 0) Fail("write", errno);
   int fd = m_fd;
   m_fd = -1;
@@ -220,8 +223,8 @@ void AtomicFile::Commit() {
   m_committed = true;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view contents) {
-  AtomicFile file(path);
+void WriteFileAtomically(const std::string& path, std::string_view contents, FileAccess access) {
+  AtomicFile file(path, access);
   file.Write(contents);
   file.Commit();
 }
