@@ -167,7 +167,8 @@ void Scrobbler::Run() {
     const std::int64_t now = m_clock.Now();
     if (m_play && !m_play->listened && now >= m_play->dueAt) EndPlay(now);
     const bool work = m_playingNow || !m_queue.empty();
-    if (!work && m_state != ScrobblerStatus::State::kTokenRefused) {
+    // Offline and a refused token last until the server says otherwise.
+    if (m_state == ScrobblerStatus::State::kWaiting && now >= m_notBefore) {
       m_state = ScrobblerStatus::State::kIdle;
     }
     // The file first: a status that counts N queued listens has them on disk.
@@ -192,6 +193,11 @@ void Scrobbler::Run() {
     if (m_stop) break;
     const bool mayRefuse = m_state == ScrobblerStatus::State::kTokenRefused;
     if (work && !mayRefuse && now >= m_notBefore) {
+      // Told before the request goes, as every state is.
+      if (m_state != ScrobblerStatus::State::kSending) {
+        m_state = ScrobblerStatus::State::kSending;
+        continue;
+      }
       std::string body;
       Sent sent = Sent::kPlayingNow;
       std::uint64_t lastSent = 0;
@@ -207,7 +213,6 @@ void Scrobbler::Run() {
         body = ListensBody(batch);
       }
       const std::uint64_t playingNow = m_playingNowNumber;
-      m_state = ScrobblerStatus::State::kSending;
       lock.unlock();
       const SubmitAnswer answer = m_submitter->Submit(body);
       lock.lock();

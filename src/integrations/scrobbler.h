@@ -19,10 +19,10 @@ namespace mv {
 // What the scrobbler is doing, for the settings page.
 struct ScrobblerStatus {
   enum class State {
-    kIdle,          // nothing to send
+    kIdle,          // the server took the last request, or none was needed yet
     kSending,
     kWaiting,       // the server's rate limit: sending again at its reset
-    kOffline,       // the server did not answer: trying again later
+    kOffline,       // the server did not answer the last request: trying again later
     kTokenRefused,  // the server refused the token: nothing is sent until another is given
   };
   State state = State::kIdle;

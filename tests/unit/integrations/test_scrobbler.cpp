@@ -23,30 +23,50 @@ namespace {
 using nlohmann::json;
 using State = ScrobblerStatus::State;
 
-// What the scrobbler told of its status, to wait for.
+// What the scrobbler told of its status, in order, to wait for.
 class StatusLog {
  public:
   Scrobbler::StatusHandler Handler() {
     return [this](const ScrobblerStatus& status) {
       std::lock_guard lock(m_mutex);
-      m_last = status;
+      m_told.push_back(status);
       m_changed.notify_all();
     };
   }
-  bool WaitFor(const std::function<bool(const ScrobblerStatus&)>& done) {
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return done(m_last); });
+  // How many were told so far: WaitFor(..., Mark()) looks only at those told later.
+  std::size_t Mark() {
+    std::lock_guard lock(m_mutex);
+    return m_told.size();
   }
-  bool WaitForIdle(std::size_t queued = 0) {
-    return WaitFor([&](const ScrobblerStatus& s) {
-      return s.state == State::kIdle && s.queued == queued;
+  // The first status told from `from` on that `done` accepts: its place, then the next from
+  // which to look; nullopt when none came within 10 s.
+  std::optional<std::size_t> WaitFor(const std::function<bool(const ScrobblerStatus&)>& done,
+                                     std::size_t from = 0) {
+    std::unique_lock lock(m_mutex);
+    std::optional<std::size_t> found;
+    m_changed.wait_for(lock, std::chrono::seconds(10), [&] {
+      for (std::size_t i = from; i < m_told.size(); ++i) {
+        if (done(m_told[i])) {
+          found = i + 1;
+          return true;
+        }
+      }
+      return false;
     });
+    return found;
+  }
+  // Idle with nothing queued, after having sent something.
+  bool WaitForIdle() {
+    const auto sent = WaitFor([](const ScrobblerStatus& s) { return s.state == State::kSending; });
+    return sent && WaitFor([](const ScrobblerStatus& s) {
+             return s.state == State::kIdle && s.queued == 0;
+           }, *sent);
   }
 
  private:
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  ScrobblerStatus m_last;
+  std::vector<ScrobblerStatus> m_told;
 };
 
 constexpr std::int64_t kStart = 1700000000;
@@ -116,7 +136,7 @@ TEST_F(ScrobblerTest, PlayingNowAtOnceAndAListenOnceTheTitleHasPlayed) {
   const json& listen = calls[1].body["payload"][0];
   EXPECT_EQ(listen["listened_at"], kStart);
   EXPECT_EQ(listen["track_metadata"]["track_name"], "Şımarık");
-  ASSERT_TRUE(m_status.WaitFor([](const ScrobblerStatus& s) { return s.state == State::kIdle; }));
+  ASSERT_TRUE(m_status.WaitForIdle());
   EXPECT_FALSE(FileExists(QueueFile()));
 }
 
@@ -197,6 +217,10 @@ TEST_F(ScrobblerTest, NoTitleIsSentTwice) {
   EXPECT_EQ(Listened(expected.size()), expected);
 }
 
+auto Told(State state, std::size_t queued) {
+  return [=](const ScrobblerStatus& s) { return s.state == state && s.queued == queued; };
+}
+
 TEST_F(ScrobblerTest, OfflineListensWaitInTheFileAndGoInOrderOnceTheServerAnswers) {
   SubmitAnswer down;
   down.outcome = SubmitOutcome::kNoAnswer;
@@ -204,17 +228,19 @@ TEST_F(ScrobblerTest, OfflineListensWaitInTheFileAndGoInOrderOnceTheServerAnswer
   {
     auto scrobbler = Start();
     scrobbler->TitleStarted("Radyo", "A - Bir", m_clock.Now());  // playing now: no answer
-    ASSERT_EQ(m_server.WaitForCalls(1).size(), 1U);
+    auto at = m_status.WaitFor(Told(State::kOffline, 0));
+    ASSERT_TRUE(at);
     Advance(*scrobbler, 31);  // past the first 15 s: the listen, no answer either
-    ASSERT_TRUE(m_status.WaitFor([](const ScrobblerStatus& s) {
-      return s.state == State::kOffline && s.queued == 1;
-    }));
+    at = m_status.WaitFor(Told(State::kSending, 1), *at);
+    ASSERT_TRUE(at);
+    at = m_status.WaitFor(Told(State::kOffline, 1), *at);
+    ASSERT_TRUE(at);
     ASSERT_EQ(m_server.Calls().size(), 2U);
     scrobbler->TitleStarted("Radyo", "B - İki", m_clock.Now());
-    Advance(*scrobbler, 31);  // 30 s now: B's playing now, no answer; B is queued
-    ASSERT_TRUE(m_status.WaitFor([](const ScrobblerStatus& s) {
-      return s.state == State::kOffline && s.queued == 2;
-    }));
+    Advance(*scrobbler, 31);  // 30 s later: B's playing now, no answer; B is queued
+    at = m_status.WaitFor(Told(State::kSending, 2), *at);
+    ASSERT_TRUE(at);
+    ASSERT_TRUE(m_status.WaitFor(Told(State::kOffline, 2), *at));
     EXPECT_EQ(Queued().size(), 2U);
     scrobbler->Stopped(m_clock.Now());
   }
@@ -237,7 +263,7 @@ TEST_F(ScrobblerTest, TheServersRateLimitIsObeyed) {
   SubmitAnswer last;  // the playing-now uses the window's last request
   last.outcome = SubmitOutcome::kAccepted;
   last.remaining = 0;
-  last.resetInSeconds = 20;
+  last.resetInSeconds = 40;
   m_server.Script(last);
   SubmitAnswer tooMany;
   tooMany.outcome = SubmitOutcome::kRateLimited;
@@ -245,22 +271,24 @@ TEST_F(ScrobblerTest, TheServersRateLimitIsObeyed) {
   m_server.Script(tooMany);
   auto scrobbler = Start();
   scrobbler->TitleStarted("Radyo", "A - Bir", m_clock.Now());
+  auto at = m_status.WaitFor(Told(State::kWaiting, 0));
+  ASSERT_TRUE(at);
   Advance(*scrobbler, 30);  // the listen is due, the window is not over
-  ASSERT_TRUE(m_status.WaitFor([](const ScrobblerStatus& s) {
-    return s.state == State::kWaiting && s.queued == 1;
-  }));
-  EXPECT_EQ(m_server.Calls().size(), 1U);
-  Advance(*scrobbler, 19);
+  at = m_status.WaitFor(Told(State::kWaiting, 1), *at);
+  ASSERT_TRUE(at);
+  Advance(*scrobbler, 9);
   EXPECT_EQ(m_server.WaitForCalls(2, std::chrono::milliseconds(200)).size(), 1U);
   Advance(*scrobbler, 1);  // the window's end: a 429 all the same, for 7 s more
-  ASSERT_EQ(m_server.WaitForCalls(2).size(), 2U);
+  at = m_status.WaitFor(Told(State::kSending, 1), *at);
+  ASSERT_TRUE(at);
+  ASSERT_TRUE(m_status.WaitFor(Told(State::kWaiting, 1), *at));
   Advance(*scrobbler, 6);
   EXPECT_EQ(m_server.WaitForCalls(3, std::chrono::milliseconds(200)).size(), 2U);
   Advance(*scrobbler, 1);
   const auto calls = m_server.WaitForCalls(3);
   ASSERT_EQ(calls.size(), 3U);
-  EXPECT_EQ(calls[1].at, kStart + 50);
-  EXPECT_EQ(calls[2].at, kStart + 57);
+  EXPECT_EQ(calls[1].at, kStart + 40);
+  EXPECT_EQ(calls[2].at, kStart + 47);
   EXPECT_EQ(calls[2].body, calls[1].body);
   ASSERT_TRUE(m_status.WaitForIdle());
 }
@@ -275,9 +303,7 @@ TEST_F(ScrobblerTest, ARefusedTokenStopsSendingButKeepsTheListens) {
   Advance(*scrobbler, 30);
   scrobbler->TitleStarted("Radyo", "B - İki", m_clock.Now());
   Advance(*scrobbler, 600);
-  ASSERT_TRUE(m_status.WaitFor([](const ScrobblerStatus& s) {
-    return s.state == State::kTokenRefused && s.queued == 2;
-  }));
+  ASSERT_TRUE(m_status.WaitFor(Told(State::kTokenRefused, 2)));
   EXPECT_EQ(m_server.Calls().size(), 1U);
   EXPECT_EQ(Queued().size(), 2U);
 }
