@@ -13,6 +13,7 @@
 #include "base/file_io.h"
 #include "fakes/fake_listen_submitter.h"
 #include "fakes/fake_wall_clock.h"
+#include "fakes/scrobbler_status_log.h"
 #include "integrations/listenbrainz_listen.h"
 #include "integrations/scrobbler.h"
 #include "unit/temp_folder.h"
@@ -22,52 +23,8 @@ namespace {
 
 using nlohmann::json;
 using State = ScrobblerStatus::State;
-
-// What the scrobbler told of its status, in order, to wait for.
-class StatusLog {
- public:
-  Scrobbler::StatusHandler Handler() {
-    return [this](const ScrobblerStatus& status) {
-      std::lock_guard lock(m_mutex);
-      m_told.push_back(status);
-      m_changed.notify_all();
-    };
-  }
-  // How many were told so far: WaitFor(..., Mark()) looks only at those told later.
-  std::size_t Mark() {
-    std::lock_guard lock(m_mutex);
-    return m_told.size();
-  }
-  // The first status told from `from` on that `done` accepts: its place, then the next from
-  // which to look; nullopt when none came within 10 s.
-  std::optional<std::size_t> WaitFor(const std::function<bool(const ScrobblerStatus&)>& done,
-                                     std::size_t from = 0) {
-    std::unique_lock lock(m_mutex);
-    std::optional<std::size_t> found;
-    m_changed.wait_for(lock, std::chrono::seconds(10), [&] {
-      for (std::size_t i = from; i < m_told.size(); ++i) {
-        if (done(m_told[i])) {
-          found = i + 1;
-          return true;
-        }
-      }
-      return false;
-    });
-    return found;
-  }
-  // Idle with nothing queued, after having sent something.
-  bool WaitForIdle() {
-    const auto sent = WaitFor([](const ScrobblerStatus& s) { return s.state == State::kSending; });
-    return sent && WaitFor([](const ScrobblerStatus& s) {
-             return s.state == State::kIdle && s.queued == 0;
-           }, *sent);
-  }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  std::vector<ScrobblerStatus> m_told;
-};
+using testing::StatusLog;
+using testing::Told;
 
 constexpr std::int64_t kStart = 1700000000;
 
@@ -217,10 +174,6 @@ TEST_F(ScrobblerTest, NoTitleIsSentTwice) {
   EXPECT_EQ(Listened(expected.size()), expected);
 }
 
-auto Told(State state, std::size_t queued) {
-  return [=](const ScrobblerStatus& s) { return s.state == state && s.queued == queued; };
-}
-
 TEST_F(ScrobblerTest, OfflineListensWaitInTheFileAndGoInOrderOnceTheServerAnswers) {
   SubmitAnswer down;
   down.outcome = SubmitOutcome::kNoAnswer;
@@ -355,6 +308,28 @@ TEST_F(ScrobblerTest, ClosingDoesNotWaitForAServerThatHangs) {
   EXPECT_TRUE(m_server.cancelled);
   ASSERT_EQ(Queued().size(), 1U);
   EXPECT_EQ(Queued()[0].track, "Bir");
+}
+
+TEST(ScrobblerServer, TheTokenGoesOnlyWhereItCannotBeReadOnTheWay) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://api.listenbrainz.org", true},
+      {"HTTPS://lb.example:8443/", true},
+      {"http://127.0.0.1:9000", true},
+      {"http://localhost:9000/", true},
+      {"http://[::1]:9000", true},
+      {"http://api.listenbrainz.org", false},
+      {"http://127.0.0.1.lb.example", false},
+      {"http://user@10.0.0.1", false},
+      {"ftp://127.0.0.1", false},
+      {"api.listenbrainz.org", false},
+      {"", false},
+  };
+  for (const auto& [server, takes] : cases) {
+    EXPECT_EQ(ServerTakesToken(server), takes) << server;
+    EXPECT_EQ(MakeListenBrainzSubmitter(server, "token") != nullptr, takes) << server;
+  }
+  // A line break would end the header and start another.
+  EXPECT_EQ(MakeListenBrainzSubmitter("https://lb.example", "tok\r\nX-Evil: 1"), nullptr);
 }
 
 }  // namespace
