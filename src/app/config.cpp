@@ -143,6 +143,15 @@ void StoreKeys(const std::string& path, const Config& config,
   WriteFileAtomically(path, bytes);
 }
 
+// Stores the keys that stand for one field of the configuration.
+template <typename T>
+void StoreField(const std::string& path, T Config::*field, const T& value,
+                std::initializer_list<std::string_view> names) {
+  Config config;
+  config.*field = value;
+  StoreKeys(path, config, names);
+}
+
 }  // namespace
 
 Config LoadConfig(const std::string& path) {
@@ -224,34 +233,24 @@ void CreateConfigFileIfMissing(const std::string& path) {
 }
 
 void StoreVolume(const std::string& path, int volume) {
-  Config config;
-  config.volume = volume;
-  StoreKeys(path, config, {"Volume"});
+  StoreField(path, &Config::volume, volume, {"Volume"});
 }
 
 void StoreSongNotifications(const std::string& path, bool on) {
-  Config config;
-  config.songNotifications = on;
-  StoreKeys(path, config, {"SongNotifications"});
+  StoreField(path, &Config::songNotifications, on, {"SongNotifications"});
 }
 
 void StoreLevelling(const std::string& path, bool on) {
-  Config config;
-  config.levelling = on;
-  StoreKeys(path, config, {"Levelling"});
+  StoreField(path, &Config::levelling, on, {"Levelling"});
 }
 
 void StoreKeepAwake(const std::string& path, bool on) {
-  Config config;
-  config.keepAwake = on;
-  StoreKeys(path, config, {"KeepAwake"});
+  StoreField(path, &Config::keepAwake, on, {"KeepAwake"});
 }
 
 void StoreAlarm(const std::string& path, const AlarmSetting& alarm) {
-  Config config;
-  config.alarm = alarm;
-  StoreKeys(path, config,
-            {"Alarm", "AlarmTime", "AlarmDays", "AlarmStationCode", "AlarmStationName"});
+  StoreField(path, &Config::alarm, alarm,
+             {"Alarm", "AlarmTime", "AlarmDays", "AlarmStationCode", "AlarmStationName"});
 }
 
 }  // namespace mv

@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,14 +12,13 @@
 
 #include "base/curl_transfer.h"
 #include "base/file_io.h"
+#include "e2e/python_peer.h"
 #include "fakes/fake_wall_clock.h"
 #include "fakes/scrobbler_status_log.h"
 #include "integrations/listenbrainz_listen.h"
 #include "integrations/listenbrainz_submitter.h"
 #include "integrations/scrobbler.h"
 #include "unit/temp_folder.h"
-
-extern char** environ;
 
 namespace mv {
 namespace {
@@ -42,34 +36,9 @@ constexpr char kToken[] = "5c7e19f0-stand-in-token-0d4f";
 // tests/peers/listenbrainz_server.py on a free port of 127.0.0.1, stopped by its process id.
 class ListenBrainzStandIn {
  public:
-  ListenBrainzStandIn() {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string script = std::string(MV_SOURCE_DIR) + "/tests/peers/listenbrainz_server.py";
-    std::vector<std::string> words = {"python3", script, "--token", kToken};
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    FILE* port = ::fdopen(out[0], "r");
-    const bool started = spawned == 0 && port != nullptr && std::fscanf(port, "%d", &m_port) == 1;
-    if (port != nullptr) std::fclose(port);
-    if (!started) {
-      Stop();
-      throw std::runtime_error("the ListenBrainz stand-in did not start");
-    }
-  }
-  ~ListenBrainzStandIn() { Stop(); }
-  ListenBrainzStandIn(const ListenBrainzStandIn&) = delete;
-  ListenBrainzStandIn& operator=(const ListenBrainzStandIn&) = delete;
+  ListenBrainzStandIn() : m_peer("listenbrainz_server.py", {"--token", kToken}) {}
 
-  std::string Server() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+  std::string Server() const { return m_peer.address(); }
 
   json Ask(const std::string& path) const {
     FetchedBody got = FetchToMemory(Server() + path, "test", FetchLimits{});
@@ -87,16 +56,7 @@ class ListenBrainzStandIn {
   }
 
  private:
-  void Stop() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGTERM);
-      ::waitpid(m_pid, nullptr, 0);
-      m_pid = -1;
-    }
-  }
-
-  pid_t m_pid = -1;
-  int m_port = 0;
+  ::mv::testing::PythonPeer m_peer;
 };
 
 // The (type, artist, track) of every listen in accepted submissions, "playing now" too unless

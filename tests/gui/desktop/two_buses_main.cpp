@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "private_session_bus.h"
+
 namespace {
 
 // A bus daemon with the session bus's open rules, standing in for the system bus. Its address,
@@ -44,20 +46,9 @@ std::string StartSystemBus(pid_t& pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool listing = false;
-  for (int i = 1; i < argc; ++i) {
-    listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
-  }
-  if (!listing && std::getenv("MV_PRIVATE_BUS") == nullptr) {
-    setenv("MV_PRIVATE_BUS", "1", 1);
-    std::vector<char*> command{const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
-    command.insert(command.end(), argv, argv + argc);
-    command.push_back(nullptr);
-    execvp(command[0], command.data());
-    return 127;
-  }
+  if (const int failed = mv::testing::RunUnderPrivateSessionBus(argc, argv)) return failed;
   pid_t systemBus = -1;
-  if (!listing) {
+  if (!mv::testing::ListingTests(argc, argv)) {
     const std::string address = StartSystemBus(systemBus);
     if (address.empty()) {
       std::fprintf(stderr, "the private system bus did not start\n");
