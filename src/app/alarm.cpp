@@ -62,9 +62,8 @@ bool ParseAlarmTime(std::string_view text, AlarmSetting& alarm) {
   int hour = -1;
   int minute = -1;
   char end = 0;
-  if (std::sscanf(trimmed.c_str(), "%2d:%2d%c", &hour, &minute, &end) != 2 ||
-      trimmed.size() < 4 || trimmed[trimmed.size() - 3] != ':' || hour < 0 || hour > 23 ||
-      minute < 0 || minute > 59) {
+  if (std::sscanf(trimmed.c_str(), "%2d:%2d%c", &hour, &minute, &end) != 2 || trimmed.size() < 4 ||
+      trimmed[trimmed.size() - 3] != ':' || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
     return false;
   }
   alarm.hour = hour;

@@ -35,9 +35,9 @@ std::vector<std::int16_t> AlarmChimeCycle() {
     for (const Note& note : kNotes) {
       const double age = t - note.startSeconds;
       if (age < 0.0) continue;
-      const double attack =
-          age < kAttackSeconds ? 0.5 - 0.5 * std::cos(std::numbers::pi * age / kAttackSeconds)
-                               : 1.0;
+      const double attack = age < kAttackSeconds
+                                ? 0.5 - 0.5 * std::cos(std::numbers::pi * age / kAttackSeconds)
+                                : 1.0;
       const double envelope = attack * std::exp(-age / kDecaySeconds);
       for (const auto& [ratio, weight] : kPartials) {
         // Higher partials die sooner, as a struck bar's do.

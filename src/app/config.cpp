@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
-#include <stdexcept>
 #include <limits>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -73,8 +73,7 @@ const Key kKeys[] = {
      "Where \"Güncelle\" takes the stations from: directory (the open radio directory) or "
      "service (the station file on ServiceHost)",
      [](const Config& c) {
-       return std::string(c.catalogueSource == CatalogueSource::kService ? "service"
-                                                                          : "directory");
+       return std::string(c.catalogueSource == CatalogueSource::kService ? "service" : "directory");
      }},
     {"DirectoryCountry", "The directory's stations of this country code; empty for every country",
      [](const Config& c) { return ValueText(c.directory.country); }},

@@ -23,8 +23,8 @@ std::string ReadTokenFile(const std::string& path) {
     if (::chmod(path.c_str(), st.st_mode & 0700) == 0) {
       LogWarning("file", "others could read " + path + ": it is now readable by its owner alone");
     } else {
-      LogWarning("file", "others can read " + path + " and it cannot be made private: " +
-                             std::strerror(errno));
+      LogWarning("file", "others can read " + path +
+                             " and it cannot be made private: " + std::strerror(errno));
     }
   }
   try {

@@ -48,7 +48,8 @@ void SleepInhibitor::Settle() {
 void SleepInhibitor::Let() {
   if (m_holder == Holder::kScreenSaver && m_session.isConnected()) {
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+        QStringLiteral("org.freedesktop.ScreenSaver"),
+        QStringLiteral("/org/freedesktop/ScreenSaver"),
         QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("UnInhibit"));
     call << m_cookie;
     m_session.call(call, QDBus::NoBlock);

@@ -85,9 +85,9 @@ class HttpListenSubmitter final : public ListenSubmitter {
   HttpListenSubmitter(std::string address, const std::string& token)
       : m_address(std::move(address)), m_multi(curl_multi_init()) {
     curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_slist* both =
-        list == nullptr ? nullptr
-                        : curl_slist_append(list, ("Authorization: Token " + token).c_str());
+    curl_slist* both = list == nullptr
+                           ? nullptr
+                           : curl_slist_append(list, ("Authorization: Token " + token).c_str());
     if (both == nullptr) curl_slist_free_all(list);
     m_headers.reset(both);
   }
@@ -158,7 +158,8 @@ class HttpListenSubmitter final : public ListenSubmitter {
     if (result == CURLE_OK) {
       int left = 0;
       while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == c) result = message->data.result;
+        if (message->msg == CURLMSG_DONE && message->easy_handle == c)
+          result = message->data.result;
       }
     }
     curl_multi_remove_handle(multi, c);
@@ -180,7 +181,8 @@ bool ServerTakesToken(const std::string& server) {
   if (scheme == "https") return true;
   if (scheme != "http") return false;
   in_addr address{};
-  if (::inet_pton(AF_INET, host.c_str(), &address) == 1) return (ntohl(address.s_addr) >> 24) == 127;
+  if (::inet_pton(AF_INET, host.c_str(), &address) == 1)
+    return (ntohl(address.s_addr) >> 24) == 127;
   return host == "localhost" || host == "::1";
 }
 

@@ -1,8 +1,8 @@
 #include "integrations/scrobbler.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "base/file_io.h"

@@ -19,7 +19,7 @@ namespace mv {
 // What the scrobbler is doing, for the settings page.
 struct ScrobblerStatus {
   enum class State {
-    kIdle,          // the server took the last request, or none was needed yet
+    kIdle,  // the server took the last request, or none was needed yet
     kSending,
     kWaiting,       // the server's rate limit: sending again at its reset
     kOffline,       // the server did not answer the last request: trying again later

@@ -18,7 +18,8 @@ class PythonPeer {
  public:
   // `script` below tests/peers/, then its arguments.
   PythonPeer(const std::string& script, const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = {"python3", std::string(MV_SOURCE_DIR) + "/tests/peers/" + script};
+    std::vector<std::string> words = {"python3",
+                                      std::string(MV_SOURCE_DIR) + "/tests/peers/" + script};
     words.insert(words.end(), arguments.begin(), arguments.end());
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe");

@@ -45,10 +45,13 @@ class StatusLog {
   }
   // Idle with nothing queued, after having sent something.
   bool WaitForIdle() {
-    const auto sent = WaitFor([](const ScrobblerStatus& s) { return s.state == ScrobblerStatus::State::kSending; });
-    return sent && WaitFor([](const ScrobblerStatus& s) {
-             return s.state == ScrobblerStatus::State::kIdle && s.queued == 0;
-           }, *sent);
+    const auto sent = WaitFor(
+        [](const ScrobblerStatus& s) { return s.state == ScrobblerStatus::State::kSending; });
+    return sent && WaitFor(
+                       [](const ScrobblerStatus& s) {
+                         return s.state == ScrobblerStatus::State::kIdle && s.queued == 0;
+                       },
+                       *sent);
   }
 
  private:

@@ -21,9 +21,7 @@ class DirectoryStandIn {
   DirectoryStandIn() : m_peer("directory_server.py", {}) {}
 
   // The base address of one way of answering.
-  std::string base(const std::string& mode = "ok") const {
-    return m_peer.address() + "/" + mode;
-  }
+  std::string base(const std::string& mode = "ok") const { return m_peer.address() + "/" + mode; }
 
   // Every request so far but these looks, as {"path": ..., "agent": ...}.
   nlohmann::json Requests() const {

@@ -129,7 +129,8 @@ class FakeScreenSaver : public QObject {
 
 bool AnswerCame(SleepInhibitor& inhibitor, const std::function<void()>& ask) {
   bool answered = false;
-  auto connection = QObject::connect(&inhibitor, &SleepInhibitor::Answered, [&] { answered = true; });
+  auto connection =
+      QObject::connect(&inhibitor, &SleepInhibitor::Answered, [&] { answered = true; });
   ask();
   const bool came = ServeUntil([&] { return answered; }, seconds(5));
   QObject::disconnect(connection);

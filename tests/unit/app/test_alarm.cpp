@@ -46,8 +46,8 @@ TEST(Alarm, TheNextRingAcrossMidnightsWeekdaysAndClockChanges) {
     const char* zone;
     int hour, minute;
     WeekDays days;
-    const char* now;      // UTC
-    const char* rings;    // UTC, or "never"
+    const char* now;    // UTC
+    const char* rings;  // UTC, or "never"
   };
   const Case cases[] = {
       {"later today", kBerlin, 7, 0, kEveryDay, "2024-05-10 04:59:00", "2024-05-10 05:00:00"},
@@ -55,14 +55,14 @@ TEST(Alarm, TheNextRingAcrossMidnightsWeekdaysAndClockChanges) {
        "2024-05-11 05:00:00"},
       {"midnight, seconds before it", kBerlin, 0, 0, kEveryDay, "2024-05-10 21:59:30",
        "2024-05-10 22:00:00"},
-      {"midnight of a weekday, from Friday night", kBerlin, 0, 0, kWeekdays,
-       "2024-05-10 21:59:00", "2024-05-12 22:00:00"},
+      {"midnight of a weekday, from Friday night", kBerlin, 0, 0, kWeekdays, "2024-05-10 21:59:00",
+       "2024-05-12 22:00:00"},
       {"23:59 on Sunday, weekdays: Monday's", kBerlin, 23, 59, kWeekdays, "2024-05-12 21:58:00",
        "2024-05-13 21:59:00"},
       {"chosen days", kBerlin, 7, 0, 0x05 /* mon, wed */, "2024-05-08 06:00:00",
        "2024-05-13 05:00:00"},
-      {"the one chosen day is today, passed", kBerlin, 7, 0, 0x10 /* fri */,
-       "2024-05-10 06:00:00", "2024-05-17 05:00:00"},
+      {"the one chosen day is today, passed", kBerlin, 7, 0, 0x10 /* fri */, "2024-05-10 06:00:00",
+       "2024-05-17 05:00:00"},
       {"a time the spring night skips rings as the clock jumps", kBerlin, 2, 30, kEveryDay,
        "2024-03-30 11:00:00", "2024-03-31 01:00:00"},
       {"the skipped hour's start", kBerlin, 2, 0, kEveryDay, "2024-03-30 11:00:00",
@@ -98,22 +98,27 @@ TEST(Alarm, EachOccurrenceRingsOnceAndNeverHoursLate) {
   };
   const Case cases[] = {
       {"polled every few seconds",
-       {{"2024-05-10 03:59:55", false}, {"2024-05-10 04:00:01", true},
-        {"2024-05-10 04:00:06", false}, {"2024-05-11 04:00:02", true}}},
-      {"set for a minute already past: tomorrow", {{"2024-05-10 04:00:30", false},
-                                                   {"2024-05-11 04:00:01", true}}},
-      {"woken from sleep 20 minutes late", {{"2024-05-10 03:00:00", false},
-                                            {"2024-05-10 04:20:00", true}}},
-      {"woken from sleep two hours late", {{"2024-05-10 03:00:00", false},
-                                           {"2024-05-10 06:00:00", false}}},
+       {{"2024-05-10 03:59:55", false},
+        {"2024-05-10 04:00:01", true},
+        {"2024-05-10 04:00:06", false},
+        {"2024-05-11 04:00:02", true}}},
+      {"set for a minute already past: tomorrow",
+       {{"2024-05-10 04:00:30", false}, {"2024-05-11 04:00:01", true}}},
+      {"woken from sleep 20 minutes late",
+       {{"2024-05-10 03:00:00", false}, {"2024-05-10 04:20:00", true}}},
+      {"woken from sleep two hours late",
+       {{"2024-05-10 03:00:00", false}, {"2024-05-10 06:00:00", false}}},
       {"the clock set back over the ring",
-       {{"2024-05-10 03:59:58", false}, {"2024-05-10 04:00:02", true},
-        {"2024-05-10 03:58:00", false}, {"2024-05-10 04:00:04", false}}},
+       {{"2024-05-10 03:59:58", false},
+        {"2024-05-10 04:00:02", true},
+        {"2024-05-10 03:58:00", false},
+        {"2024-05-10 04:00:04", false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AlarmSchedule schedule(Utc(c.polls.front().first) - 1);
-    for (const auto& [when, rings] : c.polls) EXPECT_EQ(schedule.Poll(alarm, Utc(when)), rings) << when;
+    for (const auto& [when, rings] : c.polls)
+      EXPECT_EQ(schedule.Poll(alarm, Utc(when)), rings) << when;
   }
 }
 
@@ -124,9 +129,11 @@ TEST(Alarm, TheTimeDaysAndStationAsTheSettingsPageGivesThem) {
   for (const char* bad : {"7", "7:5", "24:00", "07:60", "07:00x", "-1:00", ""}) {
     EXPECT_FALSE(ParseAlarmTime(bad, alarm)) << bad;
   }
-  const std::pair<WeekDays, const char*> days[] = {
-      {kEveryDay, "every"}, {kWeekdays, "weekdays"}, {0, "none"}, {0x41, "mon,sun"},
-      {0x60, "sat,sun"}};
+  const std::pair<WeekDays, const char*> days[] = {{kEveryDay, "every"},
+                                                   {kWeekdays, "weekdays"},
+                                                   {0, "none"},
+                                                   {0x41, "mon,sun"},
+                                                   {0x60, "sat,sun"}};
   for (const auto& [bits, text] : days) {
     EXPECT_EQ(AlarmDaysText(bits), text);
     EXPECT_EQ(ParseAlarmDays(text), bits) << text;
@@ -142,10 +149,10 @@ TEST(Alarm, TheTimeDaysAndStationAsTheSettingsPageGivesThem) {
     const char* name;
     std::optional<std::size_t> found;
   } stations[] = {
-      {"", "", std::nullopt},        // the station played last
-      {"TRT3", "", 2},               // by code
-      {"", "Kendi Radyom", 0},       // an own station without a code, by name
-      {"GONE", "Kral FM", 1},        // the code went, the name is still there
+      {"", "", std::nullopt},   // the station played last
+      {"TRT3", "", 2},          // by code
+      {"", "Kendi Radyom", 0},  // an own station without a code, by name
+      {"GONE", "Kral FM", 1},   // the code went, the name is still there
       {"GONE", "Gone FM", std::nullopt},
   };
   for (const auto& s : stations) {

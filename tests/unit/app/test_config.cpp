@@ -136,7 +136,6 @@ TEST(Config, TheDirectoryKeys) {
             "DE");
 }
 
-
 // Every line of a file, without its end.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

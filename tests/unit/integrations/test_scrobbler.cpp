@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
@@ -106,7 +105,7 @@ TEST(ScrobblerListen, TitlesSplitIntoArtistAndTrack) {
       {"Sezen Aksu - Gülümse", "Sezen Aksu", "Gülümse"},
       {"  MFÖ  -  Ele Güne Karşı - Canlı ", "MFÖ", "Ele Güne Karşı - Canlı"},
       {"Barış Manço \u2013 Dağlar Dağlar", "Barış Manço", "Dağlar Dağlar"},
-      {"Haberler", "Radyo Ş", "Haberler"},        // no artist: the station stands for one
+      {"Haberler", "Radyo Ş", "Haberler"},  // no artist: the station stands for one
       {"AC-DC - Thunderstruck", "AC-DC", "Thunderstruck"},
       {" - Yalnız Başlık", "Radyo Ş", "- Yalnız Başlık"},
       {"Sanatçı - ", "Radyo Ş", "Sanatçı -"},
@@ -263,7 +262,8 @@ TEST_F(ScrobblerTest, ARefusedTokenStopsSendingButKeepsTheListens) {
 
 TEST_F(ScrobblerTest, AListenTheServerRefusesIsDroppedAloneAndTheRestGo) {
   // Three listens from an earlier run, one of which the server will never take.
-  const std::vector<Listen> earlier = {ListenOf("R", "A - Bir", 1, {}), ListenOf("R", "B - İki", 2, {}),
+  const std::vector<Listen> earlier = {ListenOf("R", "A - Bir", 1, {}),
+                                       ListenOf("R", "B - İki", 2, {}),
                                        ListenOf("R", "C - Üç", 3, {})};
   WriteFileAtomically(QueueFile(), QueueFileText(earlier));
   SubmitAnswer refused;
