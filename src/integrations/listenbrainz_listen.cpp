@@ -96,7 +96,9 @@ std::optional<std::vector<Listen>> ParseQueueFile(std::string_view text) {
     }
     const json info = meta.value("additional_info", json::object());
     if (info.is_object() && info.value("duration_ms", json()).is_number_integer()) {
-      listen.lengthSeconds = static_cast<int>(info["duration_ms"].get<std::int64_t>() / 1000);
+      // A hand-edited file may hold any number: a day at most is a song's length.
+      const std::int64_t ms = info["duration_ms"].get<std::int64_t>();
+      if (ms > 0 && ms <= 86400000) listen.lengthSeconds = static_cast<int>(ms / 1000);
     }
     listens.push_back(std::move(listen));
   }
