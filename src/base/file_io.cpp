@@ -165,9 +165,10 @@ void MappedFile::Release(std::size_t offset) {
   m_released = end;
 }
 
-AtomicFile::AtomicFile(std::string path)
+AtomicFile::AtomicFile(std::string path, FileAccess access)
     : m_path(std::move(path)),
-      m_temporary(m_path + std::string(kTemporaryMark) + std::string(kUniqueLength, 'X')) {
+      m_temporary(m_path + std::string(kTemporaryMark) + std::string(kUniqueLength, 'X')),
+      m_access(access) {
   // A writer killed before its rename left its file here; a target outside the data folder (an
   // export) is cleaned by nothing else.
   RemoveStaleTemporaryFiles(m_path, std::chrono::minutes(1));
@@ -210,9 +211,11 @@ void AtomicFile::Write(std::string_view bytes) {
 void AtomicFile::Finish() {
   if (m_fd < 0) return;
   // mkostemp creates the file 0600; a settings or station file is an ordinary user file.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(m_fd, 0666 & ~mask);
+  if (m_access == FileAccess::kShared) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(m_fd, 0666 & ~mask);
+  }
   if (::fsync(m_fd) != 0) Fail("write", errno);
   int fd = m_fd;
   m_fd = -1;
@@ -225,8 +228,8 @@ void AtomicFile::Commit() {
   m_committed = true;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view contents) {
-  AtomicFile file(path);
+void WriteFileAtomically(const std::string& path, std::string_view contents, FileAccess access) {
+  AtomicFile file(path, access);
   file.Write(contents);
   file.Commit();
 }

@@ -87,6 +87,10 @@ class MappedFile {
   std::size_t m_released = 0;
 };
 
+// Who may read a written file: anyone the user's umask lets (settings, station files), or the
+// user alone (0600, from its first byte on: a file that holds a secret).
+enum class FileAccess { kShared, kOwnerOnly };
+
 // A file written whole before it replaces `path`: the bytes go to a temporary file in the same
 // folder (locked while it is open, so that a later start or write knows it is in use; one that
 // a killed writer left is removed first, see RemoveStaleTemporaryFiles), which Commit
@@ -94,7 +98,7 @@ class MappedFile {
 // was. Every member throws FileError, naming `path`.
 class AtomicFile {
  public:
-  explicit AtomicFile(std::string path);
+  explicit AtomicFile(std::string path, FileAccess access = FileAccess::kShared);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -111,13 +115,15 @@ class AtomicFile {
 
   std::string m_path;
   std::string m_temporary;
+  FileAccess m_access;
   int m_fd = -1;
   bool m_committed = false;
 };
 
 // Writes `contents` to `path` through an AtomicFile. Throws FileError; the old file is then
 // untouched.
-void WriteFileAtomically(const std::string& path, std::string_view contents);
+void WriteFileAtomically(const std::string& path, std::string_view contents,
+                         FileAccess access = FileAccess::kShared);
 
 // Removes the temporary files beside `path` that a killed writer left behind: those that no
 // open descriptor locks and that have not changed for `age` (a writer that has just created its

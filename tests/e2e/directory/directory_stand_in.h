@@ -1,8 +1,5 @@
 #pragma once
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "base/curl_transfer.h"
+#include "python_peer.h"
 
 namespace mv::testing {
 
@@ -20,45 +18,17 @@ namespace mv::testing {
 // picks how it answers (ok, empty, 500, cut, html, stall, trickle, endless). Stopped by its process id.
 class DirectoryStandIn {
  public:
-  DirectoryStandIn() {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      // A test that dies must not leave the server running.
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      std::string script = std::string(MV_SOURCE_DIR) + "/tests/peers/directory_server.py";
-      ::execlp("python3", "python3", script.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    FILE* port = ::fdopen(out[0], "r");
-    if (port == nullptr || std::fscanf(port, "%d", &m_port) != 1) {
-      if (port != nullptr) std::fclose(port);
-      Stop();
-      throw std::runtime_error("the directory stand-in did not start");
-    }
-    std::fclose(port);
-  }
-  ~DirectoryStandIn() { Stop(); }
-  DirectoryStandIn(const DirectoryStandIn&) = delete;
-  DirectoryStandIn& operator=(const DirectoryStandIn&) = delete;
+  DirectoryStandIn() : m_peer("directory_server.py", {}) {}
 
   // The host and port clients ask.
   std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
 
   // The base address of one way of answering.
-  std::string base(const std::string& mode = "ok") const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + mode;
-  }
+  std::string base(const std::string& mode = "ok") const { return m_peer.address() + "/" + mode; }
 
   // Every request so far but these looks, as {"path": ..., "agent": ...}.
   nlohmann::json Requests() const {
-    FetchedBody got = FetchToMemory("http://127.0.0.1:" + std::to_string(m_port) + "/_requests",
-                                    "test", FetchLimits{});
+    FetchedBody got = FetchToMemory(m_peer.address() + "/_requests", "test", FetchLimits{});
     return nlohmann::json::parse(got.body);
   }
   // The request paths that start with `prefix`.
@@ -88,16 +58,7 @@ class DirectoryStandIn {
   }
 
  private:
-  void Stop() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGTERM);
-      ::waitpid(m_pid, nullptr, 0);
-      m_pid = -1;
-    }
-  }
-
-  pid_t m_pid = -1;
-  int m_port = 0;
+  PythonPeer m_peer;
 };
 
 }  // namespace mv::testing
