@@ -15,13 +15,14 @@ namespace mv::testing {
 
 // tests/peers/directory_server.py on a free port of 127.0.0.1: the open radio directory's API
 // with a few hundred Turkish stations and their logos. The first path segment of a base address
-// picks how it answers (ok, empty, 500, cut, html, stall, trickle, endless). Stopped by its process id.
+// picks how it answers (ok, empty, 500, cut, html, stall, trickle, endless). Stopped by its
+// process id.
 class DirectoryStandIn {
  public:
   DirectoryStandIn() : m_peer("directory_server.py", {}) {}
 
   // The host and port clients ask.
-  std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+  std::string host() const { return "127.0.0.1:" + std::to_string(m_peer.port()); }
 
   // The base address of one way of answering.
   std::string base(const std::string& mode = "ok") const { return m_peer.address() + "/" + mode; }
