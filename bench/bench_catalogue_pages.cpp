@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "catalogue/station_table.h"
 #include "station_generator.h"
 #include "window/catalogue_pages.h"
+#include "window/station_model.h"
 
 namespace mv::bench {
 namespace {
@@ -128,14 +130,17 @@ BENCHMARK(BM_KeystrokeToRepaintSortedByName)
     ->Repetitions(5);
 
 // A header click that sorts all 100,000 rows afresh: names and then cities, each by the Turkish
-// collation (every click changes the column, so nothing is reused), until the view repainted.
+// collation (every click changes the column, so nothing is reused), until the view repainted
+// in the new order, which a worker makes for that many rows.
 void BM_HeaderClickSortsAfresh(benchmark::State& state) {
   Pages& pages = TheWindow();
   pages.search->clear();
   pages.Repaint();
+  auto* model = static_cast<StationModel*>(pages.grid->model());
   int column = 0;
   for (auto _ : state) {
     pages.grid->sortByColumn(column, Qt::AscendingOrder);
+    while (model->isSorting()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     pages.Repaint();
     column = column == 0 ? 2 : 0;
   }

@@ -99,7 +99,7 @@ QString MprisRootAdaptor::Identity() const {
 }
 
 QString MprisRootAdaptor::DesktopEntry() const {
-  return QStringLiteral("melodivanta");
+  return QStringLiteral("example.melodivanta.Player");
 }
 
 QStringList MprisRootAdaptor::SupportedUriSchemes() const {

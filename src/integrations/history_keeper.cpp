@@ -17,7 +17,8 @@ HistoryKeeper::HistoryKeeper(RadioPlayer& player, std::string path,
 
 void HistoryKeeper::Load() {
   try {
-    m_history.Load();
+    // Moving it aside was logged where it happened; the user hears of it once.
+    if (const std::optional<SetAsideFile> moved = m_history.Load()) Tell(moved->Message());
   } catch (const FileError& error) {
     Failed(error.what());
   }
@@ -36,6 +37,10 @@ void HistoryKeeper::Add(const std::string& station, const std::string& title) {
 
 void HistoryKeeper::Failed(const std::string& text) {
   LogError("listening", text);
+  Tell(text);
+}
+
+void HistoryKeeper::Tell(const std::string& text) {
   if (!m_warned) {
     m_warned = true;
     m_showError(text);

@@ -26,6 +26,7 @@ class HistoryKeeper {
  private:
   void Add(const std::string& station, const std::string& title);
   void Failed(const std::string& text);
+  void Tell(const std::string& text);
 
   SongHistory m_history;
   std::function<std::int64_t()> m_wallClock;

@@ -28,13 +28,16 @@ CurrentStation TfrmMain::Readini() {
 
   const std::string settingsFile = m_setup.paths.SettingsFile();
   CurrentStation station = m_player.Snapshot().station;
-  if (ClassifySettingsFile(GetFileSizeByName(settingsFile)) == SettingsFileUse::kDefaults) {
+  std::optional<TSettingsRecord> record;
+  std::optional<SetAsideFile> moved;
+  if (ClassifySettingsFile(GetFileSizeByName(settingsFile)) == SettingsFileUse::kRead) {
+    // A settings file it cannot read is kept aside, and the start goes on with the defaults.
+    moved = ReadOrSetAside(settingsFile, [&] { record = m_settings->ReadStored(settingsFile); });
+    if (!record && !moved) return station;
+  }
+  if (!record) {
     ReadLanguageFile(m_languageName.empty() ? SystemLanguageName() : m_languageName);
   } else {
-    std::optional<TSettingsRecord> record = m_settings->ReadStored(settingsFile);
-    if (!record) {
-      return station;
-    }
     CopyStation(*record, station);
     RestoreWholeAddresses(station, QFavorilerim, QRadyolar, m_setup.config.scrambleKeys());
     if (m_languageName.empty()) {
@@ -45,6 +48,7 @@ CurrentStation TfrmMain::Readini() {
     }
     ReadLanguageFile(m_languageName);
   }
+  if (moved) ShowHandlerError(moved->Message());
   // The window does what its list shows, on the first start too.
   ApplyStayOnTop(m_settings->StoredOption(kStayOnTop));
   // A playlist opened from the file manager plays on the first start too.
@@ -71,8 +75,9 @@ bool TfrmMain::StayOnTop() const {
 
 void TfrmMain::LoadStationTables() {
   const std::string favourites = m_setup.paths.FavouritesFile();
-  if (FileExists(favourites)) {
-    LoadStationFile(QFavorilerim, favourites);
+  // A favourites file it cannot read is kept aside: the next add would write over it.
+  if (auto moved = ReadOrSetAside(favourites, [&] { LoadStationFile(QFavorilerim, favourites); })) {
+    ShowHandlerError(moved->Message());
   }
   QFavorilerim.open();
   QFavorilerim.clearRowFilter();

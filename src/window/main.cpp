@@ -14,6 +14,7 @@
 #include "app/program_paths.h"
 #include "app/starter_catalogue.h"
 #include "app/tray_tip.h"
+#include "base/file_io.h"
 #include "base/log.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_notifier.h"
@@ -40,6 +41,7 @@
 #include "window/tray_icon.h"
 
 int main(int argc, char** argv) {
+  mv::IgnoreFileSizeSignal();
   // Without a desktop Qt would abort; one line says what is missing instead.
   if (!mv::PrepareDisplay()) {
     std::fprintf(stderr, "%s\n", mv::kNoDesktopText);
@@ -56,11 +58,9 @@ int main(int argc, char** argv) {
     setup.arguments.emplace_back(argv[i]);
   }
   // A player already runs on this data folder: it takes the argument, and no second sound starts.
-  const QString instanceName = mv::InstanceServerName(setup.paths.dataDir);
-  if (mv::HandToRunningPlayer(instanceName,
-                              setup.arguments.empty() ? std::string() : setup.arguments.front())) {
-    return 0;
-  }
+  std::unique_ptr<mv::InstanceServer> laterStarts = mv::ServeOrHandOver(
+      setup.paths, setup.arguments.empty() ? std::string() : setup.arguments.front());
+  if (!laterStarts) return 0;
   mv::RemoveStaleTemporaryFiles(setup.paths);
   // Before the window: its placement depends on the catalogue file.
   mv::PlaceStarterCatalogue(setup.paths);
@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
       player, setup.config.serviceHost, [&window] { window.mmAcClick(); },
       [&window] { window.btnKapatClick(); });
   mv::MprisService mpris(mprisPlayer);
-  mv::InstanceServer laterStarts(
-      instanceName, [&window](const std::string& argument) { window.TakeLaterStart(argument); });
+  laterStarts->SetReceiver(
+      [&window](const std::string& argument) { window.TakeLaterStart(argument); });
   window.show();
   return app.exec();
 }

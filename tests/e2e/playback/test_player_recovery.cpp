@@ -58,7 +58,7 @@ void SourceComesBackAfter(std::chrono::seconds gone) {
     icecast.DropSource();
     WaitUntil([] { return false; }, gone, pump);
     icecast.RestoreSource();
-    // The schedule's attempts come 1, 3, 7, 15, 30, 45 s after the break.
+    // The schedule's attempts come 1, 3, 7, 12, 17 s ... after the break.
     EXPECT_TRUE(WaitUntil(
         [&] {
           return state() == PlayerState::kPlaying && view.lines.back() == "Radyo Test";
@@ -78,7 +78,7 @@ TEST(SourceDrops, ThreeSecondsWithoutASource) {
   SourceComesBackAfter(3s);
 }
 
-// Long (about a minute): the attempts have reached their 15 s pace when the source is back.
+// Long (about a minute): the attempts have reached their 5 s pace when the source is back.
 TEST(SourceDrops, LongThirtySecondsWithoutASource) {
   SourceComesBackAfter(30s);
 }

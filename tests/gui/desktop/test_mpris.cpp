@@ -59,7 +59,7 @@ TEST_F(Mpris, PropertiesAsTheDesktopReadsThem) {
     QString json;
   } cases[] = {
       {kRoot, "Identity", R"(["Melodivanta Player"])"},
-      {kRoot, "DesktopEntry", R"(["melodivanta"])"},
+      {kRoot, "DesktopEntry", R"(["example.melodivanta.Player"])"},
       {kRoot, "CanQuit", "[true]"},
       {kRoot, "CanRaise", "[true]"},
       {kPlayer, "CanPlay", "[true]"},
