@@ -16,7 +16,7 @@ constexpr double kPauseLu = 20.0;
 // Far off, the gain moves at its fastest; nearer its aim it closes a share of the gap each
 // block, the gap shrinking by e within this time.
 constexpr double kSettleSeconds = 2.5;
-constexpr double kBlockSeconds = 0.1;
+constexpr double kPeriodSeconds = 0.4;
 constexpr double kYoungMeasureDb = 2.0;
 // 2 ms: long enough to lower the gain smoothly before a peak, short against the voice's ring.
 constexpr int kLookAheadPerSecond = 500;
@@ -49,8 +49,25 @@ Phases MakePhases() {
 
 const Phases kPhases = MakePhases();
 
+// The most any point between samples can be, as a share of the largest sample around it.
+const float kPeakBound = [] {
+  float bound = 1.0f;
+  for (const auto& taps : kPhases) {
+    float sum = 0.0f;
+    for (float t : taps) sum += std::abs(t);
+    bound = std::max(bound, sum);
+  }
+  return bound;
+}();
+
 double EnergyToLufs(double energy) {
   return energy > 0.0 ? -0.691 + 10.0 * std::log10(energy) : -HUGE_VAL;
+}
+
+// Rounded to the nearest sample, halves away from zero; within range, as the limiter keeps it.
+std::int16_t ToSample(float v) {
+  v = std::clamp(v, -32768.0f, 32767.0f);
+  return static_cast<std::int16_t>(v + (v < 0.0f ? -0.5f : 0.5f));
 }
 
 float DbToGain(double db) {
@@ -70,7 +87,9 @@ struct Leveller::Meter {
 Leveller::Leveller(int freq, int channels, bool enabled, double gainDb)
     : m_freq(freq),
       m_channels(static_cast<std::size_t>(channels)),
+      m_periodFrames(static_cast<std::size_t>(freq) * 2 / 5),
       m_blockFrames(static_cast<std::size_t>(freq) / 10),
+      m_primerFrames(static_cast<std::size_t>(freq) / 50),
       m_lookAhead(static_cast<std::size_t>(freq / kLookAheadPerSecond)),
       m_releaseStep(static_cast<float>(1.0 - std::exp(-1.0 / (kReleaseSeconds * freq)))),
       m_enabled(enabled),
@@ -90,16 +109,17 @@ void Leveller::Start() {
     return;  // no memory: the frames pass unlevelled
   }
   m_meter = std::make_unique<Meter>(meter);
-  m_blockFill = 0;
+  m_periodFill = 0;
   m_recentCount = 0;
   m_passedCount = 0;
   m_gainStep = 0.0f;
   m_gainTarget = m_gain;
-  m_historySize = LatencyFrames() + kPeakTaps;
+  m_historySize = LatencyFrames() + kRun + kPeakTaps;
   m_history.assign(2 * m_historySize * m_channels, 0.0f);
   m_at = kPeakTaps;
   m_filled = 0;
   m_lastBetween = 0.0f;
+  m_lastRunPeak = 0.0f;
   std::size_t window = m_lookAhead + 1;
   m_allowed.assign(window, 1.0f);
   m_minQueue.assign(window + 1, 0);
@@ -117,8 +137,7 @@ void Leveller::Stop(std::vector<std::int16_t>& pcm) {
   out.reserve(held * m_channels + pcm.size());
   for (std::size_t j = m_at - held; j < m_at; ++j) {
     for (std::size_t c = 0; c < m_channels; ++c) {
-      float v = m_history[c * 2 * m_historySize + j % m_historySize];
-      out.push_back(static_cast<std::int16_t>(std::clamp(std::lrint(v), -32768L, 32767L)));
+      out.push_back(ToSample(m_history[c * 2 * m_historySize + j % m_historySize]));
     }
   }
   out.insert(out.end(), pcm.begin(), pcm.end());
@@ -139,21 +158,27 @@ void Leveller::Process(std::vector<std::int16_t>& pcm) {
     }
   }
   std::size_t frames = pcm.size() / m_channels;
-  std::vector<std::int16_t> out;
-  out.reserve(pcm.size());
+  std::vector<std::int16_t> out(pcm.size());
+  std::int16_t* next = out.data();
+  std::size_t measuredFrom = m_periodFrames - m_blockFrames - m_primerFrames;
   std::size_t done = 0;
   while (done < frames) {
-    std::size_t n = std::min(frames - done, m_blockFrames - m_blockFill);
+    // Up to the next edge of a run, of the measured stretch or of the period.
+    std::size_t edge = m_periodFill < measuredFrom ? measuredFrom : m_periodFrames;
+    std::size_t n = std::min({frames - done, edge - m_periodFill, kRun});
     const std::int16_t* in = pcm.data() + done * m_channels;
-    ebur128_add_frames_short(m_meter->state, in, n);
-    ProcessFrames(in, n, out);
+    if (m_periodFill >= measuredFrom) {
+      ebur128_add_frames_short(m_meter->state, in, n);
+    }
+    ProcessRun(in, n, next);
     done += n;
-    m_blockFill += n;
-    if (m_blockFill == m_blockFrames) {
-      m_blockFill = 0;
+    m_periodFill += n;
+    if (m_periodFill == m_periodFrames) {
+      m_periodFill = 0;
       EndBlock();
     }
   }
+  out.resize(static_cast<std::size_t>(next - out.data()));
   pcm.swap(out);
   // Off, and back at unity with the limiter at rest: from here on frames pass untouched.
   if (!enabled && m_gain == 1.0f && m_gainStep == 0.0f && m_envelope == 1.0f &&
@@ -194,17 +219,17 @@ void Leveller::EndBlock() {
         double unsure = kYoungMeasureDb * (1.0 - filled);
         double error = aim - gainDb;
         error -= std::clamp(error, -unsure, unsure);
-        double fastest = kMaxRateDbPerSecond * kBlockSeconds;
-        gainDb += std::clamp(error * kBlockSeconds / kSettleSeconds, -fastest, fastest);
+        double fastest = kMaxRateDbPerSecond * kPeriodSeconds;
+        gainDb += std::clamp(error * kPeriodSeconds / kSettleSeconds, -fastest, fastest);
         m_gainDb.store(gainDb);
       }
     }
   }
-  // The gain heard reaches its new value by the end of the next block, in even steps.
+  // The gain heard reaches its new value by the end of the next period, in even steps.
   float target = enabled ? DbToGain(gainDb) : 1.0f;
   m_gain = m_gainTarget;
   m_gainTarget = target;
-  m_gainStep = (target - m_gain) / static_cast<float>(m_blockFrames);
+  m_gainStep = (target - m_gain) / static_cast<float>(m_periodFrames);
 }
 
 double Leveller::ProgrammeLufs(std::size_t blocks) const {
@@ -216,17 +241,23 @@ double Leveller::ProgrammeLufs(std::size_t blocks) const {
   return EnergyToLufs(sum / static_cast<double>(count));
 }
 
-float Leveller::PeakBetween() const {
+float Leveller::PeakBetween(std::size_t newest, float ceiling) const {
   float peak = 0.0f;
-  std::size_t newest = (m_at - 1) % m_historySize + m_historySize;
+  std::size_t last = newest % m_historySize + m_historySize;
   for (std::size_t c = 0; c < m_channels; ++c) {
-    const float* w = m_history.data() + c * 2 * m_historySize + newest + 1 - kPeakTaps;
-    peak = std::max({peak, std::abs(w[3]), std::abs(w[4])});
+    const float* w = m_history.data() + c * 2 * m_historySize + last + 1 - kPeakTaps;
+    float around = 0.0f;
+    for (std::size_t n = 0; n < kPeakTaps; ++n) around = std::max(around, std::abs(w[n]));
+    if (around * kPeakBound <= ceiling) {
+      peak = std::max({peak, std::abs(w[3]), std::abs(w[4])});
+      continue;  // no point between can reach the ceiling: its own samples will do
+    }
     for (const auto& taps : kPhases) {
       float v = 0.0f;
       for (std::size_t n = 0; n < kPeakTaps; ++n) v += taps[n] * w[n];
       peak = std::max(peak, std::abs(v));
     }
+    peak = std::max({peak, std::abs(w[3]), std::abs(w[4])});
   }
   return peak;
 }
@@ -260,42 +291,60 @@ float Leveller::Limit(std::size_t k, float allowed) {
   if (smooth <= m_envelope) {
     m_envelope = smooth;
   } else {
-    // Back up slowly, so the gain does not wobble between close peaks.
-    m_envelope += std::max((smooth - m_envelope) * m_releaseStep, 1e-6f);
-    m_envelope = std::min(m_envelope, smooth);
+    // Back up slowly, so the gain does not wobble between close peaks; the last thousandth
+    // (0.01 dB) at once.
+    m_envelope += (smooth - m_envelope) * m_releaseStep;
+    if (smooth - m_envelope < 1e-3f) m_envelope = smooth;
   }
   return m_envelope;
 }
 
-void Leveller::ProcessFrames(const std::int16_t* in, std::size_t frames,
-                             std::vector<std::int16_t>& out) {
+void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::int16_t*& out) {
   const float ceiling = DbToGain(kCeilingDbtp) * kFullScale;
   const std::size_t latency = LatencyFrames();
+  const std::size_t first = m_at;
+  float runPeak = 0.0f;
+  std::size_t slot = first % m_historySize;
   for (std::size_t f = 0; f < frames; ++f) {
-    std::size_t slot = m_at % m_historySize;
-    for (std::size_t c = 0; c < m_channels; ++c) {
+    float* h = m_history.data() + slot;
+    for (std::size_t c = 0; c < m_channels; ++c, h += 2 * m_historySize) {
       float v = static_cast<float>(in[f * m_channels + c]) * m_gain;
-      float* h = m_history.data() + c * 2 * m_historySize;
-      h[slot] = v;
-      h[slot + m_historySize] = v;
+      h[0] = v;
+      h[m_historySize] = v;
+      runPeak = std::max(runPeak, std::abs(v));
     }
     m_gain += m_gainStep;
-    ++m_at;
+    slot = slot + 1 == m_historySize ? 0 : slot + 1;
+  }
+  m_at += frames;
+  // The points between samples are sums of the eight samples around them: when no sample of
+  // this run or the one before could add up past the ceiling, nor has the limiter anything
+  // left to release, every frame of the run passes at unity.
+  bool quiet = std::max(runPeak, m_lastRunPeak) * kPeakBound <= ceiling && m_envelope == 1.0f &&
+               m_minimaBelowOne == 0;
+  m_lastRunPeak = runPeak;
+  if (quiet) {
+    m_minHead = m_minTail = 0;
+    m_lastBetween = 0.0f;
+  }
+  for (std::size_t f = 0; f < frames; ++f) {
+    std::size_t newest = first + f;
     m_filled = std::min(m_filled + 1, latency + 1);
-    // Frame k is the earlier of the history's middle pair; its peak is the larger of those on
-    // either side of it.
-    std::size_t k = m_at - kPeakTaps / 2 - 1;
-    float between = PeakBetween();
-    float peak = std::max(between, m_lastBetween);
-    m_lastBetween = between;
-    float envelope = Limit(k, peak > ceiling ? ceiling / peak : 1.0f);
+    // Frame k is the earlier of the middle pair; its peak is the larger of those on either side.
+    std::size_t k = newest - kPeakTaps / 2;
+    float envelope = 1.0f;
+    if (!quiet) {
+      float between = PeakBetween(newest, ceiling);
+      float peak = std::max(between, m_lastBetween);
+      m_lastBetween = between;
+      envelope = Limit(k, peak > ceiling ? ceiling / peak : 1.0f);
+    }
     if (m_filled <= latency) {
       continue;  // the look-ahead is still filling
     }
-    std::size_t o = (k - m_lookAhead) % m_historySize;
-    for (std::size_t c = 0; c < m_channels; ++c) {
-      float v = m_history[c * 2 * m_historySize + o] * envelope;
-      out.push_back(static_cast<std::int16_t>(std::clamp(std::lrint(v), -32768L, 32767L)));
+    const float* h = m_history.data() + (k - m_lookAhead) % m_historySize;
+    for (std::size_t c = 0; c < m_channels; ++c, h += 2 * m_historySize) {
+      *out++ = ToSample(*h * envelope);
     }
   }
 }

@@ -14,11 +14,12 @@ namespace mv::engine {
 // true peaks of what comes out to kCeilingDbtp, so nothing clips. Gain and limiter work before
 // the frames enter the voice's ring, so the output callback does no more than before.
 //
-// The measure is made in 100 ms blocks. A block counts as programme when it and the momentary
-// loudness around it (the last 4 blocks) are neither silence nor a pause, far below the
-// short-term loudness of the programme (its last 30 blocks, 3 s). The gain follows the
-// programme's loudness over its last 10 s, leaving the music's own phrasing alone; silence
-// and pauses hold the gain where it is.
+// The measure is made in 100 ms blocks, one in every 400 ms: a quarter of the sound measured
+// keeps the cost within what the output path can spare (each block is preceded by 20 ms that
+// settle the meter's filters). A block counts as programme when its momentary loudness is
+// neither silence nor a pause, far below the short-term loudness of the programme (its last
+// 3 s). The gain follows the programme's loudness over its last 10 s, leaving the music's own
+// phrasing alone; silence and pauses hold the gain where it is.
 //
 // Threads: Process runs on the stream's decoder thread; SetEnabled and GainDb from any thread.
 class Leveller {
@@ -52,28 +53,36 @@ class Leveller {
 
  private:
   static constexpr std::size_t kPeakTaps = 8;
-  static constexpr std::size_t kBlocksMomentary = 4;
-  static constexpr std::size_t kBlocksShortTerm = 30;
-  static constexpr std::size_t kBlocksProgramme = 100;
+  // Frames are limited in runs of this many: a run that cannot reach the ceiling skips the
+  // oversampling.
+  static constexpr std::size_t kRun = 32;
+  // Measured blocks in the momentary, short-term and programme spans.
+  static constexpr std::size_t kBlocksMomentary = 1;
+  static constexpr std::size_t kBlocksShortTerm = 8;
+  static constexpr std::size_t kBlocksProgramme = 25;
 
   // -- Decoder thread only.
   bool Active() const { return m_meter != nullptr; }
   void Start();
   void Stop(std::vector<std::int16_t>& pcm);
-  // Measures the 100 ms block just fed and moves the gain.
+  // Measures the block just fed and moves the gain.
   void EndBlock();
   // The loudness of the last `blocks` programme blocks, at most.
   double ProgrammeLufs(std::size_t blocks) const;
-  void ProcessFrames(const std::int16_t* in, std::size_t frames, std::vector<std::int16_t>& out);
-  // The oversampled peak between the two middle frames of the history's newest kPeakTaps.
-  float PeakBetween() const;
+  // Applies the gain to up to kRun frames and limits them into `out`.
+  void ProcessRun(const std::int16_t* in, std::size_t frames, std::int16_t*& out);
+  // The oversampled peak between the two middle frames of the kPeakTaps ending at `newest`,
+  // or just theirs when nothing between can reach `ceiling`.
+  float PeakBetween(std::size_t newest, float ceiling) const;
   // Takes what the limiter allows for frame `k` and gives the gain it applies LatencyFrames()
   // later.
   float Limit(std::size_t k, float allowed);
 
   const int m_freq;
   const std::size_t m_channels;
+  const std::size_t m_periodFrames;  // one measured block in each
   const std::size_t m_blockFrames;
+  const std::size_t m_primerFrames;
   const std::size_t m_lookAhead;
   const float m_releaseStep;
   std::atomic<bool> m_enabled;
@@ -81,7 +90,7 @@ class Leveller {
 
   struct Meter;  // libebur128's state
   std::unique_ptr<Meter> m_meter;
-  std::size_t m_blockFill = 0;
+  std::size_t m_periodFill = 0;
   std::array<double, kBlocksMomentary> m_recent{};  // the last blocks' energies
   std::size_t m_recentCount = 0;
   std::array<double, kBlocksProgramme> m_passed{};  // the last programme blocks' energies
@@ -97,6 +106,7 @@ class Leveller {
   std::size_t m_at = 0;
   std::size_t m_filled = 0;    // frames entered since Start, up to LatencyFrames() + 1
   float m_lastBetween = 0.0f;  // the peak between the previous pair of middle frames
+  float m_lastRunPeak = 0.0f;  // the previous run's highest sample
   // The limiter: the gain each look-ahead frame allows, their running minimum (a queue of
   // indexes of rising values) and its moving average, then the release.
   std::vector<float> m_allowed;

@@ -65,11 +65,12 @@ TEST_P(LevelsEveryStation, ToTheTargetWithinTenSecondsAndFromTheRememberedGainAt
   EXPECT_LE(MeasureLoudness(run.out, kFreq, 0, Seconds(15.9)).truePeakDbtp,
             Leveller::kCeilingDbtp + 0.2);
   EXPECT_NEAR(first.GainDb(), Leveller::kTargetLufs - stationLufs, 1.0);
-  // Never faster than the fastest rate, per second of audio.
-  std::size_t perSecond = kFreq / kChunkFrames;
-  for (std::size_t i = perSecond; i < run.gainsDb.size(); ++i) {
-    EXPECT_LE(std::abs(run.gainsDb[i] - run.gainsDb[i - perSecond]),
-              Leveller::kMaxRateDbPerSecond + 0.1)
+  // Never faster than the fastest rate over any two seconds of audio (it moves in steps, a
+  // few a second).
+  std::size_t twoSeconds = 2 * kFreq / kChunkFrames;
+  for (std::size_t i = twoSeconds; i < run.gainsDb.size(); ++i) {
+    EXPECT_LE(std::abs(run.gainsDb[i] - run.gainsDb[i - twoSeconds]),
+              Leveller::kMaxRateDbPerSecond * 2.5)
         << "at chunk " << i;
   }
 
