@@ -19,6 +19,7 @@ struct ProgramPaths {
   std::string CatalogueFile() const;   // <data>/<base>.lst
   std::string FavouritesFile() const;  // <data>/<base>.fvr
   std::string HistoryFile() const;     // <data>/<base>.hst, the song history
+  std::string LevelFile() const;       // <data>/<base>.lvl, the stations' levelling gains
   std::string ConfigFile() const;      // <data>/melodivanta.ini
   // language/ beside the executable; for a program in <prefix>/bin also
   // <prefix>/share/melodivanta/language; then language/ in the data folder when that differs.

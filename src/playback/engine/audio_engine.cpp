@@ -103,7 +103,7 @@ bool SwitchOutput(Table& table) {
 
 class AudioEngine final : public AudioLibrary {
  public:
-  AudioEngine() : m_table(std::make_shared<Table>()) {
+  explicit AudioEngine(MixTap tap) : m_tap(std::move(tap)), m_table(std::make_shared<Table>()) {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] {
       curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -128,11 +128,11 @@ class AudioEngine final : public AudioLibrary {
     m_freq = freq == 0 ? 44100 : static_cast<int>(freq);
     auto mixer = std::make_shared<engine::Mixer>(kChannels);
     mixer->SetGain(m_volume);
+    mixer->SetTap(m_tap);
     auto output = device == 0 ? engine::MakeNullOutput() : engine::MakeSdlOutput();
-    if (!output->Open(m_freq, kChannels,
-                      [mixer](std::int16_t* samples, std::size_t frames) {
-                        return mixer->Render(samples, frames);
-                      })) {
+    if (!output->Open(m_freq, kChannels, [mixer](std::int16_t* samples, std::size_t frames) {
+          return mixer->Render(samples, frames);
+        })) {
       return Fail(BASS_ERROR_DEVICE);
     }
     m_table->output = std::move(output);
@@ -160,15 +160,31 @@ class AudioEngine final : public AudioLibrary {
     }
     int v = static_cast<int>(std::min<std::uint32_t>(value, 3600000));
     switch (option) {
-      case BASS_CONFIG_BUFFER: m_config.bufferMs = std::clamp(v, 10, 5000); break;
-      case BASS_CONFIG_NET_BUFFER: m_config.netBufferMs = std::clamp(v, 500, 30000); break;
-      case BASS_CONFIG_NET_PREBUF: m_config.prebufPercent = std::clamp(v, 0, 100); break;
-      case BASS_CONFIG_NET_TIMEOUT: m_config.timeoutMs = std::max(v, 100); break;
-      case BASS_CONFIG_NET_PLAYLIST: m_config.playlists = value != 0; break;
-      case MV_CONFIG_NET_RECONNECT: m_config.reconnectMs = v; break;
-      case MV_CONFIG_TIMESHIFT: m_timeShiftMinutes = std::clamp(v, 1, 24 * 60); break;
-      case BASS_CONFIG_UPDATETHREADS: break;  // decoding runs on each stream's own thread
-      default: return Fail(BASS_ERROR_ILLTYPE);
+      case BASS_CONFIG_BUFFER:
+        m_config.bufferMs = std::clamp(v, 10, 5000);
+        break;
+      case BASS_CONFIG_NET_BUFFER:
+        m_config.netBufferMs = std::clamp(v, 500, 30000);
+        break;
+      case BASS_CONFIG_NET_PREBUF:
+        m_config.prebufPercent = std::clamp(v, 0, 100);
+        break;
+      case BASS_CONFIG_NET_TIMEOUT:
+        m_config.timeoutMs = std::max(v, 100);
+        break;
+      case BASS_CONFIG_NET_PLAYLIST:
+        m_config.playlists = value != 0;
+        break;
+      case MV_CONFIG_NET_RECONNECT:
+        m_config.reconnectMs = v;
+        break;
+      case MV_CONFIG_TIMESHIFT:
+        m_timeShiftMinutes = std::clamp(v, 1, 24 * 60);
+        break;
+      case BASS_CONFIG_UPDATETHREADS:
+        break;  // decoding runs on each stream's own thread
+      default:
+        return Fail(BASS_ERROR_ILLTYPE);
     }
     return Ok(true);
   }
@@ -294,8 +310,8 @@ class AudioEngine final : public AudioLibrary {
     return Ok(true);
   }
 
-  AudioHandle ChannelSetSync(AudioHandle handle, std::uint32_t type, std::uint64_t,
-                             SyncProc proc, void* user) override {
+  AudioHandle ChannelSetSync(AudioHandle handle, std::uint32_t type, std::uint64_t, SyncProc proc,
+                             void* user) override {
     auto stream = Find(handle);
     if (!stream) {
       return 0;
@@ -311,8 +327,11 @@ class AudioEngine final : public AudioLibrary {
       case BASS_SYNC_WMA_META:
       case MV_SYNC_RECONNECTING:
       case MV_SYNC_RECONNECTED:
-      case MV_SYNC_GAVE_UP: break;
-      default: Fail(BASS_ERROR_ILLTYPE); return 0;
+      case MV_SYNC_GAVE_UP:
+        break;
+      default:
+        Fail(BASS_ERROR_ILLTYPE);
+        return 0;
     }
     AudioHandle sync = stream->Syncs().Add(type, std::move(proc), user);
     if (sync == 0) {
@@ -565,6 +584,7 @@ class AudioEngine final : public AudioLibrary {
     return true;
   }
 
+  const MixTap m_tap;
   const std::shared_ptr<Table> m_table;
   const std::shared_ptr<engine::ThreadTracker> m_threads =
       std::make_shared<engine::ThreadTracker>();
@@ -582,6 +602,8 @@ class AudioEngine final : public AudioLibrary {
 
 }  // namespace
 
-std::unique_ptr<AudioLibrary> CreateAudioEngine() { return std::make_unique<AudioEngine>(); }
+std::unique_ptr<AudioLibrary> CreateAudioEngine(MixTap tap) {
+  return std::make_unique<AudioEngine>(std::move(tap));
+}
 
 }  // namespace mv
