@@ -41,6 +41,11 @@ void FakeAudioLibrary::SetFft(AudioHandle handle, std::vector<float> frame) {
   });
 }
 
+void FakeAudioLibrary::SetLevelGain(AudioHandle handle, float gainDb) {
+  std::lock_guard lock(m_mutex);
+  if (Stream* stream = Find(handle)) stream->levelGainDb = gainDb;
+}
+
 void FakeAudioLibrary::FireSync(AudioHandle handle, std::uint32_t type) {
   std::vector<Sync> syncs;
   Locked([&] {
@@ -85,9 +90,13 @@ bool FakeAudioLibrary::IsAlive(AudioHandle handle) const {
   return m_streams.count(handle) != 0;
 }
 
-void FakeAudioLibrary::Record(std::string call) { m_calls.push_back(std::move(call)); }
+void FakeAudioLibrary::Record(std::string call) {
+  m_calls.push_back(std::move(call));
+}
 
-void FakeAudioLibrary::SetError(int code) { m_errors[std::this_thread::get_id()] = code; }
+void FakeAudioLibrary::SetError(int code) {
+  m_errors[std::this_thread::get_id()] = code;
+}
 
 FakeAudioLibrary::Stream* FakeAudioLibrary::Find(AudioHandle handle) {
   auto it = m_streams.find(handle);
@@ -129,13 +138,11 @@ bool FakeAudioLibrary::SetConfig(std::uint32_t option, std::uint32_t value) {
 }
 
 AudioHandle FakeAudioLibrary::StreamCreateURL(const std::string& url, std::uint32_t offset,
-                                              std::uint32_t flags, DownloadProc proc,
-                                              void* user) {
+                                              std::uint32_t flags, DownloadProc proc, void* user) {
   FakeStreamScript script;
   {
     std::lock_guard lock(m_mutex);
-    Record("StreamCreateURL " + url + " " + std::to_string(offset) + " " +
-           std::to_string(flags));
+    Record("StreamCreateURL " + url + " " + std::to_string(offset) + " " + std::to_string(flags));
     if (auto it = m_scripts.find(url); it != m_scripts.end()) {
       script = it->second;
     }
@@ -159,7 +166,10 @@ AudioHandle FakeAudioLibrary::StreamCreateURL(const std::string& url, std::uint3
   }
   AudioHandle handle = script.handle;
   script.info.flags = flags;
-  m_streams[handle] = Stream{std::move(script), 0, false, BASS_ACTIVE_STOPPED, {}, 0};
+  const std::vector<std::uint32_t>& gains = m_config[MV_CONFIG_LEVEL_GAIN];
+  float levelGainDb =
+      gains.empty() ? 0.0f : static_cast<float>(static_cast<std::int32_t>(gains.back())) / 100.0f;
+  m_streams[handle] = Stream{std::move(script), 0, false, BASS_ACTIVE_STOPPED, {}, 0, levelGainDb};
   SetError(BASS_OK);
   return handle;
 }
@@ -186,11 +196,17 @@ std::int64_t FakeAudioLibrary::StreamGetFilePosition(AudioHandle handle, std::ui
   }
   const FakeFilePositions& p = steps.at(stream->step);
   switch (mode) {
-    case BASS_FILEPOS_END: return p.end;
-    case BASS_FILEPOS_DOWNLOAD: return p.download;
-    case BASS_FILEPOS_CURRENT: return p.current;
-    case BASS_FILEPOS_WMA_BUFFER: return p.wmaBuffer;
-    default: SetError(BASS_ERROR_ILLTYPE); return -1;
+    case BASS_FILEPOS_END:
+      return p.end;
+    case BASS_FILEPOS_DOWNLOAD:
+      return p.download;
+    case BASS_FILEPOS_CURRENT:
+      return p.current;
+    case BASS_FILEPOS_WMA_BUFFER:
+      return p.wmaBuffer;
+    default:
+      SetError(BASS_ERROR_ILLTYPE);
+      return -1;
   }
 }
 
@@ -224,6 +240,10 @@ bool FakeAudioLibrary::ChannelGetAttribute(AudioHandle handle, std::uint32_t att
   Stream* stream = Find(handle);
   if (!stream) {
     return false;
+  }
+  if (attrib == MV_ATTRIB_LEVEL_GAIN) {
+    value = stream->levelGainDb;
+    return true;
   }
   if (attrib != BASS_ATTRIB_BITRATE || !stream->script.bitRate) {
     SetError(BASS_ERROR_NOTAVAIL);
