@@ -67,7 +67,7 @@ double EnergyToLufs(double energy) {
 // Rounded to the nearest sample, halves away from zero; within range, as the limiter keeps it.
 std::int16_t ToSample(float v) {
   v = std::clamp(v, -32768.0f, 32767.0f);
-  return static_cast<std::int16_t>(v + (v < 0.0f ? -0.5f : 0.5f));
+  return static_cast<std::int16_t>(static_cast<std::int32_t>(v + std::copysign(0.5f, v)));
 }
 
 float DbToGain(double db) {
@@ -137,7 +137,7 @@ void Leveller::Stop(std::vector<std::int16_t>& pcm) {
   out.reserve(held * m_channels + pcm.size());
   for (std::size_t j = m_at - held; j < m_at; ++j) {
     for (std::size_t c = 0; c < m_channels; ++c) {
-      out.push_back(ToSample(m_history[c * 2 * m_historySize + j % m_historySize]));
+      out.push_back(ToSample(m_history[j % m_historySize * m_channels + c]));
     }
   }
   out.insert(out.end(), pcm.begin(), pcm.end());
@@ -243,13 +243,15 @@ double Leveller::ProgrammeLufs(std::size_t blocks) const {
 
 float Leveller::PeakBetween(std::size_t newest, float ceiling) const {
   float peak = 0.0f;
-  std::size_t last = newest % m_historySize + m_historySize;
+  const float* frames =
+      m_history.data() + (newest % m_historySize + m_historySize + 1 - kPeakTaps) * m_channels;
   for (std::size_t c = 0; c < m_channels; ++c) {
-    const float* w = m_history.data() + c * 2 * m_historySize + last + 1 - kPeakTaps;
+    std::array<float, kPeakTaps> w;
+    for (std::size_t n = 0; n < kPeakTaps; ++n) w[n] = frames[n * m_channels + c];
     float around = 0.0f;
-    for (std::size_t n = 0; n < kPeakTaps; ++n) around = std::max(around, std::abs(w[n]));
+    for (float v : w) around = std::max(around, std::abs(v));
+    peak = std::max({peak, std::abs(w[3]), std::abs(w[4])});
     if (around * kPeakBound <= ceiling) {
-      peak = std::max({peak, std::abs(w[3]), std::abs(w[4])});
       continue;  // no point between can reach the ceiling: its own samples will do
     }
     for (const auto& taps : kPhases) {
@@ -257,7 +259,6 @@ float Leveller::PeakBetween(std::size_t newest, float ceiling) const {
       for (std::size_t n = 0; n < kPeakTaps; ++n) v += taps[n] * w[n];
       peak = std::max(peak, std::abs(v));
     }
-    peak = std::max({peak, std::abs(w[3]), std::abs(w[4])});
   }
   return peak;
 }
@@ -303,20 +304,26 @@ void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::int16
   const float ceiling = DbToGain(kCeilingDbtp) * kFullScale;
   const std::size_t latency = LatencyFrames();
   const std::size_t first = m_at;
-  float runPeak = 0.0f;
+  const std::size_t samples = frames * m_channels;
+  // The gain holds through a run (under a millisecond): its steps are far below hearing.
+  const float gain = m_gain;
+  m_gain += m_gainStep * static_cast<float>(frames);
+  int highest = 0;
+  for (std::size_t i = 0; i < samples; ++i) highest = std::max(highest, std::abs(int{in[i]}));
+  // Into the history, and its copy a history further on; the run may wrap past its end.
   std::size_t slot = first % m_historySize;
-  for (std::size_t f = 0; f < frames; ++f) {
-    float* h = m_history.data() + slot;
-    for (std::size_t c = 0; c < m_channels; ++c, h += 2 * m_historySize) {
-      float v = static_cast<float>(in[f * m_channels + c]) * m_gain;
-      h[0] = v;
-      h[m_historySize] = v;
-      runPeak = std::max(runPeak, std::abs(v));
-    }
-    m_gain += m_gainStep;
-    slot = slot + 1 == m_historySize ? 0 : slot + 1;
+  std::size_t split = std::min(frames, m_historySize - slot) * m_channels;
+  float* copies[] = {m_history.data() + slot * m_channels,
+                     m_history.data() + (slot + m_historySize) * m_channels};
+  for (float* to : copies) {
+    for (std::size_t i = 0; i < split; ++i) to[i] = static_cast<float>(in[i]) * gain;
+  }
+  float* wrapped[] = {m_history.data(), m_history.data() + m_historySize * m_channels};
+  for (float* to : wrapped) {
+    for (std::size_t i = split; i < samples; ++i) to[i - split] = static_cast<float>(in[i]) * gain;
   }
   m_at += frames;
+  float runPeak = static_cast<float>(highest) * gain;
   // The points between samples are sums of the eight samples around them: when no sample of
   // this run or the one before could add up past the ceiling, nor has the limiter anything
   // left to release, every frame of the run passes at unity.
@@ -326,6 +333,13 @@ void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::int16
   if (quiet) {
     m_minHead = m_minTail = 0;
     m_lastBetween = 0.0f;
+    if (m_filled > latency) {
+      // The history's copy holds the delayed frames in one piece.
+      const float* from = m_history.data() + (first - latency) % m_historySize * m_channels;
+      for (std::size_t i = 0; i < samples; ++i) out[i] = ToSample(from[i]);
+      out += samples;
+      return;
+    }
   }
   for (std::size_t f = 0; f < frames; ++f) {
     std::size_t newest = first + f;
@@ -342,9 +356,9 @@ void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::int16
     if (m_filled <= latency) {
       continue;  // the look-ahead is still filling
     }
-    const float* h = m_history.data() + (k - m_lookAhead) % m_historySize;
-    for (std::size_t c = 0; c < m_channels; ++c, h += 2 * m_historySize) {
-      *out++ = ToSample(*h * envelope);
+    const float* from = m_history.data() + (k - m_lookAhead) % m_historySize * m_channels;
+    for (std::size_t c = 0; c < m_channels; ++c) {
+      *out++ = ToSample(from[c] * envelope);
     }
   }
 }

@@ -99,7 +99,8 @@ class Leveller {
   float m_gain = 1.0f;
   float m_gainStep = 0.0f;
   float m_gainTarget = 1.0f;
-  // Gain-applied frames, deinterleaved, each written twice so that any window is contiguous.
+  // Gain-applied frames, and a copy of them a history further on, so that any stretch of them
+  // lies in one piece.
   std::vector<float> m_history;
   std::size_t m_historySize = 0;
   // Frames entered, counted from kPeakTaps so that the frame a peak belongs to is never before 0.
