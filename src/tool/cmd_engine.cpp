@@ -4,9 +4,10 @@
 #include <cmath>
 #include <ctime>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "app/audio_setup.h"
 #include "app/program_paths.h"
@@ -72,9 +73,12 @@ bool StartEngine(AudioLibrary& audio, int device, std::ostream& err) {
 }
 
 void PrintTags(AudioLibrary& audio, AudioHandle stream, EventPrinter& printer) {
-  const std::pair<const char*, std::uint32_t> kinds[] = {
-      {"ICY", BASS_TAG_ICY}, {"HTTP", BASS_TAG_HTTP}, {"OGG", BASS_TAG_OGG},
-      {"WMA", BASS_TAG_WMA}, {"META", BASS_TAG_META}, {"WMA_META", BASS_TAG_WMA_META}};
+  const std::pair<const char*, std::uint32_t> kinds[] = {{"ICY", BASS_TAG_ICY},
+                                                         {"HTTP", BASS_TAG_HTTP},
+                                                         {"OGG", BASS_TAG_OGG},
+                                                         {"WMA", BASS_TAG_WMA},
+                                                         {"META", BASS_TAG_META},
+                                                         {"WMA_META", BASS_TAG_WMA_META}};
   for (const auto& [name, tag] : kinds) {
     if (auto lines = audio.ChannelGetTags(stream, tag)) {
       printer.Print({{"event", "tags"}, {"tag", name}, {"lines", *lines}});
@@ -229,9 +233,8 @@ int RunEngine(Context& ctx) {
     levels.Load();
     double startDb = levels.GainDb(levelKey).value_or(0.0);
     audio->SetConfig(MV_CONFIG_LEVELLING, 1);
-    audio->SetConfig(
-        MV_CONFIG_LEVEL_GAIN,
-        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(startDb * 100))));
+    audio->SetConfig(MV_CONFIG_LEVEL_GAIN,
+                     static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(startDb * 100))));
     printer.Print({{"event", "level"}, {"start_gain_db", startDb}});
   }
   Clock::time_point deadline =
@@ -253,9 +256,8 @@ int RunEngine(Context& ctx) {
       },
       nullptr);
   if (stream == 0) {
-    printer.Print({{"event", "failed"},
-                   {"error", audio->ErrorGetCode()},
-                   {"ms", MillisecondsSince(creating)}});
+    printer.Print(
+        {{"event", "failed"}, {"error", audio->ErrorGetCode()}, {"ms", MillisecondsSince(creating)}});
     audio->Free();
     return 1;
   }
@@ -263,8 +265,7 @@ int RunEngine(Context& ctx) {
   PrintTags(*audio, stream, printer);
   ChannelInfo info;
   if (audio->ChannelGetInfo(stream, info)) {
-    printer.Print(
-        {{"event", "info"}, {"freq", info.freq}, {"chans", info.chans}, {"ctype", info.ctype}});
+    printer.Print({{"event", "info"}, {"freq", info.freq}, {"chans", info.chans}, {"ctype", info.ctype}});
   }
   WaitForBuffer(*audio, stream, printer, deadline);
 

@@ -90,13 +90,9 @@ bool FakeAudioLibrary::IsAlive(AudioHandle handle) const {
   return m_streams.count(handle) != 0;
 }
 
-void FakeAudioLibrary::Record(std::string call) {
-  m_calls.push_back(std::move(call));
-}
+void FakeAudioLibrary::Record(std::string call) { m_calls.push_back(std::move(call)); }
 
-void FakeAudioLibrary::SetError(int code) {
-  m_errors[std::this_thread::get_id()] = code;
-}
+void FakeAudioLibrary::SetError(int code) { m_errors[std::this_thread::get_id()] = code; }
 
 FakeAudioLibrary::Stream* FakeAudioLibrary::Find(AudioHandle handle) {
   auto it = m_streams.find(handle);
@@ -138,11 +134,13 @@ bool FakeAudioLibrary::SetConfig(std::uint32_t option, std::uint32_t value) {
 }
 
 AudioHandle FakeAudioLibrary::StreamCreateURL(const std::string& url, std::uint32_t offset,
-                                              std::uint32_t flags, DownloadProc proc, void* user) {
+                                              std::uint32_t flags, DownloadProc proc,
+                                              void* user) {
   FakeStreamScript script;
   {
     std::lock_guard lock(m_mutex);
-    Record("StreamCreateURL " + url + " " + std::to_string(offset) + " " + std::to_string(flags));
+    Record("StreamCreateURL " + url + " " + std::to_string(offset) + " " +
+           std::to_string(flags));
     if (auto it = m_scripts.find(url); it != m_scripts.end()) {
       script = it->second;
     }
@@ -196,17 +194,11 @@ std::int64_t FakeAudioLibrary::StreamGetFilePosition(AudioHandle handle, std::ui
   }
   const FakeFilePositions& p = steps.at(stream->step);
   switch (mode) {
-    case BASS_FILEPOS_END:
-      return p.end;
-    case BASS_FILEPOS_DOWNLOAD:
-      return p.download;
-    case BASS_FILEPOS_CURRENT:
-      return p.current;
-    case BASS_FILEPOS_WMA_BUFFER:
-      return p.wmaBuffer;
-    default:
-      SetError(BASS_ERROR_ILLTYPE);
-      return -1;
+    case BASS_FILEPOS_END: return p.end;
+    case BASS_FILEPOS_DOWNLOAD: return p.download;
+    case BASS_FILEPOS_CURRENT: return p.current;
+    case BASS_FILEPOS_WMA_BUFFER: return p.wmaBuffer;
+    default: SetError(BASS_ERROR_ILLTYPE); return -1;
   }
 }
 

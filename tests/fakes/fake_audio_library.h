@@ -22,16 +22,16 @@ struct FakeFilePositions {
 
 // What StreamCreateURL does for one address.
 struct FakeStreamScript {
-  AudioHandle handle = 0;  // 0: creation fails with `error`
+  AudioHandle handle = 0;                 // 0: creation fails with `error`
   int error = BASS_ERROR_FILEOPEN;
-  std::vector<std::string> statusLines;  // passed to the download callback when not empty
+  std::vector<std::string> statusLines;   // passed to the download callback when not empty
   std::map<std::uint32_t, std::vector<std::string>> tags;
   ChannelInfo info{44100, 2, 0, BASS_CTYPE_STREAM_MP3};
   std::int64_t bytesPerMillisecond = 176;
   std::optional<float> bitRate;  // kbit/s as a decoder finds it; none: not available
   std::vector<FakeFilePositions> positions{FakeFilePositions{}};
   std::vector<float> fft = std::vector<float>(512, 0.0f);
-  std::function<void()> duringCreate;  // runs inside StreamCreateURL, before it returns
+  std::function<void()> duringCreate;     // runs inside StreamCreateURL, before it returns
   // ChannelPause fails with it when set; BASS_ERROR_NOTAVAIL: a stream that cannot pause.
   int pauseError = BASS_OK;
 };
@@ -42,12 +42,8 @@ class FakeAudioLibrary final : public AudioLibrary {
  public:
   // -- scripting
   void ScriptStream(const std::string& url, FakeStreamScript script);
-  void SetInitResult(bool ok) {
-    Locked([&] { m_initOk = ok; });
-  }
-  void SetVersion(std::uint32_t version) {
-    Locked([&] { m_version = version; });
-  }
+  void SetInitResult(bool ok) { Locked([&] { m_initOk = ok; }); }
+  void SetVersion(std::uint32_t version) { Locked([&] { m_version = version; }); }
   void SetTags(AudioHandle handle, std::uint32_t tag, std::vector<std::string> lines);
   void RemoveTags(AudioHandle handle, std::uint32_t tag);
   void SetActive(AudioHandle handle, std::uint32_t state);
@@ -61,7 +57,7 @@ class FakeAudioLibrary final : public AudioLibrary {
   void FireSync(AudioHandle handle, std::uint32_t type);
 
   // -- inspection
-  std::vector<std::string> Calls() const;  // "ChannelPlay 1 0", "Stop", "StreamFree 1" ...
+  std::vector<std::string> Calls() const;   // "ChannelPlay 1 0", "Stop", "StreamFree 1" ...
   std::vector<std::uint32_t> SyncTypes(AudioHandle handle) const;
   std::vector<std::uint32_t> Config(std::uint32_t option) const;  // every value set, in order
   bool IsAlive(AudioHandle handle) const;
@@ -121,9 +117,9 @@ class FakeAudioLibrary final : public AudioLibrary {
     std::lock_guard lock(m_mutex);
     f();
   }
-  void Record(std::string call);     // needs m_mutex
-  void SetError(int code);           // needs m_mutex
-  Stream* Find(AudioHandle handle);  // needs m_mutex; sets ERROR_HANDLE when absent
+  void Record(std::string call);               // needs m_mutex
+  void SetError(int code);                      // needs m_mutex
+  Stream* Find(AudioHandle handle);             // needs m_mutex; sets ERROR_HANDLE when absent
 
   // -- All the following fields are protected by m_mutex.
   mutable std::mutex m_mutex;

@@ -130,9 +130,10 @@ class AudioEngine final : public AudioLibrary {
     mixer->SetGain(m_volume);
     mixer->SetTap(m_tap);
     auto output = device == 0 ? engine::MakeNullOutput() : engine::MakeSdlOutput();
-    if (!output->Open(m_freq, kChannels, [mixer](std::int16_t* samples, std::size_t frames) {
-          return mixer->Render(samples, frames);
-        })) {
+    if (!output->Open(m_freq, kChannels,
+                      [mixer](std::int16_t* samples, std::size_t frames) {
+                        return mixer->Render(samples, frames);
+                      })) {
       return Fail(BASS_ERROR_DEVICE);
     }
     m_table->output = std::move(output);
@@ -160,31 +161,15 @@ class AudioEngine final : public AudioLibrary {
     }
     int v = static_cast<int>(std::min<std::uint32_t>(value, 3600000));
     switch (option) {
-      case BASS_CONFIG_BUFFER:
-        m_config.bufferMs = std::clamp(v, 10, 5000);
-        break;
-      case BASS_CONFIG_NET_BUFFER:
-        m_config.netBufferMs = std::clamp(v, 500, 30000);
-        break;
-      case BASS_CONFIG_NET_PREBUF:
-        m_config.prebufPercent = std::clamp(v, 0, 100);
-        break;
-      case BASS_CONFIG_NET_TIMEOUT:
-        m_config.timeoutMs = std::max(v, 100);
-        break;
-      case BASS_CONFIG_NET_PLAYLIST:
-        m_config.playlists = value != 0;
-        break;
-      case MV_CONFIG_NET_RECONNECT:
-        m_config.reconnectMs = v;
-        break;
-      case MV_CONFIG_TIMESHIFT:
-        m_timeShiftMinutes = std::clamp(v, 1, 24 * 60);
-        break;
-      case BASS_CONFIG_UPDATETHREADS:
-        break;  // decoding runs on each stream's own thread
-      default:
-        return Fail(BASS_ERROR_ILLTYPE);
+      case BASS_CONFIG_BUFFER: m_config.bufferMs = std::clamp(v, 10, 5000); break;
+      case BASS_CONFIG_NET_BUFFER: m_config.netBufferMs = std::clamp(v, 500, 30000); break;
+      case BASS_CONFIG_NET_PREBUF: m_config.prebufPercent = std::clamp(v, 0, 100); break;
+      case BASS_CONFIG_NET_TIMEOUT: m_config.timeoutMs = std::max(v, 100); break;
+      case BASS_CONFIG_NET_PLAYLIST: m_config.playlists = value != 0; break;
+      case MV_CONFIG_NET_RECONNECT: m_config.reconnectMs = v; break;
+      case MV_CONFIG_TIMESHIFT: m_timeShiftMinutes = std::clamp(v, 1, 24 * 60); break;
+      case BASS_CONFIG_UPDATETHREADS: break;  // decoding runs on each stream's own thread
+      default: return Fail(BASS_ERROR_ILLTYPE);
     }
     return Ok(true);
   }
@@ -310,8 +295,8 @@ class AudioEngine final : public AudioLibrary {
     return Ok(true);
   }
 
-  AudioHandle ChannelSetSync(AudioHandle handle, std::uint32_t type, std::uint64_t, SyncProc proc,
-                             void* user) override {
+  AudioHandle ChannelSetSync(AudioHandle handle, std::uint32_t type, std::uint64_t,
+                             SyncProc proc, void* user) override {
     auto stream = Find(handle);
     if (!stream) {
       return 0;
@@ -327,11 +312,8 @@ class AudioEngine final : public AudioLibrary {
       case BASS_SYNC_WMA_META:
       case MV_SYNC_RECONNECTING:
       case MV_SYNC_RECONNECTED:
-      case MV_SYNC_GAVE_UP:
-        break;
-      default:
-        Fail(BASS_ERROR_ILLTYPE);
-        return 0;
+      case MV_SYNC_GAVE_UP: break;
+      default: Fail(BASS_ERROR_ILLTYPE); return 0;
     }
     AudioHandle sync = stream->Syncs().Add(type, std::move(proc), user);
     if (sync == 0) {

@@ -14,8 +14,7 @@ namespace mv::engine {
 // Sums the playing voices, applies the master gain and clips: the output's render function.
 class Mixer {
  public:
-  explicit Mixer(int channels)
-      : m_channels(channels), m_mix(8192 * static_cast<std::size_t>(channels)) {}
+  explicit Mixer(int channels) : m_channels(channels), m_mix(8192 * static_cast<std::size_t>(channels)) {}
 
   void Add(std::shared_ptr<Voice> voice);
   void Remove(const Voice* voice);
