@@ -47,8 +47,8 @@ NOISE = FFMPEG + ["-f", "lavfi", "-i",
                   "-ac", "2", "-t", "120"]
 
 
-# Programme-like sound of a known loudness (loudness.py), long enough for a test's several plays.
-PROGRAMME_SECONDS = 180
+# Programme-like sound of a known loudness (loudness.py), sent over and over.
+PROGRAMME_SECONDS = 60
 
 
 class Mount:
@@ -300,15 +300,17 @@ class Icecast(Peer):
         log = self.path(f"source-{name}.log")
         if mount.output is not None:
             if mount.noise or mount.loudness is not None:
+                loop = []
                 if mount.noise:
                     sound = self.path(NOISE_FILE)
                     if not os.path.exists(sound):
                         subprocess.run(NOISE + mount.output[:-1] + [sound], check=True)
                 else:
                     sound = self.path(mount.programme_file())
+                    loop = ["-stream_loop", "-1"]
                 # The file's own frames, copied: decoding the file gives what a listener hears.
-                command = shlex.join(FFMPEG + ["-re", "-i", sound, "-c:a", "copy", "-f", "mp3",
-                                               "-"])
+                command = shlex.join(FFMPEG + ["-re", *loop, "-i", sound, "-c:a", "copy", "-f",
+                                               "mp3", "-"])
             else:
                 preroll = FFMPEG + TONE + ["-t", str(PREROLL_SECONDS)] + mount.output
                 live = TONE_INPUT + mount.output
