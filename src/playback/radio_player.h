@@ -20,6 +20,7 @@
 #include "playback/audio_library.h"
 #include "playback/flash_control.h"
 #include "playback/hls_recording.h"
+#include "playback/level_memory.h"
 #include "playback/opening_reports.h"
 #include "playback/recorder.h"
 #include "playback/sleep_timer.h"
@@ -113,13 +114,16 @@ class PlayerReceiver {
 };
 
 // The factors of the gain the output plays at, multiplied in Gain(): the user's volume, the
-// sleep timer's fade and mute. A further factor joins here.
+// sleep timer's fade, the alarm's fade-in and mute. A further factor joins here. Levelling is
+// not among them: its gain is each stream's own, applied in the engine before its limiter (it
+// may exceed 1), so what is heard is the stream's levelling gain times Gain().
 struct GainFactors {
   float volume = 1.0F;
   float sleepFade = 1.0F;
+  float alarmFade = 1.0F;
   bool muted = false;
 
-  float Gain() const { return volume * sleepFade * (muted ? 0.0F : 1.0F); }
+  float Gain() const { return volume * sleepFade * alarmFade * (muted ? 0.0F : 1.0F); }
 };
 
 // What the player works with outside itself.
@@ -136,6 +140,8 @@ struct RadioPlayerSetup {
   // The recording of HLS stations; none given: they cannot be recorded.
   HlsRecordingFactory createHlsRecording;
   int volume = 100;
+  // The stations' levelling gains; none given: every station starts at 0 dB.
+  LevelMemory* levels = nullptr;
 };
 
 // What is playing, how loud and which song: the stream and the current station, the opened
@@ -188,6 +194,13 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
 
   // -- the sleep timer
   void ChooseSleep(SleepChoice choice);
+
+  // -- the alarm's fade-in, a factor of the gain (1: none)
+  void SetAlarmFade(float fade);
+
+  // -- levelling, in both engines: each station starts at the gain it last ended with, which
+  // is remembered while levelling is on
+  void SetLevelling(bool on);
 
   // -- recording the playing stream, one file per title
   // Starts recording; what cannot be recorded is the snapshot's notice.
@@ -255,6 +268,8 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   std::string InfoLine();
   void ReleaseHeardTitles();
   void ApplyGain();
+  // Remembers the current stream's levelling gain for its station.
+  void KeepLevel();
   void PollSleep();
   void SlowCycle();
   void RecordingEnded(const std::optional<RecordError>& error);
@@ -281,6 +296,9 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   std::unique_ptr<FlashControl> m_flash;
   std::shared_ptr<Recorder> m_recorder;
   std::shared_ptr<HlsRecording> m_hls;  // may be null
+  LevelMemory* const m_levels;           // may be null
+  bool m_levelling = false;
+  std::string m_levelKey;  // the current stream's station, as the level memory knows it
   SleepTimer m_sleep;
   GainFactors m_gain;
   PlayerSnapshot m_now;
