@@ -50,6 +50,28 @@ constexpr KeyDefault kBuiltIn[] = {
     {"088", "Canlı"},
     {"089", "Şarkı değişince bildirim göster"},
     {"090", "Yayın duraklatılamadı: zaman kaydırma dosyası diskte açılamıyor."},
+    {"100", "Alarm"},
+    {"101", "Alarm açık"},
+    {"102", "Saat"},
+    {"103", "Günler"},
+    {"104", "Her gün"},
+    {"105", "Hafta içi"},
+    {"106", "Seçilen günler"},
+    {"107", "Pzt,Sal,Çar,Per,Cum,Cmt,Paz"},
+    {"108", "İstasyon"},
+    {"109", "Son dinlenen istasyon"},
+    {"110", "Alarm: %s"},
+    {"111", "Tamam"},
+    {"112", "Vazgeç"},
+    {"113", "Ses seviyesini istasyonlar arasında eşitle"},
+    {"114", "ListenBrainz anahtarı"},
+    {"115", "ListenBrainz: gönderilenler alındı"},
+    {"116", "ListenBrainz: gönderiliyor"},
+    {"117", "ListenBrainz: sunucu bekletiyor, %d dinleme sırada"},
+    {"118", "ListenBrainz: sunucuya ulaşılamıyor, %d dinleme sırada"},
+    {"119", "ListenBrainz: anahtar reddedildi"},
+    {"120", "ListenBrainz kapalı: anahtar yok"},
+    {"121", "Kaydet"},
 };
 
 constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
@@ -59,7 +81,8 @@ constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
     "041", "042", "043", "044", "045", "046", "047", "048", "060", "061", "062", "063", "064",
     "065", "066", "067", "068", "069", "070", "071", "072", "073", "074", "075", "076", "077",
     "078", "079", "080", "081", "082", "083", "084", "085", "086", "087", "088", "089",
-    "090",
+    "090", "100", "101", "102", "103", "104", "105", "106", "107", "108", "109", "110", "111",
+    "112", "113", "114", "115", "116", "117", "118", "119", "120", "121",
 };
 
 std::size_t IndexOf(std::string_view key) {
