@@ -1,9 +1,11 @@
 #include "app/alarm_controller.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "app/alarm_tone.h"
 #include "base/log.h"
+#include "base/text_trim.h"
 
 namespace mv {
 
@@ -134,6 +136,30 @@ void AlarmController::FeedChime() {
   if (queued >= 0 && queued < cycleBytes) {
     m_audio.StreamPutData(m_chime, m_chimeCycle.data(), cycleBytes);
   }
+}
+
+std::vector<std::string> AlarmDayNames(const LanguageTexts& texts) {
+  std::vector<std::string> names;
+  const std::string& list = texts.Text("107");
+  for (std::size_t from = 0; names.size() < 7;) {
+    const std::size_t comma = list.find(',', from);
+    names.emplace_back(from < list.size() ? Trim(std::string_view(list).substr(from, comma - from)) : std::string_view());
+    from = comma == std::string::npos ? list.size() : comma + 1;
+  }
+  return names;
+}
+
+std::string AlarmTipText(std::optional<std::time_t> next, const LanguageTexts& texts) {
+  if (!next) return {};
+  std::tm local{};
+  localtime_r(&*next, &local);
+  const std::string day = AlarmDayNames(texts)[static_cast<std::size_t>((local.tm_wday + 6) % 7)];
+  char time[8];
+  std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
+  const std::string when = day.empty() ? std::string(time) : day + " " + time;
+  std::string line = texts.Text("110");
+  const std::size_t at = line.find("%s");
+  return at == std::string::npos ? line + " " + when : line.replace(at, 2, when);
 }
 
 void AlarmController::StopChime() {

@@ -4,10 +4,12 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/alarm.h"
 #include "catalogue/current_station.h"
+#include "lang/language_texts.h"
 #include "playback/audio_library.h"
 #include "playback/radio_player.h"
 #include "playback/tick_clock.h"
@@ -70,5 +72,11 @@ class AlarmController {
   // Last: it is told of the player's changes only while everything above exists.
   PlayerReceiver m_receiver;
 };
+
+// The short names of the days, Monday first, from the language's comma list (seven; a name the
+// list lacks is empty).
+std::vector<std::string> AlarmDayNames(const LanguageTexts& texts);
+// The tray tip's line for the next ring, "Alarm: Pzt 07:00" in local time; "" for none.
+std::string AlarmTipText(std::optional<std::time_t> next, const LanguageTexts& texts);
 
 }  // namespace mv
