@@ -53,6 +53,9 @@ class FavouritesTransfer;
 class RecordingDot;
 class HistoryPage;
 class StationListFiles;
+class AlarmController;
+class Scrobbling;
+class ListeningSettings;
 
 // Opens the last station at start-up when the first option says so.
 class StreamOpener {
@@ -109,6 +112,16 @@ class TfrmMain final : public QWidget {
 
   // The about box lives beside the main window from start-up to the end.
   void SetAboutBox(TfrmHakkinda* about) { m_about = about; }
+  // The alarm and scrobbling, made beside the window once it exists (frmmain_extras.cpp);
+  // `alarmChanged` runs after the user set the alarm. Without them their entries do nothing.
+  void SetAlarm(AlarmController* alarm, std::function<void()> alarmChanged);
+  void SetScrobbling(Scrobbling* scrobbling);
+  // The favourites as stations to play, in the favourites' order.
+  std::vector<CurrentStation> FavouriteStations();
+  // The alarm's box, from the tray menu or the player bar's menu; its choice is kept.
+  void OpenAlarmDialog(QWidget* owner);
+  // The settings page's listening rows (listening_settings.h).
+  ListeningSettings& ListeningRows() const { return *m_listeningSettings; }
 
   // -- operations other subsystems call
   // Reads the language list, the station tables and the settings record: the stored station.
@@ -200,6 +213,8 @@ class TfrmMain final : public QWidget {
   void CreateListeningPieces();
   void ConnectHandlers();
   void ConnectKeyboard();  // frmmain_keyboard.cpp
+  void CreateListeningSettings();  // frmmain_extras.cpp
+  void ShowScrobbling();
 
   // Life cycle (frmmain_lifecycle.cpp).
   void FormCreate();
@@ -272,6 +287,10 @@ class TfrmMain final : public QWidget {
   FavouritesTransfer* m_favouritesTransfer = nullptr;
   RecordingDot* m_recordingDot = nullptr;
   HistoryPage* m_historyPage = nullptr;
+  ListeningSettings* m_listeningSettings = nullptr;
+  AlarmController* m_alarm = nullptr;
+  std::function<void()> m_alarmChanged;
+  Scrobbling* m_scrobbling = nullptr;
   QMenu* m_contextMenu = nullptr;
   std::unique_ptr<StationListFiles> m_ownStationListFiles;
   std::unique_ptr<StreamOpener> m_ownStreamOpener;

@@ -45,6 +45,7 @@ void TfrmMain::ReadLanguageFile(const std::string& name) {
   m_texts = loaded.texts;
   ApplyLanguageTexts();
   m_settings->ApplyTexts(m_texts);
+  ShowScrobbling();
 }
 
 void TfrmMain::ApplyLanguageTexts() {

@@ -80,6 +80,7 @@ void TfrmMain::CreatePages() {
   actions.showError = [this](const std::string& text) { ShowHandlerError(text); };
   m_settings = new SettingsPage(std::move(actions));
   m_settings->ShowNotifications(m_setup.config.songNotifications);
+  CreateListeningSettings();
   m_stationPages = new StationPages(this, m_settings);
 }
 
@@ -172,7 +173,8 @@ void TfrmMain::CreateListeningPieces() {
                    [&player] { return player.Snapshot().state == PlayerState::kPaused; },
                    [this] { Guarded([this] { m_player.TogglePause(); }); },
                    [&player] { return player.Snapshot().behindLive; },
-                   [this] { Guarded([this] { m_player.GoLive(); }); }}};
+                   [this] { Guarded([this] { m_player.GoLive(); }); }},
+      [this](QWidget* owner) { Guarded([&] { OpenAlarmDialog(owner); }); }};
   m_listeningEntries =
       new ListeningEntries(std::move(actions), *m_services.stationListFiles, m_texts, this);
   m_listeningEntries->AddTo(m_trayMenu, this);

@@ -73,6 +73,9 @@ void ListeningEntries::AddTo(QMenu* menu, QWidget* owner) {
     connect(action, &QAction::triggered, this, [this, choice] { m_actions.chooseSleep(choice); });
   }
 
+  QAction* alarm = menu->addAction(QString());
+  connect(alarm, &QAction::triggered, this, [this, owner] { m_actions.openAlarm(owner); });
+
   menu->addSeparator();
   QAction* exportFavourites = menu->addAction(QString());
   connect(exportFavourites, &QAction::triggered, this, [this, owner] { Export(owner); });
@@ -82,7 +85,7 @@ void ListeningEntries::AddTo(QMenu* menu, QWidget* owner) {
   // The texts and the state are read as the menu opens, so a language change or a recording
   // that ended on its own shows without telling the menu.
   connect(menu, &QMenu::aboutToShow, this,
-          [this, pause, live, record, sleep, exportFavourites, importFavourites] {
+          [this, pause, live, record, sleep, alarm, exportFavourites, importFavourites] {
             const bool paused = m_actions.pause.paused();
             pause->setText(Qt8(paused ? m_texts.PlayText() : m_texts.Text("087")));
             pause->setEnabled(paused || m_actions.pause.canPause());
@@ -98,6 +101,7 @@ void ListeningEntries::AddTo(QMenu* menu, QWidget* owner) {
               action->setText(Qt8(m_texts.Text(SleepChoiceTextKey(choice))));
               action->setChecked(choice == current);
             }
+            alarm->setText(Qt8(m_texts.Text("100")));
             exportFavourites->setText(Qt8(m_texts.Text("083")));
             importFavourites->setText(Qt8(m_texts.Text("084")));
           });

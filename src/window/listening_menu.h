@@ -50,10 +50,12 @@ struct ListeningActions {
   std::function<void(const std::string& path, StationListFormat format)> exportFavourites;
   std::function<void(const std::string& path)> importFavourites;
   PauseActions pause;
+  // Opens the alarm's box; `owner` is its parent.
+  std::function<void(QWidget* owner)> openAlarm;
 };
 
 // The entries of the player bar's right-click menu, also put into the tray menu: "Duraklat" (or
-// the play text while paused) and "Canlı", "Kaydet" (or "Kaydı Durdur"), the sleep timer's submenu and the favourites' export and import. Each menu
+// the play text while paused) and "Canlı", "Kaydet" (or "Kaydı Durdur"), the sleep timer's submenu, "Alarm" and the favourites' export and import. Each menu
 // they are added to reads the state again whenever it opens.
 class ListeningEntries final : public QObject {
   Q_OBJECT

@@ -10,8 +10,10 @@
 #include <ctime>
 #include <memory>
 
+#include "app/alarm_controller.h"
 #include "app/config.h"
 #include "app/program_paths.h"
+#include "app/scrobbling.h"
 #include "app/starter_catalogue.h"
 #include "app/tray_tip.h"
 #include "base/file_io.h"
@@ -23,9 +25,11 @@
 #include "integrations/messenger_line.h"
 #include "integrations/mpris_player.h"
 #include "integrations/song_notifier.h"
+#include "integrations/wall_clock.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/engine/hls_recorder.h"
 #include "playback/flash_control_engine.h"
+#include "playback/level_memory.h"
 #include "playback/radio_player.h"
 #include "playback/recording_names.h"
 #include "playback/tick_clock.h"
@@ -72,6 +76,9 @@ int main(int argc, char** argv) {
   mv::MonotonicTickClock ticks;
   mv::LanguageTexts texts;
 
+  mv::LevelMemory levels(setup.paths.LevelFile());
+  levels.Load();
+
   // The player lives on this thread; the openings and the engine post to it.
   mv::PlayerThread playerThread;
   mv::RadioPlayer player({*audio, texts, ticks, setup.config.serviceHost, playerThread.Poster(),
@@ -79,7 +86,7 @@ int main(int argc, char** argv) {
                           [](mv::RecordingEndHandler onEnd) {
                             return std::make_unique<mv::engine::HlsRecorder>(std::move(onEnd));
                           },
-                          setup.config.volume});
+                          setup.config.volume, &levels});
   playerThread.Tick(player);
 
   mv::HistoryKeeper history(
@@ -111,7 +118,22 @@ int main(int argc, char** argv) {
   mv::TfrmHakkinda about(mv::MakeAboutTexts(setup.config.serviceHost), window.Links());
   window.SetAboutBox(&about);
   history.Load();
-  mv::TrayTip trayTip(player, window.TrayData());
+  mv::AlarmController alarm(
+      player, *audio, ticks, [&window] { return window.FavouriteStations(); }, setup.config.alarm,
+      std::time(nullptr));
+  QTimer alarmTick;
+  QObject::connect(&alarmTick, &QTimer::timeout, [&alarm] { alarm.Tick(std::time(nullptr)); });
+  alarmTick.start(mv::AlarmController::kTickMs);
+  mv::TrayTip trayTip(player, window.TrayData(), [&alarm, &texts] {
+    return mv::AlarmTipText(alarm.NextRing(std::time(nullptr)), texts);
+  });
+  trayTip.Refresh();
+  window.SetAlarm(&alarm, [&trayTip] { trayTip.Refresh(); });
+  mv::SystemWallClock wallClock;
+  mv::Scrobbling scrobbling(player, setup.paths.dataDir, setup.config.listenBrainzServer,
+                            wallClock, playerThread.Poster());
+  scrobbling.Start();
+  window.SetScrobbling(&scrobbling);
   mv::DbusSongNotifier notifier;
   mv::SongNotices notices(player, notifier, [&window] { return window.NoticeContext(); });
   // Without a session bus the player simply goes on.

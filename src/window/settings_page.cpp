@@ -47,6 +47,7 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   m_aDilSecim = lists[0];
   m_options = {lists[1], lists[2], lists[3], lists[4]};
   m_aBildirimGoster = lists[5];
+  m_rowsBottom = top;
 
   auto closeUp = [this](DropDownList* list, void (SettingsPage::*handler)()) {
     connect(list, &DropDownList::closedUp, this,
@@ -58,6 +59,13 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   closeUp(aUstteGoster(), &SettingsPage::aUstteGosterPropertiesCloseUp);
   closeUp(aGorevCubugundaGoster(), &SettingsPage::aGorevCubugundaGosterPropertiesCloseUp);
   closeUp(m_aBildirimGoster, &SettingsPage::aBildirimGosterPropertiesCloseUp);
+}
+
+void SettingsPage::AddRows(QWidget* rows) {
+  rows->setParent(this);
+  rows->move(0, m_rowsBottom);
+  m_rowsBottom += rows->height();
+  rows->show();
 }
 
 std::vector<QWidget*> SettingsPage::TabOrder() const {

@@ -56,6 +56,8 @@ class SettingsPage final : public QWidget {
   DropDownList* aGorevCubugundaGoster() const { return m_options[kTaskbar]; }
   QLabel* laBildirimGoster() const { return m_labels[5]; }
   DropDownList* aBildirimGoster() const { return m_aBildirimGoster; }
+  // Places `rows` below the page's own and makes them the page's.
+  void AddRows(QWidget* rows);
   // The lists top to bottom, as Tab walks them.
   std::vector<QWidget*> TabOrder() const;
 
@@ -98,6 +100,7 @@ class SettingsPage final : public QWidget {
   DropDownList* m_aBildirimGoster = nullptr;
   int m_notificationTag = kNo;
   std::string m_languageInUse;
+  int m_rowsBottom = 0;  // where added rows go
 };
 
 }  // namespace mv

@@ -25,6 +25,7 @@ struct Player {
   bool behindLive = false;
   int pauseToggles = 0;
   int liveJumps = 0;
+  std::vector<QWidget*> alarmOwners;
 };
 
 class ListeningMenuTest : public ::testing::Test {
@@ -48,6 +49,7 @@ class ListeningMenuTest : public ::testing::Test {
                                    [this] { ++m_player.pauseToggles; },
                                    [this] { return m_player.behindLive; },
                                    [this] { ++m_player.liveJumps; }},
+                      [this](QWidget* owner) { m_player.alarmOwners.push_back(owner); },
                   },
                   m_files, m_texts) {
     m_entries.AddTo(&m_menu, nullptr);
@@ -101,6 +103,12 @@ TEST_F(ListeningMenuTest, RecordItemFollowsTheRecording) {
   ClickItem(m_menu, Item(m_menu, QStringLiteral("Kaydı Durdur")));
   EXPECT_EQ(m_player.toggles, 2);
   EXPECT_FALSE(m_player.recording);
+}
+
+TEST_F(ListeningMenuTest, AlarmOpensTheAlarmsBoxOverTheMenusOwner) {
+  Open();
+  ClickItem(m_menu, Item(m_menu, QStringLiteral("Alarm")));
+  EXPECT_EQ(m_player.alarmOwners, std::vector<QWidget*>{nullptr});
 }
 
 TEST_F(ListeningMenuTest, NothingToRecordWhileNothingPlays) {

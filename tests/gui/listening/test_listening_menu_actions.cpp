@@ -60,7 +60,8 @@ class MenuOnExtras : public ::testing::Test {
           if (m_transfer.Import(file)) ++m_added;
         },
         PauseActions{[] { return false; }, [] { return false; }, [] {}, [] { return false; },
-                     [] {}}};
+                     [] {}},
+        [](QWidget*) {}};
     m_entries = std::make_unique<ListeningEntries>(std::move(actions), m_files, m_texts);
     m_entries->AddTo(&m_menu, nullptr);
   }
