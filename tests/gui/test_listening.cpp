@@ -49,7 +49,7 @@ TEST_F(ListeningTest, ARightClickOnThePlayerBarOffersTheExtras) {
   QApplication::sendEvent(station, &key);
   QCoreApplication::processEvents();
   EXPECT_EQ(shown, (std::vector<std::string>{"Duraklat", "Canlı", "Kaydet", "Uyku Zamanlayıcısı",
-                                             "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
+                                             "Alarm", "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
   EXPECT_FALSE(recordEnabled) << "nothing plays that could be paused";
 
   // The tray's menu opens as the desktop opens it on a right click of the icon.

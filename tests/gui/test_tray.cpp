@@ -51,7 +51,7 @@ TEST_F(TrayTest, TheMenusOwnEntriesKeepTheirPlacesAndTheNewOnesFollowInTheirGrou
   }
   window.Tray().close();
   EXPECT_EQ(entries, (std::vector<std::string>{"Aç", "Kapat", "-", "Çal", "Duraklat", "Canlı",
-                                               "Kaydet", "Uyku Zamanlayıcısı", "-",
+                                               "Kaydet", "Uyku Zamanlayıcısı", "Alarm", "-",
                                                "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
 }
 
