@@ -68,6 +68,11 @@ struct Morning {
       m_calls.Run(0ms);
       m_player.Tick();
       Controller().Tick(m_now + static_cast<std::time_t>(m_wallMs / 1000));
+      // An opening's reports are in before the clocks move on, however busy the machine.
+      for (int i = 0; m_settleOpenings && i < 400 && m_player.RunningWorkers() > 0; ++i) {
+        m_calls.Run(5ms);
+      }
+      m_calls.Run(0ms);
     }
   }
 
@@ -76,6 +81,8 @@ struct Morning {
 
   float Volume() { return m_audio.GetVolume(); }
 
+  // Off for an opening that never ends by itself.
+  bool m_settleOpenings = true;
   std::time_t m_now = kBeforeSeven;
   std::uint32_t m_wallMs = 0;
   FakeAudioLibrary m_audio;
@@ -129,6 +136,7 @@ TEST_F(AlarmControllerTest, ADeadOrSilentStationGivesWayToTheChimeFadedInFromWhe
          script.positions = {FakeFilePositions{100, 10, 10, 0}};
          test.m_audio.ScriptStream(kFavouriteUrl, script);
          test.m_player.SetBufferingPause(50ms);
+         test.m_settleOpenings = false;
        },
        AlarmWake::StationDeadlineMs() + 1000},
       {"no station at all",
