@@ -34,6 +34,10 @@ class Scrobbling {
   // The token in use ("" when off), for the settings page's masked field.
   const std::string& Token() const { return m_token; }
   bool On() const { return m_scrobbler != nullptr; }
+  // The injected clock moved (tests): what it makes due is sent now.
+  void ClockChanged() {
+    if (m_scrobbler) m_scrobbler->ClockChanged();
+  }
   // Told on the player's thread of every status, and at once of the one now.
   void SetStatusHandler(StatusShown shown);
 
