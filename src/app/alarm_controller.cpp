@@ -68,7 +68,8 @@ void AlarmController::Ring() {
     LogInfo("alarm", "the alarm rang while a station plays: it goes on as it is");
     return;
   }
-  std::vector<CurrentStation> favourites = m_favourites ? m_favourites() : std::vector<CurrentStation>();
+  std::vector<CurrentStation> favourites =
+      m_favourites ? m_favourites() : std::vector<CurrentStation>();
   std::vector<StationKey> keys;
   keys.reserve(favourites.size());
   for (const CurrentStation& station : favourites) {
@@ -143,7 +144,8 @@ std::vector<std::string> AlarmDayNames(const LanguageTexts& texts) {
   const std::string& list = texts.Text("107");
   for (std::size_t from = 0; names.size() < 7;) {
     const std::size_t comma = list.find(',', from);
-    names.emplace_back(from < list.size() ? Trim(std::string_view(list).substr(from, comma - from)) : std::string_view());
+    names.emplace_back(from < list.size() ? Trim(std::string_view(list).substr(from, comma - from))
+                                          : std::string_view());
     from = comma == std::string::npos ? list.size() : comma + 1;
   }
   return names;

@@ -92,11 +92,16 @@ std::string ScrobblerStatusText(bool on, const ScrobblerStatus& status,
   if (!on) return texts.Text("120");
   const int queued = static_cast<int>(status.queued);
   switch (status.state) {
-    case ScrobblerStatus::State::kIdle: return texts.Text("115");
-    case ScrobblerStatus::State::kSending: return texts.Text("116");
-    case ScrobblerStatus::State::kWaiting: return FormatWithInteger(texts.Text("117"), queued);
-    case ScrobblerStatus::State::kOffline: return FormatWithInteger(texts.Text("118"), queued);
-    case ScrobblerStatus::State::kTokenRefused: return texts.Text("119");
+    case ScrobblerStatus::State::kIdle:
+      return texts.Text("115");
+    case ScrobblerStatus::State::kSending:
+      return texts.Text("116");
+    case ScrobblerStatus::State::kWaiting:
+      return FormatWithInteger(texts.Text("117"), queued);
+    case ScrobblerStatus::State::kOffline:
+      return FormatWithInteger(texts.Text("118"), queued);
+    case ScrobblerStatus::State::kTokenRefused:
+      return texts.Text("119");
   }
   return {};
 }

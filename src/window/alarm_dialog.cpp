@@ -42,7 +42,7 @@ AlarmDialog::AlarmDialog(const AlarmSetting& alarm, const std::string& lastStati
   m_dayKind = new QComboBox(this);
   m_dayKind->setObjectName(QStringLiteral("aAlarmGunleri"));
   for (const char* key : {"104", "105", "106"}) m_dayKind->addItem(Qt8(texts.Text(key)));
-  m_dayKind->setCurrentIndex(alarm.days == kEveryDay  ? kDaysEvery
+  m_dayKind->setCurrentIndex(alarm.days == kEveryDay   ? kDaysEvery
                              : alarm.days == kWeekdays ? kDaysWeekdays
                                                        : kDaysChosen);
   auto* dayRow = new QHBoxLayout;

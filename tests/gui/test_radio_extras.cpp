@@ -16,8 +16,8 @@
 #include <ctime>
 
 #include "app/alarm_controller.h"
-#include "app/settings_record.h"
 #include "app/scrobbling.h"
+#include "app/settings_record.h"
 #include "app/token_file.h"
 #include "base/file_io.h"
 #include "catalogue/scrambler.h"
@@ -153,9 +153,8 @@ TEST_F(RadioExtrasTest, TheAlarmBoxTakesClicksAndKeysAndItsChoiceSurvivesARestar
   AlarmController alarm(
       window.Player(), m_audio, m_edges.ticks, [&window] { return window.FavouriteStations(); },
       m_config.alarm, std::time(nullptr));
-  TrayTip tip(window.Player(), window.TrayData(), [&] {
-    return AlarmTipText(alarm.NextRing(std::time(nullptr)), window.Texts());
-  });
+  TrayTip tip(window.Player(), window.TrayData(),
+              [&] { return AlarmTipText(alarm.NextRing(std::time(nullptr)), window.Texts()); });
   int changes = 0;
   window.SetAlarm(&alarm, [&] {
     ++changes;
@@ -208,9 +207,9 @@ TEST_F(RadioExtrasTest, TheAlarmBoxTakesClicksAndKeysAndItsChoiceSurvivesARestar
   const Config stored = LoadConfig(DataFile("melodivanta.ini"));
   EXPECT_EQ(stored.alarm, expected);
   const std::time_t ring = *NextAlarm(stored.alarm, std::time(nullptr));
-  AlarmController restarted(window.Player(), m_audio, m_edges.ticks,
-                            [&window] { return window.FavouriteStations(); }, stored.alarm,
-                            ring - 5);
+  AlarmController restarted(
+      window.Player(), m_audio, m_edges.ticks, [&window] { return window.FavouriteStations(); },
+      stored.alarm, ring - 5);
   restarted.Tick(ring + 1);
   EXPECT_TRUE(restarted.Waking());
   EXPECT_EQ(window.Player().Snapshot().station.StationName, "Sabah FM");

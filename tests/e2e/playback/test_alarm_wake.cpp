@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "app/alarm_controller.h"
 #include "app/audio_setup.h"
@@ -32,7 +32,8 @@ TEST(AlarmWake, ADeadStationGivesWayToTheChimeThroughTheMixerFadedIn) {
   std::unique_ptr<AudioLibrary> audio =
       CreateAudioEngine([&peak](const std::int16_t* samples, std::size_t frames) {
         int loudest = 0;
-        for (std::size_t i = 0; i < frames * 2; ++i) loudest = std::max(loudest, std::abs(samples[i]));
+        for (std::size_t i = 0; i < frames * 2; ++i)
+          loudest = std::max(loudest, std::abs(samples[i]));
         if (loudest > peak.load()) peak.store(loudest);
       });
   ASSERT_EQ(SetUpAudioLibrary(*audio, 0, nullptr), AudioSetupResult::kReady);

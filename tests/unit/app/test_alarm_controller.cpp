@@ -54,8 +54,8 @@ struct Morning {
 
   AlarmController& Controller() {
     if (!m_controller) {
-      m_controller.emplace(m_player, m_audio, m_ticks, [this] { return m_favourites; }, m_alarm,
-                           m_now);
+      m_controller.emplace(
+          m_player, m_audio, m_ticks, [this] { return m_favourites; }, m_alarm, m_now);
     }
     return *m_controller;
   }

@@ -40,7 +40,7 @@ class PlayerLevelsTest : public ::testing::Test {
     m_audio.ScriptStream(kAddress, script);
     m_player.Play(station);
     for (int i = 0; i < 1000 && !(m_player.RunningWorkers() == 0 &&
-                                   m_player.Snapshot().state == PlayerState::kPlaying);
+                                  m_player.Snapshot().state == PlayerState::kPlaying);
          ++i) {
       m_calls.Run(5ms);
     }
@@ -62,8 +62,8 @@ class PlayerLevelsTest : public ::testing::Test {
   LanguageTexts m_texts;
   QueuedCalls m_calls;
   LevelMemory m_levels{m_folder.path() + "/melodivanta.lvl"};
-  RadioPlayer m_player{{m_audio, m_texts, m_clock, "radyo.example", m_calls.Poster(), {}, {}, 100,
-                        &m_levels}};
+  RadioPlayer m_player{
+      {m_audio, m_texts, m_clock, "radyo.example", m_calls.Poster(), {}, {}, 100, &m_levels}};
 };
 
 TEST_F(PlayerLevelsTest, ASecondPlayStartsAtTheGainTheFirstEndedWith) {
