@@ -63,7 +63,7 @@ class DownloadTest : public PagesTest {
     folder.Write("melodivanta.lst", oldFile);
     LoadStationFile(*catalogue, catalogueFile);
     MakePages(serviceHost);
-    pages->SetStationCount();
+    pages->ShowStationCount();
     Type("2");
     UpdateAndWait();
   }
