@@ -62,53 +62,6 @@ TEST_F(UpdateTest, RunsOffTheWindowsThreadWhileTheOldRowsStayUsable) {
   EXPECT_TRUE(errors.empty());
 }
 
-// The button says how far the download is, its "%" included; once the new rows are in, the
-// count says for a moment that the update succeeded and with how many stations, even when their
-// number is the same as before.
-TEST_F(UpdateTest, TheButtonShowsHowFarItIsAndTheCountSaysItSucceeded) {
-  LoadCatalogue({{"Eski A"}, {"Eski B"}});
-  updatedNotice = std::chrono::milliseconds(300);
-  MakePages();
-  pages->ShowStationCount();
-  struct Step {
-    long long received;
-    long long total;
-    const char* caption;
-  };
-  const Step steps[] = {
-      {240, 1000, "       Güncelleniyor 24%"},
-      {1000, 1000, "       Güncelleniyor 100%"},
-      {840'000, 0, "       Güncelleniyor 840 KB"},
-      {12'300'000, 0, "       Güncelleniyor 12.3 MB"},
-  };
-  constexpr int kSteps = static_cast<int>(std::size(steps));
-  std::atomic<int> next{0};
-  job = [&](const std::string&, const TransferProgress& progress) {
-    for (int i = 0; i < kSteps; ++i) {
-      while (next <= i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      // Past the button's rate of one caption each tenth of a second.
-      std::this_thread::sleep_for(std::chrono::milliseconds(120));
-      progress(steps[i].received, steps[i].total);
-    }
-    while (next <= kSteps) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return UpdateResult{UpdateFailure::kNone, {}, RowsOf({{"Yeni A"}, {"Yeni B"}}, CatalogueShape())};
-  };
-  Click(btnGuncelle);
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.caption);
-    ++next;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return btnGuncelle->text() == QString::fromUtf8(step.caption); }))
-        << btnGuncelle->text().toStdString();
-    EXPECT_TRUE(btnGuncelle->toolTip().isEmpty());
-  }
-  ++next;
-  WaitForUpdate();
-  EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Yeni A", "Yeni B"}));
-  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Güncellendi: 2"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return lRadyoSayisi->text() == QStringLiteral("Radyo Sayısı :2 "); }));
-  EXPECT_TRUE(errors.empty());
-}
-
 TEST_F(UpdateTest, AFailureShowsWhyAndKeepsTheOldRows) {
   struct Case {
     std::function<UpdateResult()> run;

@@ -1,7 +1,7 @@
 // The update's texts in both shipped languages fit their places, on a plain screen and, built
 // with MV_TEST_SCALE_FACTOR, at twice the size: the progress keeps its number and its "%", a text
-// that cannot fit ends with "…" and shows whole as the hint, and the count says how the update
-// went.
+// that cannot fit ends with "…" and shows whole as the hint, and the count says for a moment that
+// the update succeeded and with how many stations, even when their number did not change.
 
 #include <atomic>
 #include <thread>
@@ -54,6 +54,7 @@ TEST_P(UpdateTextsTest, ProgressAndResultFitTheirPlaces) {
 #endif
   std::vector<Station> stations(1200, Station{"Radyo"});
   LoadCatalogue(stations);
+  updatedNotice = std::chrono::milliseconds(300);
   MakePages();
   pages->ShowStationCount();
   std::atomic<int> next{0};
@@ -77,7 +78,7 @@ TEST_P(UpdateTextsTest, ProgressAndResultFitTheirPlaces) {
       return btnGuncelle->text() == whole || btnGuncelle->toolTip() == whole.trimmed();
     })) << whole.toStdString();
     ExpectFits(whole);
-    // A percentage is the one number the user waits for: it shows whole.
+    // A percentage is the number the user waits for: it shows whole ("Güncelleniyor 24%").
     if (step.total > 0) {
       EXPECT_EQ(btnGuncelle->text(), whole);
     }
@@ -89,6 +90,9 @@ TEST_P(UpdateTextsTest, ProgressAndResultFitTheirPlaces) {
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->text().toStdString(), FormatWithInteger(texts.Text("104"), 1200));
   EXPECT_FALSE(count->IsElided());
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return count->text().toStdString() == StationCountCaption(texts.StationCountText(), 1200);
+  }));
   EXPECT_TRUE(errors.empty());
 }
 
