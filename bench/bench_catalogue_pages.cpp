@@ -16,12 +16,11 @@
 
 #include "catalogue/station_table.h"
 #include "station_generator.h"
-#include "window/station_pages.h"
 #include "window/station_model.h"
+#include "window/station_pages.h"
 
 namespace mv::bench {
 namespace {
-
 
 // The station pages at their designed sizes, over a generated catalogue.
 class Pages {
@@ -32,9 +31,9 @@ class Pages {
     window.resize(426, 420);
     StationPagesServices services;
     services.showError = [](const std::string&) {};
-    pages = std::make_unique<StationPages>(&window, new QWidget,
-                                           StationLists{*catalogue, *favourites}, services,
-                                           StationPagesSetup{}, texts);
+    pages =
+        std::make_unique<StationPages>(&window, new QWidget, StationLists{*catalogue, *favourites},
+                                       services, StationPagesSetup{}, texts);
     search = pages->tKriter();
     grid = pages->Grid();
     window.show();

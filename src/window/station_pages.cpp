@@ -341,10 +341,10 @@ void StationPages::lFavorilerimdenCikarClick() {
 }
 
 void StationPages::ShowOwnStationBox(bool shown) {
-  m_GridFavorilerim->setGeometry(shown ? QRect(kFavouritesGrid.topLeft(),
-                                               QPoint(kFavouritesGrid.right(),
-                                                      kOwnStationBox.top() - 3))
-                                       : kFavouritesGrid);
+  m_GridFavorilerim->setGeometry(
+      shown ? QRect(kFavouritesGrid.topLeft(),
+                    QPoint(kFavouritesGrid.right(), kOwnStationBox.top() - 3))
+            : kFavouritesGrid);
   m_grpRadyoEkle->setVisible(shown);
   if (!shown) return;
   m_GridFavorilerim->scrollTo(m_GridFavorilerim->currentIndex());
@@ -454,7 +454,8 @@ void StationPages::FinishUpdate(UpdateResult result) {
     }
     // The count says for a moment that the update succeeded, and with how many stations, even
     // when their number did not change.
-    m_lRadyoSayisi->setText(Qt8(FormatWithInteger(m_texts.Text(kUpdatedKey), catalogue.rows().size())));
+    m_lRadyoSayisi->setText(
+        Qt8(FormatWithInteger(m_texts.Text(kUpdatedKey), catalogue.rows().size())));
     m_countBack.start(m_setup.updatedNotice);
   });
   emit updateFinished();

@@ -27,8 +27,8 @@
 #include "temp_folder.h"
 #include "tool_run.h"
 #include "window/click_label.h"
-#include "window/station_pages.h"
 #include "window/station_model.h"
+#include "window/station_pages.h"
 
 namespace mv::testing {
 
@@ -117,8 +117,8 @@ class PagesTest : public ::testing::Test {
     services.showError = [this](const std::string& text) { errors.push_back(text); };
     StationPagesSetup setup{favouritesFile, serviceHost, ScrambleKeys{}};
     setup.updatedNotice = updatedNotice;
-    pages = std::make_unique<StationPages>(&window, new QWidget, StationLists{*catalogue, *favourites},
-                                           services, setup, texts);
+    pages = std::make_unique<StationPages>(
+        &window, new QWidget, StationLists{*catalogue, *favourites}, services, setup, texts);
     QObject::connect(pages.get(), &StationPages::playRowAsked, [this](StationTable& table) {
       events.push_back("play " + table.name() + " " +
                        (table.isEmpty() ? std::string("-") : table.textUtf8("RADYOADI")));

@@ -127,7 +127,6 @@ TEST_F(MenuOnExtras, ImportAddsWhatIsNewAndSaysHowMany) {
   EXPECT_EQ(m_messages.shown[1].text,
             "Eklenen istasyon: 0\nZaten favorilerde: 1\nKullanılamayan: 1");
 
-
   // What goes out comes back as the same list.
   const std::string out = m_folder.path() + "/out.pls";
   m_files.exportFile = out;
@@ -152,12 +151,12 @@ TEST_F(MenuOnExtras, TheDialogsOpenInTheMusicOrDocumentsFolder) {
     bool documents;
     std::string folder;
   };
-  const Case cases[] = {{true, true, home + "/Müzik"},
-                        {false, true, home + "/Belgeler"},
-                        {false, false, home}};
+  const Case cases[] = {
+      {true, true, home + "/Müzik"}, {false, true, home + "/Belgeler"}, {false, false, home}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
-    for (auto [wanted, name] : {std::pair{c.music, "/Müzik"}, std::pair{c.documents, "/Belgeler"}}) {
+    for (auto [wanted, name] :
+         {std::pair{c.music, "/Müzik"}, std::pair{c.documents, "/Belgeler"}}) {
       wanted ? fs::create_directories(home + name) : fs::remove(home + name);
     }
     m_files.folders.clear();
