@@ -9,10 +9,6 @@
 int main(int argc, char** argv) {
   // Listing the tests at build time happens without the test environment.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-#ifdef MV_TEST_SCALE_FACTOR
-  // Every window at this scale, as on a high-density screen.
-  setenv("QT_SCALE_FACTOR", MV_TEST_SCALE_FACTOR, 1);
-#endif
   ::testing::InitGoogleTest(&argc, argv);
   mv::Application app(argc, argv);
   return RUN_ALL_TESTS();
