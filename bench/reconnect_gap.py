@@ -12,13 +12,14 @@ listener's first burst is full).
 
 The disk driver writes the PCM at the real rate: the bench reads the file as it grows, the
 newest byte being about now and each earlier one its samples' time before. Goodvibes is heard
-on the sink's monitor. Each round runs every outage; the table gives, per outage and program,
-the seconds from server back to sound (median and range) and whether the 6-s target holds for
-outages up to two minutes.
+on the sink's monitor. Each round runs every outage; the tables give, per outage and program,
+the seconds from server back to sound that goes on (5 s without a gap) and to the first sound
+after the gap (a short burst of sound may come first and stop again while the player refills
+its buffer), median and range, and whether the 6-s target holds for outages up to two minutes.
 
-  bench/reconnect_gap.py [--outages 3,8,14,30,60,120] [--rounds 3] [--build DIR]
-                         [--before DIR] [--programs after,before,goodvibes] [--preroll]
-                         [--json FILE]
+  bench/reconnect_gap.py [--outages 3,8,14,30,60,120] [--rounds 3] [--long-rounds N]
+                         [--build DIR] [--before DIR] [--programs after,before,goodvibes]
+                         [--preroll] [--json FILE]
 """
 
 import argparse
@@ -34,7 +35,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from side_by_side import ROOT, median, show, verdict  # noqa: E402
+from side_by_side import ROOT, median, verdict  # noqa: E402
 from peers import Icecast  # noqa: E402
 from peers.process import spawn  # noqa: E402
 
@@ -59,6 +60,8 @@ POLL_SECONDS = 0.01
 # A silence at least this long after the source's end is the outage's gap; the first loud
 # chunk after it, once the server is back, is the sound back.
 GAP_SECONDS = 0.25
+# Sound back to stay: it goes on this long without a gap.
+STEADY_SECONDS = 5
 # Sound that never stopped for this long after the server was back: the buffer bridged the gap.
 NO_GAP_SECONDS = 10
 BACK_TIMEOUT = 45
@@ -197,21 +200,26 @@ class Player:
         return self.listener is not None and bool(self.listener.since(time.monotonic() - within))
 
 
-def sound_back(loud, dropped, back, now):
-    """Seconds from the server back to the first sound after the outage's gap; 0.0 when the
-    sound never stopped; None while it is not known yet.
+def sound_back(loud, back, now):
+    """(first, steady): seconds from the server back to the first sound after the outage's gap,
+    and to the sound that then goes on for STEADY_SECONDS without a gap; (0.0, 0.0) when the
+    sound never stopped; None while they are not known yet.
 
     loud: the loud chunks' times from just before the drop on."""
-    previous = None
+    runs = []
     for t in loud:
-        if previous is not None and t - previous > GAP_SECONDS and t >= back:
-            return t - back
-        previous = t
-    if loud and loud[0] <= dropped and now - back > NO_GAP_SECONDS and \
-            all(b - a <= GAP_SECONDS for a, b in zip(loud, loud[1:])) and \
-            now - loud[-1] <= GAP_SECONDS:
-        return 0.0
-    return None
+        if runs and t - runs[-1][1] <= GAP_SECONDS:
+            runs[-1][1] = t
+        else:
+            runs.append([t, t])
+    if len(runs) == 1 and now - back > NO_GAP_SECONDS and now - runs[0][1] <= GAP_SECONDS:
+        return 0.0, 0.0
+    after_gap = [(start, end) for start, end in runs[1:] if start >= back]
+    first = next((start for start, _ in after_gap), None)
+    steady = next((start for start, end in after_gap if end - start >= STEADY_SECONDS), None)
+    if first is None or steady is None:
+        return None
+    return first - back, steady - back
 
 
 class Bench:
@@ -240,7 +248,7 @@ class Bench:
         return [p for p in players if p not in waiting]
 
     def outage(self, icecast, players, seconds):
-        """One outage of `seconds`; {program: seconds from server back to sound, or None}."""
+        """One outage of `seconds`; {program: (first, steady) sound_back, or None}."""
         results = {}
         ready = []
         for player in players:
@@ -260,7 +268,7 @@ class Bench:
             time.sleep(0.1)
             now = time.monotonic()
             for player in list(waiting):
-                found = sound_back(player.loud_since(dropped - 1), dropped, back, now)
+                found = sound_back(player.loud_since(dropped - 1), back, now)
                 if found is not None:
                     results[player.name] = found
                     waiting.remove(player)
@@ -292,8 +300,9 @@ class Bench:
                         continue
                     found = self.outage(icecast, players, seconds)
                     log(f"  outage {seconds:4g} s: " + "  ".join(
-                        f"{name} {show(found.get(name), 's', 1)}" for name in names
-                        if name in found))
+                        f"{name} " + ("never" if found[name] is None else
+                                      f"{found[name][1]:.1f} s (first {found[name][0]:.1f} s)")
+                        for name in names if name in found))
                     for name, value in found.items():
                         results[seconds][name].append(value)
             finally:
@@ -306,28 +315,29 @@ class Bench:
             self.args.long_rounds is None else self.args.long_rounds
 
 
+def cell(values):
+    heard = [v for v in values if v is not None]
+    if not heard:
+        return f"never [{len(values)}]" if values else "n/a"
+    lost = len(values) - len(heard)
+    return (f"{median(heard):.1f} ({min(heard):.1f}-{max(heard):.1f}) [{len(heard)}"
+            f"{f' +{lost} never' if lost else ''}]")
+
+
 def report(results, names):
-    log("\nseconds from the server back (the mount listed again) to sound, median (range) "
-        "[runs]")
-    log(f"  {'outage':>7} " + " ".join(f"{name:>22}" for name in names))
-    holds = True
-    for seconds, by_name in results.items():
-        cells = []
-        for name in names:
-            values = by_name.get(name, [])
-            heard = [v for v in values if v is not None]
-            cell = "n/a"
-            if heard:
-                cell = (f"{median(heard):.1f} ({min(heard):.1f}-{max(heard):.1f})"
-                        f" [{len(heard)}{'+' + str(len(values) - len(heard)) + ' lost' if len(heard) < len(values) else ''}]")
-            elif values:
-                cell = f"never [{len(values)}]"
-            cells.append(f"{cell:>22}")
-            if name == "after" and seconds <= TARGET_OUTAGE_SECONDS:
-                holds = holds and bool(values) and None not in values and \
-                    max(values) <= TARGET_SECONDS
-        log(f"  {seconds:>6g}s " + " ".join(cells))
-    log(f"\nafter: sound back within {TARGET_SECONDS} s of the server for outages up to "
+    for index, title in ((1, f"to sound that goes on (no gap for {STEADY_SECONDS} s)"),
+                         (0, "to the first sound after the gap")):
+        log(f"\nseconds from the server back (the mount listed again) {title}: "
+            f"median (range) [runs]")
+        log(f"  {'outage':>7} " + " ".join(f"{name:>24}" for name in names))
+        for seconds, by_name in results.items():
+            log(f"  {seconds:>6g}s " + " ".join(
+                f"{cell([None if v is None else v[index] for v in by_name.get(name, [])]):>24}"
+                for name in names))
+    steady = [v[1] if v else None for seconds, by_name in results.items()
+              if seconds <= TARGET_OUTAGE_SECONDS for v in by_name.get("after", [])]
+    holds = bool(steady) and None not in steady and max(steady) <= TARGET_SECONDS
+    log(f"\nafter: sound back to stay within {TARGET_SECONDS} s of the server for outages up to "
         f"{TARGET_OUTAGE_SECONDS} s, every run: {verdict(holds)}")
     return holds
 
