@@ -182,7 +182,9 @@ class Player:
             self.listener = MonitorListener(self.bench.monitor)
 
     def alive(self):
-        return self.process.alive() if self.process else self.popen.poll() is None
+        if self.process:
+            return self.process.alive()
+        return self.popen is not None and self.popen.poll() is None
 
     def stop(self):
         if self.process:
