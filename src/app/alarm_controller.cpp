@@ -141,7 +141,7 @@ void AlarmController::FeedChime() {
 
 std::vector<std::string> AlarmDayNames(const LanguageTexts& texts) {
   std::vector<std::string> names;
-  const std::string& list = texts.Text("107");
+  const std::string& list = texts.Text("207");
   for (std::size_t from = 0; names.size() < 7;) {
     const std::size_t comma = list.find(',', from);
     names.emplace_back(from < list.size() ? Trim(std::string_view(list).substr(from, comma - from))
@@ -159,7 +159,7 @@ std::string AlarmTipText(std::optional<std::time_t> next, const LanguageTexts& t
   char time[8];
   std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
   const std::string when = day.empty() ? std::string(time) : day + " " + time;
-  std::string line = texts.Text("110");
+  std::string line = texts.Text("210");
   const std::size_t at = line.find("%s");
   return at == std::string::npos ? line + " " + when : line.replace(at, 2, when);
 }

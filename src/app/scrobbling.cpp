@@ -89,19 +89,19 @@ void Scrobbling::Follow(PlayerChanges changes, const PlayerSnapshot& now) {
 
 std::string ScrobblerStatusText(bool on, const ScrobblerStatus& status,
                                 const LanguageTexts& texts) {
-  if (!on) return texts.Text("120");
+  if (!on) return texts.Text("220");
   const int queued = static_cast<int>(status.queued);
   switch (status.state) {
     case ScrobblerStatus::State::kIdle:
-      return texts.Text("115");
+      return texts.Text("215");
     case ScrobblerStatus::State::kSending:
-      return texts.Text("116");
+      return texts.Text("216");
     case ScrobblerStatus::State::kWaiting:
-      return FormatWithInteger(texts.Text("117"), queued);
+      return FormatWithInteger(texts.Text("217"), queued);
     case ScrobblerStatus::State::kOffline:
-      return FormatWithInteger(texts.Text("118"), queued);
+      return FormatWithInteger(texts.Text("218"), queued);
     case ScrobblerStatus::State::kTokenRefused:
-      return texts.Text("119");
+      return texts.Text("219");
   }
   return {};
 }

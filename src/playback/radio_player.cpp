@@ -59,8 +59,8 @@ RadioPlayer::RadioPlayer(RadioPlayerSetup setup)
                      if (auto player = self.lock()) (*player)->RunReports();
                    });
                  }),
-      m_sleep(m_clock),
-      m_levels(setup.levels) {
+      m_levels(setup.levels),
+      m_sleep(m_clock) {
   // A recording's end is met on an engine thread; the player hears of it on its own.
   auto ended = [post = m_post,
                 self = std::weak_ptr<RadioPlayer*>(m_self)](std::optional<RecordError> error) {

@@ -29,9 +29,9 @@ AlarmDialog::AlarmDialog(const AlarmSetting& alarm, const std::string& lastStati
                          QWidget* parent)
     : QDialog(parent), m_favourites(favourites) {
   setObjectName(QStringLiteral("AlarmDialog"));
-  setWindowTitle(Qt8(texts.Text("100")));
+  setWindowTitle(Qt8(texts.Text("200")));
 
-  m_on = new QCheckBox(Qt8(texts.Text("101")), this);
+  m_on = new QCheckBox(Qt8(texts.Text("201")), this);
   m_on->setObjectName(QStringLiteral("chkAlarm"));
   m_on->setChecked(alarm.on);
 
@@ -41,7 +41,7 @@ AlarmDialog::AlarmDialog(const AlarmSetting& alarm, const std::string& lastStati
 
   m_dayKind = new QComboBox(this);
   m_dayKind->setObjectName(QStringLiteral("aAlarmGunleri"));
-  for (const char* key : {"104", "105", "106"}) m_dayKind->addItem(Qt8(texts.Text(key)));
+  for (const char* key : {"204", "205", "206"}) m_dayKind->addItem(Qt8(texts.Text(key)));
   m_dayKind->setCurrentIndex(alarm.days == kEveryDay   ? kDaysEvery
                              : alarm.days == kWeekdays ? kDaysWeekdays
                                                        : kDaysChosen);
@@ -57,8 +57,8 @@ AlarmDialog::AlarmDialog(const AlarmSetting& alarm, const std::string& lastStati
 
   m_station = new QComboBox(this);
   m_station->setObjectName(QStringLiteral("aAlarmIstasyonu"));
-  m_station->addItem(lastStation.empty() ? Qt8(texts.Text("109"))
-                                         : Qt8(texts.Text("109") + ": " + lastStation));
+  m_station->addItem(lastStation.empty() ? Qt8(texts.Text("209"))
+                                         : Qt8(texts.Text("209") + ": " + lastStation));
   int chosen = 0;
   for (std::size_t i = 0; i < m_favourites.size(); ++i) {
     const CurrentStation& station = m_favourites[i];
@@ -69,19 +69,19 @@ AlarmDialog::AlarmDialog(const AlarmSetting& alarm, const std::string& lastStati
   m_station->setCurrentIndex(chosen);
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(Qt8(texts.Text("111")), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(Qt8(texts.Text("211")), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("btnAlarmTamam"));
   ok->setDefault(true);
-  buttons->addButton(Qt8(texts.Text("112")), QDialogButtonBox::RejectRole)
+  buttons->addButton(Qt8(texts.Text("212")), QDialogButtonBox::RejectRole)
       ->setObjectName(QStringLiteral("btnAlarmVazgec"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* form = new QFormLayout;
-  form->addRow(Qt8(texts.Text("102")), m_time);
-  form->addRow(Qt8(texts.Text("103")), m_dayKind);
+  form->addRow(Qt8(texts.Text("202")), m_time);
+  form->addRow(Qt8(texts.Text("203")), m_dayKind);
   form->addRow(QString(), dayRow);
-  form->addRow(Qt8(texts.Text("108")), m_station);
+  form->addRow(Qt8(texts.Text("208")), m_station);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_on);
   layout->addLayout(form);

@@ -50,8 +50,8 @@ ListeningSettings::ListeningSettings(ListeningSettingsActions actions, QWidget* 
 }
 
 void ListeningSettings::ApplyTexts(const LanguageTexts& texts) {
-  m_laSesEsitle->setText(QString::fromStdString(texts.Text("113")));
-  m_laListenBrainz->setText(QString::fromStdString(texts.Text("114")));
+  m_laSesEsitle->setText(QString::fromStdString(texts.Text("213")));
+  m_laListenBrainz->setText(QString::fromStdString(texts.Text("214")));
   m_aSesEsitle->clear();
   m_aSesEsitle->addItem(QString::fromStdString(texts.FirstChoiceText()));
   m_aSesEsitle->addItem(QString::fromStdString(texts.SecondChoiceText()));
