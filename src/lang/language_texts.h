@@ -11,7 +11,7 @@ namespace mv {
 // "089" exist; "016" to "022" are not language texts.
 class LanguageTexts {
  public:
-  static constexpr std::size_t kCount = 72;
+  static constexpr std::size_t kCount = 74;
 
   // Every text at its built-in default.
   LanguageTexts();

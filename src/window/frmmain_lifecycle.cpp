@@ -27,6 +27,7 @@
 #include "window/settings_page.h"
 #include "window/skin_resources.h"
 #include "window/skin_widgets.h"
+#include "window/station_walker.h"
 #include "window/tray_icon.h"
 
 namespace mv {
@@ -89,7 +90,7 @@ TfrmMain::TfrmMain(RadioPlayer& player, LanguageTexts& texts, MainWindowServices
   ConnectHandlers();
   CreateCataloguePages();
   CreateListeningPieces();
-  m_bar->ShowVolume(m_player.Snapshot().volume, m_player.Snapshot().muted);
+  m_bar->ShowPlayer(kVolumeChanged, m_player.Snapshot());
   FormCreate();
 }
 

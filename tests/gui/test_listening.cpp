@@ -34,13 +34,13 @@ TEST_F(ListeningTest, ARightClickOnThePlayerBarOffersTheExtras) {
   TfrmMain& window = Show();
   QLabel* station = window.Bar().lmsgRadyoAdi();
   std::vector<std::string> shown;
-  bool recordEnabled = true;
+  bool pauseEnabled = true;
   // The menu runs its own loop; it is read and closed from inside it.
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     shown = Texts(*menu);
-    recordEnabled = menu->actions().front()->isEnabled();
+    pauseEnabled = menu->actions().at(1)->isEnabled();
     menu->close();
   });
   // What the menu key sends the control that has the focus.
@@ -48,9 +48,10 @@ TEST_F(ListeningTest, ARightClickOnThePlayerBarOffersTheExtras) {
                         station->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(station, &key);
   QCoreApplication::processEvents();
-  EXPECT_EQ(shown, (std::vector<std::string>{"Duraklat", "Canlı", "Kaydet", "Uyku Zamanlayıcısı",
+  EXPECT_EQ(shown, (std::vector<std::string>{"Çal", "Duraklat", "Canlı", "Önceki İstasyon",
+                                             "Sonraki İstasyon", "Kaydet", "Uyku Zamanlayıcısı",
                                              "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
-  EXPECT_FALSE(recordEnabled) << "nothing plays that could be paused";
+  EXPECT_FALSE(pauseEnabled) << "nothing plays that could be paused";
 
   // The tray's menu opens as the desktop opens it on a right click of the icon.
   window.Tray().popup(QPoint(0, 0));

@@ -50,9 +50,11 @@ TEST_F(TrayTest, TheMenusOwnEntriesKeepTheirPlacesAndTheNewOnesFollowInTheirGrou
     entries.push_back(action->isSeparator() ? "-" : action->text().toStdString());
   }
   window.Tray().close();
-  EXPECT_EQ(entries, (std::vector<std::string>{"Aç", "Kapat", "-", "Çal", "Duraklat", "Canlı",
-                                               "Kaydet", "Uyku Zamanlayıcısı", "-",
-                                               "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"Aç", "Kapat", "-", "Çal", "Duraklat", "Canlı",
+                                      "Önceki İstasyon", "Sonraki İstasyon", "Kaydet",
+                                      "Uyku Zamanlayıcısı", "-", "Favorileri Dışa Aktar",
+                                      "Favorileri İçe Aktar"}));
 }
 
 // In the tray the window shows nothing, but the listening time counts from the first sound.

@@ -142,7 +142,7 @@ TfrmMain& WindowTest::Create(std::vector<std::string> arguments) {
   services.history = &m_wired->history;
   if (m_realCatalogueUpdate) services.catalogueUpdater = nullptr;
   m_window = std::make_unique<TfrmMain>(m_wired->player, m_wired->texts, services, setup);
-  m_wired->Attach(*m_window, m_notifier);
+  m_wired->Attach(*m_window, m_notifier, m_edges.tray);
   m_about = std::make_unique<TfrmHakkinda>(MakeAboutTexts(m_config.serviceHost), m_window->Links());
   m_window->SetAboutBox(m_about.get());
   return *m_window;
