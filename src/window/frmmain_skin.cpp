@@ -135,7 +135,8 @@ void TfrmMain::btnMinimizeClick() {
     return;
   }
   m_services.tray->Add(m_trayIconData);
-  showMinimized();
+  // Hidden straight from the normal state: a window minimised first is mapped again as it
+  // leaves that state, before its stay-on-top is set, and the window manager drops it.
   hide();
 }
 
