@@ -232,8 +232,8 @@ void DrawPlayStop(const QString& file, bool play) {
   p.setPen(Qt::NoPen);
   const QPolygonF triangle({QPointF(7, 5), QPointF(15, 10), QPointF(7, 15)});
   const QRectF square(6, 6, 8, 8);
-  for (const auto& [offset, colour] :
-       {std::pair{QPointF(0.5, 1), QColor(10, 30, 70, 120)}, std::pair{QPointF(0, 0), QColor(Qt::white)}}) {
+  for (const auto& [offset, colour] : {std::pair{QPointF(0.5, 1), QColor(10, 30, 70, 120)},
+                                       std::pair{QPointF(0, 0), QColor(Qt::white)}}) {
     p.setBrush(colour);
     if (play) {
       p.drawPolygon(triangle.translated(offset));

@@ -52,8 +52,8 @@ void TfrmMain::CreatePlayerBar() {
     m_ownStationListFiles = std::make_unique<QtStationListFiles>();
     m_services.stationListFiles = m_ownStationListFiles.get();
   }
-  m_steps = std::make_unique<StationWalker>(
-      m_player, QFavorilerim, QRadyolar, [this](StationTable& table) { ListedenCal(table); });
+  m_steps = std::make_unique<StationWalker>(m_player, QFavorilerim, QRadyolar,
+                                            [this](StationTable& table) { ListedenCal(table); });
   m_bar = new PlayerBar(this, QString::fromStdString(m_setup.config.serviceHost),
                         *m_services.stationListFiles, *m_steps, m_texts);
   connect(m_bar, &PlayerBar::playStopAsked, this, &TfrmMain::TogglePlayback);
@@ -66,7 +66,8 @@ void TfrmMain::CreatePlayerBar() {
           [this](bool muted) { Guarded([&] { m_player.SetMuted(muted); }); });
   connect(m_bar, &PlayerBar::recordingStopAsked, this,
           [this] { Guarded([this] { m_player.StopRecording(); }); });
-  connect(m_bar, &PlayerBar::listAsked, this, [this] { Guarded([this] { lRadyoListesiClick(); }); });
+  connect(m_bar, &PlayerBar::listAsked, this,
+          [this] { Guarded([this] { lRadyoListesiClick(); }); });
 
   BannerStrip banner = m_services.createBanner(this);
   WebBrowser = banner.widget;
@@ -100,8 +101,7 @@ void TfrmMain::CreateTrayMenu() {
   m_trayMenu =
       new TrayMenu(*m_services.tray, *m_services.stationListFiles, *m_steps, m_texts, this);
   connect(m_trayMenu, &TrayMenu::openAsked, this, [this] { Guarded([this] { mmAcClick(); }); });
-  connect(m_trayMenu, &TrayMenu::closeAsked, this,
-          [this] { Guarded([this] { mmKapatClick(); }); });
+  connect(m_trayMenu, &TrayMenu::closeAsked, this, [this] { Guarded([this] { mmKapatClick(); }); });
 }
 
 void TfrmMain::CreateCataloguePages() {

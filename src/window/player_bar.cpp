@@ -59,8 +59,8 @@ PlayerBar::PlayerBar(QWidget* window, const QString& serviceHost, StationListFil
   m_lmsgCalanSarki->setFont(TahomaFont(11, true));
 
   // At the left end of the light strip, as far from the close button as the bar allows.
-  m_btnCalDurdur = Picture(window, QRect(121, 69, 20, 20), "btnCalDurdur",
-                           QStringLiteral(":/skin/play.png"));
+  m_btnCalDurdur =
+      Picture(window, QRect(121, 69, 20, 20), "btnCalDurdur", QStringLiteral(":/skin/play.png"));
   connect(m_btnCalDurdur, &ClickLabel::clicked, this, &PlayerBar::playStopAsked);
 
   m_sLink = new ClickLabel(window);

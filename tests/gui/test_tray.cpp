@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QMenu>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 
 #include "app/settings_record.h"
 #include "app/tray_icon_data.h"
@@ -51,11 +51,10 @@ TEST_F(TrayTest, TheMenusOwnEntriesKeepTheirPlacesAndTheNewOnesFollowInTheirGrou
     entries.push_back(action->isSeparator() ? "-" : action->text().toStdString());
   }
   window.Tray().close();
-  EXPECT_EQ(entries,
-            (std::vector<std::string>{"Aç", "Kapat", "-", "Çal", "Duraklat", "Canlı",
-                                      "Önceki İstasyon", "Sonraki İstasyon", "Kaydet",
-                                      "Uyku Zamanlayıcısı", "-", "Favorileri Dışa Aktar",
-                                      "Favorileri İçe Aktar"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{"Aç", "Kapat", "-", "Çal", "Duraklat", "Canlı",
+                                               "Önceki İstasyon", "Sonraki İstasyon", "Kaydet",
+                                               "Uyku Zamanlayıcısı", "-", "Favorileri Dışa Aktar",
+                                               "Favorileri İçe Aktar"}));
 }
 
 // In the tray the window shows nothing, but the listening time counts from the first sound.

@@ -9,6 +9,7 @@ import tempfile
 import time
 import unittest
 
+from test_displays import start_xvfb
 from test_one_instance import Player
 
 TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "xprop")
@@ -37,7 +38,7 @@ class StayOnTop(unittest.TestCase):
         self.addCleanup(lambda: (os.environ.clear(), os.environ.update(saved)))
         os.environ.pop("WAYLAND_DISPLAY", None)
         os.environ.pop("QT_QPA_PLATFORM", None)
-        os.environ.update({"DISPLAY": ":%d" % self.start_xvfb(), "XDG_RUNTIME_DIR": runtime,
+        os.environ.update({"DISPLAY": ":%d" % start_xvfb(self, "-screen", "0", "1280x1024x24"), "XDG_RUNTIME_DIR": runtime,
                            "SDL_AUDIODRIVER": "dummy"})
         self.start(["openbox"])
         # The notification area the tray icon goes to.
@@ -55,17 +56,6 @@ class StayOnTop(unittest.TestCase):
             f.write('{"StayOnTopIndex": 0, "TaskbarIndex": 0, "OpenLastStationIndex": 1}')
         subprocess.run([os.environ["MV_TOOL"], "settings", "write", record, "-o",
                         os.path.join(self.home, "melodivanta.dta")], check=True)
-
-    def start_xvfb(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-                                 "-screen", "0", "1280x1024x24"], pass_fds=(write_end,),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.addCleanup(xvfb.wait)
-        self.addCleanup(xvfb.terminate)
-        with os.fdopen(read_end) as announced:
-            return int(announced.readline())
 
     def start(self, command):
         process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "bus_commands.h"
-#include "catalogue/station_record.h"
 #include "catalogue/scrambler.h"
+#include "catalogue/station_record.h"
 #include "desktop/mpris_service.h"
 #include "desktop_window.h"
 #include "window/tray_menu.h"

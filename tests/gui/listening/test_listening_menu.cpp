@@ -126,10 +126,10 @@ TEST_F(ListeningMenuTest, TheStopKeysEntrySaysStopWhilePlayingAndPlayOtherwise) 
     PlayerState state;
     const char* text;
   } cases[] = {
-      {PlayerState::kPlaying, "Durdur"},    {PlayerState::kConnecting, "Durdur"},
-      {PlayerState::kBuffering, "Durdur"},  {PlayerState::kReconnecting, "Durdur"},
-      {PlayerState::kStalled, "Durdur"},    {PlayerState::kStopped, "Çal"},
-      {PlayerState::kFailed, "Çal"},        {PlayerState::kPaused, "Çal"},
+      {PlayerState::kPlaying, "Durdur"},   {PlayerState::kConnecting, "Durdur"},
+      {PlayerState::kBuffering, "Durdur"}, {PlayerState::kReconnecting, "Durdur"},
+      {PlayerState::kStalled, "Durdur"},   {PlayerState::kStopped, "Çal"},
+      {PlayerState::kFailed, "Çal"},       {PlayerState::kPaused, "Çal"},
   };
   for (const Case& c : cases) {
     m_now.state = c.state;
