@@ -84,23 +84,23 @@ RadioMpris::RadioMpris(RadioPlayer& player, std::string serviceHost, std::functi
 
 MprisState RadioMpris::PlayerState() const {
   MprisState state = MprisStateOf(m_player.Snapshot());
-  if (m_steps != nullptr) {
-    state.canGoPrevious = m_steps->CanStep(StationStep::kPrevious);
-    state.canGoNext = m_steps->CanStep(StationStep::kNext);
+  if (const auto steps = m_steps.lock()) {
+    state.canGoPrevious = steps->CanStep(StationStep::kPrevious);
+    state.canGoNext = steps->CanStep(StationStep::kNext);
   }
   return state;
 }
 
-void RadioMpris::SetStationSteps(StationSteps& steps) {
-  m_steps = &steps;
+void RadioMpris::SetStationSteps(const std::shared_ptr<StationSteps>& steps) {
+  m_steps = steps;
   // Stations added, removed, searched or sorted change where the steps can go.
-  steps.SetChangeListener([this] {
-    if (m_listener) m_listener();
+  steps->SetChangeListener([this, alive = std::weak_ptr<const bool>(m_alive)] {
+    if (alive.lock() && m_listener) m_listener();
   });
 }
 
 void RadioMpris::StepStation(StationStep step) {
-  if (m_steps != nullptr) m_steps->Step(step);
+  if (const auto steps = m_steps.lock()) steps->Step(step);
 }
 
 void RadioMpris::PlayCurrent() {

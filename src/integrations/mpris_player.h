@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,12 +96,14 @@ class RadioMpris final : public MprisPlayer {
   void SetChangeListener(std::function<void()> listener) override {
     m_listener = std::move(listener);
   }
-  // Where Previous and Next go: the window's station lists. None set: nowhere.
-  void SetStationSteps(StationSteps& steps);
+  // Where Previous and Next go: the window's station lists. None set, or gone: nowhere.
+  void SetStationSteps(const std::shared_ptr<StationSteps>& steps);
 
  private:
   RadioPlayer& m_player;
-  StationSteps* m_steps = nullptr;
+  std::weak_ptr<StationSteps> m_steps;
+  // What the steps' change listener checks: either side may go first.
+  std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
   const std::string m_serviceHost;
   std::function<void()> m_raise;
   std::function<void()> m_quit;

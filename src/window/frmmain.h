@@ -28,7 +28,6 @@
 #include "playback/radio_player.h"
 #include "visual/listening_clock.h"
 #include "visual/osc_vis.h"
-#include "window/catalogue_pages.h"
 #include "window/guarded.h"
 #include "window/player_bar.h"
 #include "window/station_pages.h"
@@ -44,7 +43,6 @@ class BrowserControl;
 class TfrmHakkinda;
 class LinkActions;
 class SpectrumView;
-class CataloguePages;
 class ClickReporter;
 class SettingsPage;
 class TrayMenu;
@@ -145,7 +143,7 @@ class TfrmMain final : public QWidget {
   QTimer& LevelTimer() { return tLevel; }
   QTimer& WatchdogTimer() { return TimerKontrol; }
   // Previous and Next through the station lists, for the desktop's media keys.
-  StationSteps& Steps() const;
+  std::shared_ptr<StationSteps> Steps() const;
 
   // -- handlers
   void btnKapatClick();
@@ -193,8 +191,8 @@ class TfrmMain final : public QWidget {
   // The pieces and what their controls do (frmmain_pieces.cpp).
   void CreatePlayerBar();
   void CreatePages();
+  void CreateStationPages();
   void CreateTrayMenu();
-  void CreateCataloguePages();
   void CreateListeningPieces();
   // The intents of a menu's player entries, handed to the player.
   void ConnectEntries(ListeningEntries& entries);
@@ -274,11 +272,11 @@ class TfrmMain final : public QWidget {
   TfrmHakkinda* m_about = nullptr;
   PlayerBar* m_bar = nullptr;
   SettingsPage* m_settings = nullptr;
-  StationPages* m_stationPages = nullptr;
   TrayMenu* m_trayMenu = nullptr;
   FavouritesTransfer* m_favouritesTransfer = nullptr;
   HistoryPage* m_historyPage = nullptr;
-  std::unique_ptr<StationWalker> m_steps;
+  // Shared with the desktop's media interface, which may outlive the window.
+  std::shared_ptr<StationWalker> m_steps;
   std::unique_ptr<StationListFiles> m_ownStationListFiles;
   std::unique_ptr<StreamOpener> m_ownStreamOpener;
   bool m_appClosing = false;
@@ -293,7 +291,7 @@ class TfrmMain final : public QWidget {
   SpectrumView* m_spectrumView = nullptr;
   QWidget* m_flashHost = nullptr;
   // Declared after the tables and the controls' owner: destroyed before the tables it observes.
-  std::unique_ptr<CataloguePages> m_pages;
+  std::unique_ptr<StationPages> m_stationPages;
   std::unique_ptr<ClickReporter> m_clicks;
   // Last: it is told of the player's changes only while everything above exists.
   PlayerReceiver m_receiver;

@@ -8,6 +8,8 @@
 #include <array>
 #include <utility>
 
+#include "window/favourites_transfer.h"
+
 namespace mv {
 namespace {
 
@@ -21,12 +23,12 @@ constexpr std::array kSleepChoices{SleepChoice::Minutes15, SleepChoice::Minutes3
 
 }  // namespace
 
-std::optional<std::string> QtStationListFiles::ExportFile(QWidget* owner,
-                                                          const std::string& title) {
+std::optional<std::string> QtStationListFiles::ExportFile(QWidget* owner, const std::string& title,
+                                                          const std::string& folder) {
   const QString m3u = QStringLiteral("M3U (*.m3u)");
   const QString pls = QStringLiteral("PLS (*.pls)");
   QString chosen = m3u;
-  QString path = QFileDialog::getSaveFileName(owner, Qt8(title), QString(),
+  QString path = QFileDialog::getSaveFileName(owner, Qt8(title), Qt8(folder),
                                               m3u + QStringLiteral(";;") + pls, &chosen);
   if (path.isEmpty()) {
     return std::nullopt;
@@ -39,10 +41,10 @@ std::optional<std::string> QtStationListFiles::ExportFile(QWidget* owner,
   return path.toStdString();
 }
 
-std::optional<std::string> QtStationListFiles::ImportFile(QWidget* owner,
-                                                          const std::string& title) {
+std::optional<std::string> QtStationListFiles::ImportFile(QWidget* owner, const std::string& title,
+                                                          const std::string& folder) {
   const QString path = QFileDialog::getOpenFileName(
-      owner, Qt8(title), QString(),
+      owner, Qt8(title), Qt8(folder),
       QStringLiteral("*.m3u *.m3u8 *.pls *.asx *.json (*.m3u *.m3u8 *.pls *.asx *.json)"));
   if (path.isEmpty()) {
     return std::nullopt;
@@ -125,8 +127,8 @@ void ListeningEntries::ShowState() {
 
 void ListeningEntries::ShowTexts() {
   m_live->setText(Qt8(m_texts.Text("088")));
-  m_previous->setText(Qt8(m_texts.Text("101")));
-  m_next->setText(Qt8(m_texts.Text("102")));
+  m_previous->setText(Qt8(m_texts.Text("110")));
+  m_next->setText(Qt8(m_texts.Text("111")));
   m_sleepMenu->setTitle(Qt8(m_texts.Text("070")));
   for (QAction* action : m_sleepMenu->actions()) {
     const auto choice = static_cast<SleepChoice>(action->data().toInt());
@@ -137,7 +139,7 @@ void ListeningEntries::ShowTexts() {
 }
 
 void ListeningEntries::Export() {
-  const auto path = m_files.ExportFile(m_owner, m_texts.Text("083"));
+  const auto path = m_files.ExportFile(m_owner, m_texts.Text("083"), StationListFolder());
   if (!path) {
     return;
   }
@@ -147,7 +149,7 @@ void ListeningEntries::Export() {
 }
 
 void ListeningEntries::Import() {
-  if (const auto path = m_files.ImportFile(m_owner, m_texts.Text("084"))) {
+  if (const auto path = m_files.ImportFile(m_owner, m_texts.Text("084"), StationListFolder())) {
     emit importChosen(*path);
   }
 }
