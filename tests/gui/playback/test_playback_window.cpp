@@ -108,6 +108,8 @@ TEST_F(PlaybackWindowTest, AChosenStationPlaysAndIsSaved) {
 
 TEST_F(PlaybackWindowTest, StationLinesOfAnOpeningInOrder) {
   TfrmMain& window = Window();
+  // Painted only once shown on the screen.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   std::vector<std::string> lines;
   // Each change of the station line, as the user sees it.
   struct Filter : QObject {
