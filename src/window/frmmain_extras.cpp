@@ -72,10 +72,10 @@ std::vector<CurrentStation> TfrmMain::FavouriteStations() {
   return stations;
 }
 
-void TfrmMain::OpenAlarmDialog(QWidget* owner) {
+void TfrmMain::OpenAlarmDialog() {
   if (!m_alarm) return;
   auto* dialog = new AlarmDialog(m_alarm->Alarm(), m_player.Snapshot().station.StationName,
-                                 FavouriteStations(), m_texts, owner ? owner : this);
+                                 FavouriteStations(), m_texts, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this, [this, dialog] {
     Guarded([&] {

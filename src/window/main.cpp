@@ -124,9 +124,9 @@ int main(int argc, char** argv) {
   QTimer alarmTick;
   QObject::connect(&alarmTick, &QTimer::timeout, [&alarm] { alarm.Tick(std::time(nullptr)); });
   alarmTick.start(mv::AlarmController::kTickMs);
-  mv::TrayTip trayTip(player, window.TrayData(), [&alarm, &texts] {
-    return mv::AlarmTipText(alarm.NextRing(std::time(nullptr)), texts);
-  });
+  mv::TrayTip trayTip(
+      player, window.TrayData(), [&tray](const mv::TrayIconData& data) { tray.Modify(data); },
+      [&alarm, &texts] { return mv::AlarmTipText(alarm.NextRing(std::time(nullptr)), texts); });
   trayTip.Refresh();
   window.SetAlarm(&alarm, [&trayTip] { trayTip.Refresh(); });
   mv::SystemWallClock wallClock;
@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
   mv::RadioMpris mprisPlayer(
       player, setup.config.serviceHost, [&window] { window.mmAcClick(); },
       [&window] { window.btnKapatClick(); });
+  mprisPlayer.SetStationSteps(window.Steps());
   mv::MprisService mpris(mprisPlayer);
   laterStarts->SetReceiver(
       [&window](const std::string& argument) { window.TakeLaterStart(argument); });

@@ -153,8 +153,11 @@ TEST_F(RadioExtrasTest, TheAlarmBoxTakesClicksAndKeysAndItsChoiceSurvivesARestar
   AlarmController alarm(
       window.Player(), m_audio, m_edges.ticks, [&window] { return window.FavouriteStations(); },
       m_config.alarm, std::time(nullptr));
-  TrayTip tip(window.Player(), window.TrayData(),
-              [&] { return AlarmTipText(alarm.NextRing(std::time(nullptr)), window.Texts()); });
+  std::string shownTip;
+  TrayTip tip(
+      window.Player(), window.TrayData(),
+      [&shownTip](const TrayIconData& data) { shownTip = data.tip; },
+      [&] { return AlarmTipText(alarm.NextRing(std::time(nullptr)), window.Texts()); });
   int changes = 0;
   window.SetAlarm(&alarm, [&] {
     ++changes;
@@ -200,8 +203,9 @@ TEST_F(RadioExtrasTest, TheAlarmBoxTakesClicksAndKeysAndItsChoiceSurvivesARestar
   expected.stationName = "Sabah FM";
   EXPECT_EQ(alarm.Alarm(), expected);
   EXPECT_EQ(changes, 1);
-  EXPECT_NE(window.TrayData().tip.find("Alarm: "), std::string::npos) << window.TrayData().tip;
-  EXPECT_NE(window.TrayData().tip.find("06:30"), std::string::npos) << window.TrayData().tip;
+  EXPECT_NE(shownTip.find("Alarm: "), std::string::npos) << shownTip;
+  EXPECT_NE(shownTip.find("06:30"), std::string::npos) << shownTip;
+  EXPECT_EQ(window.TrayData().tip, shownTip) << "the shell is handed the record";
 
   // Another start reads it back from the ini, and it rings there at its time.
   const Config stored = LoadConfig(DataFile("melodivanta.ini"));
