@@ -3,9 +3,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/settings_record.h"
 #include "base/file_io.h"
@@ -82,6 +84,13 @@ void LeaveWithEscape(DropDownList* list) {
   QTest::keyClick(view, Qt::Key_Down);
   QTest::keyClick(view, Qt::Key_Escape);
   WaitUntilClosed(list);
+}
+
+QString HoverText(QWidget* widget) {
+  const QPoint middle = widget->rect().center();
+  QHelpEvent hover(QEvent::ToolTip, middle, widget->mapToGlobal(middle));
+  QCoreApplication::sendEvent(widget, &hover);
+  return QToolTip::text();
 }
 
 WindowTest::WindowTest() {

@@ -25,6 +25,8 @@ void PickWithMouse(DropDownList* list, int index);
 void PickWithMouse(DropDownList* list, const QString& text);
 void PickWithKeyboard(DropDownList* list, int index);
 void LeaveWithEscape(DropDownList* list);
+// What hovering the middle of the widget shows as its tooltip.
+QString HoverText(QWidget* widget);
 
 // A main window over a temporary data folder, with every outside piece faked. The program's
 // folder is the data folder, so language files go to <data>/language.
