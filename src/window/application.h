@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <string>
 
 namespace mv {
 
@@ -20,5 +21,10 @@ class Application final : public QApplication {
  private:
   MessageBoxes* m_messages = nullptr;
 };
+
+// Qt's own dialogs and buttons (file dialogs, message box buttons) speak the language of `code`
+// ("tr": Qt's qtbase_tr translation), or Qt's English for an empty code or "en". A translation
+// Qt does not have here leaves them English, with one log line.
+void UseQtTranslation(const std::string& code);
 
 }  // namespace mv

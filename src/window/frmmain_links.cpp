@@ -47,20 +47,13 @@ void TfrmMain::ApplyLanguageToAboutBox() {
   const std::pair<const char*, QLabel*> labels[] = {{"036", m_about->lAciklama()},
                                                     {"037", m_about->lYazilim()},
                                                     {"038", m_about->lWeb()},
-                                                    {"039", m_about->lEmail()}};
+                                                    {"039", m_about->lEmail()},
+                                                    {"111", m_about->Label3()}};
   for (const auto& [key, label] : labels) {
     const std::string& text = m_texts.Text(key);
-    if (text.empty()) {
-      continue;
-    }
-    label->setText(QString::fromStdString(text));
-    if (label != m_about->lAciklama()) {
-      // The three captions are right-aligned and sized to their text: their right edge stays.
-      int right = label->geometry().right();
-      label->adjustSize();
-      label->move(right - label->width() + 1, label->y());
-    }
+    if (!text.empty()) label->setText(QString::fromStdString(text));
   }
+  m_about->FitTexts();
 }
 
 }  // namespace mv
