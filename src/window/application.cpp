@@ -1,5 +1,6 @@
 #include "window/application.h"
 
+#include <QImage>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
@@ -26,6 +27,17 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     }
   }
   return true;
+}
+
+NotificationImage ProgramNotificationIcon() {
+  const QImage icon =
+      QImage(QStringLiteral(":/skin/icon_48.png")).convertToFormat(QImage::Format_RGBA8888);
+  if (icon.isNull()) return {};
+  QByteArray rgba;
+  for (int y = 0; y < icon.height(); ++y) {
+    rgba.append(reinterpret_cast<const char*>(icon.constScanLine(y)), icon.width() * 4);
+  }
+  return {icon.width(), icon.height(), rgba};
 }
 
 void UseQtTranslation(const std::string& code) {

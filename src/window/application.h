@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <string>
 
+#include "desktop/song_notifier.h"
+
 namespace mv {
 
 class MessageBoxes;
@@ -21,6 +23,9 @@ class Application final : public QApplication {
  private:
   MessageBoxes* m_messages = nullptr;
 };
+
+// The program's icon as the song notifications carry it.
+NotificationImage ProgramNotificationIcon();
 
 // Qt's own dialogs and buttons (file dialogs, message box buttons) speak the language of `code`
 // ("tr": Qt's qtbase_tr translation), or Qt's English for an empty code or "en". A translation

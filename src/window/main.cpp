@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<mv::AudioLibrary> audio = mv::CreateAudioEngine();
   mv::TrayIcon tray(QIcon(QStringLiteral(":/skin/icon_256.png")));
-  mv::DesktopUrlOpener opener;
   mv::MonotonicTickClock ticks;
   mv::LanguageTexts texts;
+  mv::DesktopUrlOpener opener(messages, texts);
 
   // The player lives on this thread; the openings and the engine post to it.
   mv::PlayerThread playerThread;
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
   playerThread.Tick(player);
 
   mv::HistoryKeeper history(
-      player, setup.paths.HistoryFile(), [] { return static_cast<std::int64_t>(std::time(nullptr)); },
+      player, setup.paths.HistoryFile(),
+      [] { return static_cast<std::int64_t>(std::time(nullptr)); },
       [&messages](const std::string& text) {
         messages.Show(nullptr, text, mv::MessageBoxes::Icon::kError);
       });
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   history.Load();
   mv::TrayTip trayTip(player, window.TrayData());
   mv::DbusSongNotifier notifier;
+  notifier.SetIcon(mv::ProgramNotificationIcon());
   mv::SongNotices notices(player, notifier, [&window] { return window.NoticeContext(); });
   // Without a session bus the player simply goes on.
   mv::RadioMpris mprisPlayer(
