@@ -222,6 +222,7 @@ class TfrmMain final : public QWidget {
   void OpenContextMenu(const QPoint& globalPosition);
 
   // Links and banner (frmmain_links.cpp).
+  void ShowStationSite(const CurrentStation& station);
   void LoadBanner();
   void ApplyLanguageToAboutBox();
 

@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
   mv::RemoveStaleTemporaryFiles(setup.paths);
   // Before the window: its placement depends on the catalogue file.
   mv::PlaceStarterCatalogue(setup.paths);
+  // A first start leaves a settings file with every key at its default, for the user to edit.
+  mv::RunGuarded([&] { mv::CreateConfigFileIfMissing(setup.paths.ConfigFile()); },
+                 [](const std::string& text) { mv::LogWarning("file", text); });
   setup.config = mv::LoadConfig(setup.paths.ConfigFile());
 
   std::unique_ptr<mv::AudioLibrary> audio = mv::CreateAudioEngine();
