@@ -87,6 +87,9 @@ struct MainWindowServices {
   StationListFiles* stationListFiles = nullptr;
   // The song history the "Geçmiş" page shows.
   HistoryKeeper* history = nullptr;
+  // "Do not sleep while playing" switched on or off (the listener that keeps the machine awake);
+  // none given: nothing.
+  std::function<void(bool on)> keepAwake;
 };
 
 struct MainWindowSetup {

@@ -16,6 +16,7 @@
 #include "app/tray_tip.h"
 #include "base/file_io.h"
 #include "base/log.h"
+#include "desktop/keep_awake.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_notifier.h"
 #include "integrations/about_texts.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
     return mv::CreateFlashControl(setup.config.audioDevice, setup.config.serviceHost);
   };
 
+  mv::KeepAwake keepAwake(player, setup.config.keepAwake);
+  services.keepAwake = [&keepAwake](bool on) { keepAwake.SetWanted(on); };
   mv::TfrmMain window(player, texts, services, setup);
   mv::TfrmHakkinda about(mv::MakeAboutTexts(setup.config.serviceHost), window.Links());
   window.SetAboutBox(&about);

@@ -142,14 +142,19 @@ TfrmMain& WindowTest::Create(std::vector<std::string> arguments) {
   MainWindowSetup setup = SetupInFolder(m_data.path());
   setup.config = m_config;
   setup.arguments = std::move(arguments);
-  m_wired = std::make_unique<WiredPlayer>(
-      WiredPlayer::Setup{m_audio, m_edges.ticks, m_config.serviceHost, setup.paths.HistoryFile(),
-                         m_config.volume, {}, {}},
-      m_edges.messages, m_messenger);
+  m_wired = std::make_unique<WiredPlayer>(WiredPlayer::Setup{m_audio,
+                                                             m_edges.ticks,
+                                                             m_config.serviceHost,
+                                                             setup.paths.HistoryFile(),
+                                                             m_config.volume,
+                                                             {},
+                                                             {}},
+                                          m_edges.messages, m_messenger);
   MainWindowServices services = m_edges.Services(m_audio);
   services.streamOpener = &m_streams;
   services.history = &m_wired->history;
   if (m_realCatalogueUpdate) services.catalogueUpdater = nullptr;
+  if (m_addServices) m_addServices(services);
   m_window = std::make_unique<TfrmMain>(m_wired->player, m_wired->texts, services, setup);
   m_wired->Attach(*m_window, m_notifier);
   m_about = std::make_unique<TfrmHakkinda>(MakeAboutTexts(m_config.serviceHost), m_window->Links());

@@ -62,6 +62,8 @@ class WindowTest : public ::testing::Test {
   Config m_config;
   // The window's own station pages update the catalogue instead of the fake updater.
   bool m_realCatalogueUpdate = false;
+  // Runs once the player exists, before the window is made: a test's own services.
+  std::function<void(MainWindowServices&)> m_addServices;
   std::unique_ptr<WiredPlayer> m_wired;
   std::unique_ptr<TfrmMain> m_window;
   std::unique_ptr<TfrmHakkinda> m_about;
