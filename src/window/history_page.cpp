@@ -86,6 +86,8 @@ void HistoryPage::Refresh() {
     auto* item = new QTreeWidgetItem(m_list, QStringList{Qt8(HistoryTimeText(entry.time)),
                                                          Qt8(entry.station), Qt8(entry.title)});
     item->setData(0, Qt::UserRole, QVariant::fromValue<qint64>(entry.time));
+    // A title the list shortens shows whole on hover.
+    item->setToolTip(2, item->text(2));
     if (again == nullptr && before == entry) {
       again = item;
     }

@@ -1,5 +1,8 @@
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -9,6 +12,7 @@
 #include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
 #include "gui/window_fixture.h"
+#include "window/message_boxes.h"
 
 namespace mv::testing {
 namespace {
@@ -136,6 +140,25 @@ TEST_F(IntegrationsTest, LevelTickRunsTheListeningClock) {
   m_edges.ticks.Advance(999);
   window.tLevelTimer();
   EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("01:00:00"));
+}
+
+// A short message keeps its box wide enough for the title bar to show the program's name whole.
+TEST(MessageBoxesTest, AShortMessageLeavesRoomForTheWholeTitle) {
+  QtMessageBoxes boxes;
+  int width = 0;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    width = box->width();
+    title = box->windowTitle();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  boxes.Show(nullptr, "Eklenen: 3", MessageBoxes::Icon::kNone);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  EXPECT_EQ(title, QStringLiteral("Melodivanta Player"));
+  EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 150);
 }
 
 }  // namespace
