@@ -172,9 +172,7 @@ TEST_F(LanguageTest, ShippedFilesGiveEveryKeyItsText) {
 }
 
 TEST_F(LanguageTest, SwitchingBackToTheShippedTurkishFileTurnsTheAboutBoxTurkish) {
-  for (const char* name : {"English.lng", "Türkçe.lng"}) {
-    WriteLanguage(name, ReadWholeFile(std::string(MV_SOURCE_DIR) + "/resources/language/" + name));
-  }
+  WriteShippedLanguages();
   TfrmMain& window = Show({"lang=English"});
   EXPECT_EQ(m_about->lYazilim()->text(), QStringLiteral("Software :"));
   PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("Türkçe"));
@@ -187,12 +185,7 @@ TEST_F(LanguageTest, SwitchingBackToTheShippedTurkishFileTurnsTheAboutBoxTurkish
 
 class ShippedLanguageTest : public WindowTest {
  protected:
-  ShippedLanguageTest() {
-    for (const char* name : {"English.lng", "Türkçe.lng"}) {
-      WriteLanguage(name,
-                    ReadWholeFile(std::string(MV_SOURCE_DIR) + "/resources/language/" + name));
-    }
-  }
+  ShippedLanguageTest() { WriteShippedLanguages(); }
 };
 
 // Every text the window shows comes from the language in use: none of the other is left.

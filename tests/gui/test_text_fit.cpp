@@ -100,10 +100,7 @@ void ClickTab(QTabWidget* pages, int index) {
 class TextFitTest : public WindowTest {
  protected:
   TextFitTest() {
-    for (const char* name : {"English.lng", "Türkçe.lng"}) {
-      WriteLanguage(name,
-                    ReadWholeFile(std::string(MV_SOURCE_DIR) + "/resources/language/" + name));
-    }
+    WriteShippedLanguages();
     WriteCatalogue(30);
   }
 

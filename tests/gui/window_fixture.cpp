@@ -109,6 +109,12 @@ void WindowTest::WriteLanguage(const std::string& fileName, const std::string& b
   m_data.Write("language/" + fileName, body);
 }
 
+void WindowTest::WriteShippedLanguages() const {
+  for (const char* name : {"English.lng", "Türkçe.lng"}) {
+    WriteLanguage(name, ReadWholeFile(std::string(MV_SOURCE_DIR) + "/resources/language/" + name));
+  }
+}
+
 void WindowTest::WriteSettings(const TSettingsRecord& record) const {
   WriteSettingsFile(DataFile("melodivanta.dta"), record);
 }

@@ -37,6 +37,8 @@ class WindowTest : public ::testing::Test {
 
   std::string DataFile(const std::string& name) const { return m_data.path() + "/" + name; }
   void WriteLanguage(const std::string& fileName, const std::string& body) const;
+  // The language files the program ships: English.lng and Türkçe.lng.
+  void WriteShippedLanguages() const;
   void WriteSettings(const TSettingsRecord& record) const;
   TSettingsRecord StoredSettings() const;
   // A catalogue of `rows` stations named "Station 0", "Station 1"...
