@@ -37,7 +37,8 @@ ListeningSettings::ListeningSettings(ListeningSettingsActions actions, QWidget* 
   m_txtListenBrainz->setEchoMode(QLineEdit::Password);
   m_txtListenBrainz->setAttribute(Qt::WA_InputMethodEnabled, false);
   m_laListenBrainz->setBuddy(m_txtListenBrainz);
-  m_lListenBrainzDurum = label(QRect(10, 58, 384, 42), "lListenBrainzDurum", Qt::AlignLeft);
+  // Clear of the settings page's scroll bar, on the left.
+  m_lListenBrainzDurum = label(QRect(30, 58, 364, 42), "lListenBrainzDurum", Qt::AlignLeft);
   m_lListenBrainzDurum->setFont(TahomaFont(10));
   m_lListenBrainzDurum->setWordWrap(true);
   m_lListenBrainzDurum->setTextFormat(Qt::PlainText);

@@ -2,6 +2,9 @@
 
 #include "window/settings_page.h"
 
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include "window/control_makers.h"
 #include "window/guarded.h"
 #include "window/skin_fonts.h"
@@ -12,6 +15,20 @@ namespace mv {
 SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)) {
   setObjectName(QStringLiteral("tabAyarlar"));
+  // More rows than the page's height scroll; the page's white shows through. The scroll bar
+  // stands on the left, where the right-aligned captions leave room, not over the lists.
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setLayoutDirection(Qt::RightToLeft);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  m_body = new QWidget;
+  m_body->setAutoFillBackground(false);
+  m_body->setLayoutDirection(Qt::LeftToRight);
+  scroll->setWidget(m_body);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
   struct Row {
     const char* labelName;
     const char* listName;
@@ -25,16 +42,17 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
       {"laUstteGoster", "aUstteGoster", "Programı her zaman pencerelerin üzerinde tut"},
       {"laGorevCubugundaGoster", "aGorevCubugundaGoster", "Görev çubuğunda göster"},
       {"laBildirimGoster", "aBildirimGoster", "Şarkı değişince bildirim göster"},
+      {"laUykuyaGecme", "aUykuyaGecme", "Çalarken uykuya geçme"},
   };
   std::array<DropDownList*, kRowCount> lists{};
   int top = 12;
   for (std::size_t i = 0; i < lists.size(); ++i) {
     const Row& row = kRows[i];
-    QLabel* label = PlainLabel(this, QRect(10, top, 286, 21), row.labelName);
+    QLabel* label = PlainLabel(m_body, QRect(10, top, 286, 21), row.labelName);
     label->setText(QString::fromUtf8(row.caption));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFont(TahomaFont(11, true));
-    auto* list = new DropDownList(this);
+    auto* list = new DropDownList(m_body);
     list->setObjectName(QString::fromLatin1(row.listName));
     list->setGeometry(302, top, 92, 21);
     list->setFont(TahomaFont(11));
@@ -47,7 +65,9 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   m_aDilSecim = lists[0];
   m_options = {lists[1], lists[2], lists[3], lists[4]};
   m_aBildirimGoster = lists[5];
+  m_aUykuyaGecme = lists[6];
   m_rowsBottom = top;
+  m_body->setFixedSize(404, m_rowsBottom);
 
   auto closeUp = [this](DropDownList* list, void (SettingsPage::*handler)()) {
     connect(list, &DropDownList::closedUp, this,
@@ -59,17 +79,20 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   closeUp(aUstteGoster(), &SettingsPage::aUstteGosterPropertiesCloseUp);
   closeUp(aGorevCubugundaGoster(), &SettingsPage::aGorevCubugundaGosterPropertiesCloseUp);
   closeUp(m_aBildirimGoster, &SettingsPage::aBildirimGosterPropertiesCloseUp);
+  closeUp(m_aUykuyaGecme, &SettingsPage::aUykuyaGecmePropertiesCloseUp);
 }
 
 void SettingsPage::AddRows(QWidget* rows) {
-  rows->setParent(this);
+  rows->setParent(m_body);
   rows->move(0, m_rowsBottom);
   m_rowsBottom += rows->height();
+  m_body->setFixedSize(404, m_rowsBottom);
   rows->show();
 }
 
 std::vector<QWidget*> SettingsPage::TabOrder() const {
-  return {m_aDilSecim, m_options[0], m_options[1], m_options[2], m_options[3], m_aBildirimGoster};
+  return {m_aDilSecim,  m_options[0],      m_options[1],  m_options[2],
+          m_options[3], m_aBildirimGoster, m_aUykuyaGecme};
 }
 
 void SettingsPage::AddLanguages(const std::vector<std::string>& names) {
@@ -89,7 +112,7 @@ void SettingsPage::ShowLanguage(const std::string& name) {
 }
 
 void SettingsPage::ApplyTexts(const LanguageTexts& texts) {
-  static constexpr const char* kLabelKeys[] = {"025", "026", "027", "028", "029", "089"};
+  static constexpr const char* kLabelKeys[] = {"025", "026", "027", "028", "029", "089", "113"};
   for (std::size_t i = 0; i < m_labels.size(); ++i) {
     // An empty text keeps the caption.
     QString text = QString::fromStdString(texts.Text(kLabelKeys[i]));
@@ -107,11 +130,17 @@ void SettingsPage::RebuildOptionLists(const LanguageTexts& texts) {
   };
   for (int i = 0; i < kOptionCount; ++i) rebuild(m_options[i], m_optionTags[i]);
   rebuild(m_aBildirimGoster, m_notificationTag);
+  rebuild(m_aUykuyaGecme, m_keepAwakeTag);
 }
 
 void SettingsPage::ShowNotifications(bool on) {
   m_notificationTag = on ? kYes : kNo;
   if (m_aBildirimGoster->count() > 0) m_aBildirimGoster->setCurrentIndex(m_notificationTag);
+}
+
+void SettingsPage::ShowKeepAwake(bool on) {
+  m_keepAwakeTag = on ? kYes : kNo;
+  if (m_aUykuyaGecme->count() > 0) m_aUykuyaGecme->setCurrentIndex(m_keepAwakeTag);
 }
 
 std::optional<TSettingsRecord> SettingsPage::ReadStored(const std::string& file) {
@@ -163,6 +192,11 @@ void SettingsPage::aGorevCubugundaGosterPropertiesCloseUp() {
 void SettingsPage::aBildirimGosterPropertiesCloseUp() {
   m_notificationTag = m_aBildirimGoster->currentIndex();
   m_actions.switchNotifications(m_notificationTag == kYes);
+}
+
+void SettingsPage::aUykuyaGecmePropertiesCloseUp() {
+  m_keepAwakeTag = m_aUykuyaGecme->currentIndex();
+  m_actions.switchKeepAwake(m_keepAwakeTag == kYes);
 }
 
 }  // namespace mv
