@@ -39,11 +39,14 @@ void DbusSongNotifier::Send(const std::string& station, const std::string& title
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
   // The body may be read as markup by the server: a title is shown as the station sent it,
   // never as markup of its own.
+  QVariantMap hints{{QStringLiteral("category"), QStringLiteral("x-melodivanta.song")}};
+  // The station's logo, where it has one, in place of the program's icon.
+  if (const std::string image = m_imageFile ? m_imageFile() : std::string(); !image.empty()) {
+    hints.insert(QStringLiteral("image-path"), QString::fromStdString(image));
+  }
   call << QStringLiteral("Melodivanta") << m_lastId << QStringLiteral("melodivanta")
        << QString::fromStdString(station) << QString::fromStdString(title).toHtmlEscaped()
-       << QStringList{}
-       << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-melodivanta.song")}}
-       << kServerTimeout;
+       << QStringList{} << hints << kServerTimeout;
   auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     QDBusPendingReply<quint32> reply = *w;

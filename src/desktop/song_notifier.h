@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,9 @@ class DbusSongNotifier final : public QObject, public SongNotifier {
                             QObject* parent = nullptr);
 
   void SongChanged(const std::string& station, const std::string& title) override;
+  // Where the notification's picture comes from when one is sent: a PNG file of the station's
+  // logo, or empty for the program's icon.
+  void SetImageSource(std::function<std::string()> imageFile) { m_imageFile = std::move(imageFile); }
 
   // The id the service gave the last notification; 0 before the first answer.
   quint32 LastId() const { return m_lastId; }
@@ -39,6 +43,7 @@ class DbusSongNotifier final : public QObject, public SongNotifier {
   std::optional<std::pair<std::string, std::string>> m_waiting;
   quint32 m_lastId = 0;
   bool m_warned = false;
+  std::function<std::string()> m_imageFile;
 };
 
 }  // namespace mv

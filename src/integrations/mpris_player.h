@@ -14,9 +14,13 @@ enum class MprisStatus { kStopped, kPlaying, kPaused };
 struct MprisState {
   MprisStatus status = MprisStatus::kStopped;
   bool canPause = false;  // a live stream plays that can pause, or one is paused
-  std::string title;      // the song line
-  std::string artist;    // the station name
-  std::string url;       // the opened address; empty before the first opening
+  // The song split from the stream's "Artist - Song" (SplitSongTitle): the song, or the whole
+  // title, or the station's name before the station names a song; and the artist, if any.
+  std::string title;
+  std::string artist;
+  std::string album;   // the station's name
+  std::string url;     // the opened address; empty before the first opening
+  std::string artUrl;  // file:// of the station's logo as a picture; empty without one
   double volume = 0;     // the volume bar, 0 to 1
 
   bool operator==(const MprisState&) const = default;
@@ -56,7 +60,7 @@ double ClampVolume(double volume);
 // ("PlaybackStatus", "Metadata", "Volume").
 std::vector<std::string> ChangedPlayerProperties(const MprisState& before, const MprisState& after);
 
-// Track ids for the metadata: a new id whenever the address or the title changes, the
+// Track ids for the metadata: a new id whenever the address or the song changes, the
 // NoTrack id while nothing has been opened.
 class TrackIds {
  public:
@@ -64,7 +68,7 @@ class TrackIds {
 
  private:
   std::string m_url;
-  std::string m_title;
+  std::string m_song;
   unsigned m_number = 0;
 };
 
@@ -88,6 +92,15 @@ class RadioMpris final : public MprisPlayer {
   void SetChangeListener(std::function<void()> listener) override {
     m_listener = std::move(listener);
   }
+  // Where the state's artUrl comes from: the address of a picture of the station, or empty.
+  // Whoever gives it refreshes the media interface once a picture comes later.
+  void SetArtSource(std::function<std::string(const CurrentStation&)> artUrlOf) {
+    m_artUrlOf = std::move(artUrlOf);
+  }
+  // The picture of the station changed: the media interface reads the state again.
+  void ArtChanged() {
+    if (m_listener) m_listener();
+  }
 
  private:
   RadioPlayer& m_player;
@@ -95,11 +108,12 @@ class RadioMpris final : public MprisPlayer {
   std::function<void()> m_raise;
   std::function<void()> m_quit;
   std::function<void()> m_listener;
+  std::function<std::string(const CurrentStation&)> m_artUrlOf;
   PlayerReceiver m_receiver;
 };
 
-// The media interface's state of a player's snapshot: reconnecting holds the sound as a pause
-// does, and says so.
+// The media interface's state of a player's snapshot (without artUrl): reconnecting holds the
+// sound as a pause does, and says so.
 MprisState MprisStateOf(const PlayerSnapshot& now);
 
 }  // namespace mv

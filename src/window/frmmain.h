@@ -174,6 +174,7 @@ class TfrmMain final : public QWidget {
   // Shows the stream address box ("Yayın URL"); tests replace the modal box.
   std::function<void(const std::string& address)> ShowAddressBox;
   const TSpectrum& Spectrum() const { return *m_spectrum; }
+  SpectrumView& SpectrumBox() const { return *m_spectrumView; }
   // The movie player; null before the window's creation and after it closed.
   FlashControl* FlashPlayer() const { return m_player.Flash(); }
   // Where the window stands for the song notifications.

@@ -48,10 +48,11 @@ TEST_F(WindowPlayer, StateFollowsTheLinesTheBarAndWhatPlays) {
   m_audio.FireSync(5, BASS_SYNC_META);
   QTest::mouseClick(window.Bar().sndBar(), Qt::LeftButton, {},
                     QPoint(window.Bar().sndBar()->width() / 3, window.Bar().sndBar()->height() / 2));
-  ASSERT_TRUE(m_desktop.WaitFor([&] { return mpris.PlayerState().title == "Artist - Song"; },
+  ASSERT_TRUE(m_desktop.WaitFor([&] { return mpris.PlayerState().title == "Song"; },
                                 std::chrono::seconds(10)));
   MprisState state = mpris.PlayerState();
-  EXPECT_EQ(state.artist, "Radyo A");
+  EXPECT_EQ(state.artist, "Artist");
+  EXPECT_EQ(state.album, "Radyo A");
   EXPECT_EQ(state.url, "http://127.0.0.1:1/s");
   EXPECT_DOUBLE_EQ(state.volume, window.Bar().sndBar()->value() / 100.0);
   EXPECT_LT(state.volume, 1.0);
