@@ -19,7 +19,7 @@ StationFaces::StationFaces(RadioPlayer& player, LogoPictures& pictures, TfrmMain
                            RadioMpris& mpris)
     : m_player(player),
       m_pictures(pictures),
-      m_box(window.SpectrumBox()),
+      m_box(&window.SpectrumBox()),
       m_mpris(mpris),
       m_receiver(player, [this](PlayerChanges changes, const PlayerSnapshot&) {
         if (changes & kStationChosen) ShowPlayingStation();
@@ -38,13 +38,18 @@ StationFaces::StationFaces(RadioPlayer& player, LogoPictures& pictures, TfrmMain
   ShowPlayingStation();
 }
 
+StationFaces::~StationFaces() {
+  m_mpris.SetArtSource({});
+}
+
 std::string StationFaces::PlayingPictureFile() const {
   return m_pictures.DesktopFile(m_player.Snapshot().station.StationLogo);
 }
 
 void StationFaces::ShowPlayingStation() {
+  if (!m_box) return;
   QImage logo = m_pictures.Picture(m_player.Snapshot().station.StationLogo);
-  m_box.SetIdlePicture(logo.isNull() ? m_pictures.ProgramPicture() : logo);
+  m_box->SetIdlePicture(logo.isNull() ? m_pictures.ProgramPicture() : logo);
 }
 
 }  // namespace mv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <string>
 
 #include "integrations/mpris_player.h"
@@ -19,8 +20,9 @@ class TfrmMain;
 // playing station's logo comes later, each of them shows it then.
 class StationFaces final : public QObject {
  public:
-  // `pictures`, `window` and `mpris` outlive this object.
+  // `pictures` and `mpris` outlive this object.
   StationFaces(RadioPlayer& player, LogoPictures& pictures, TfrmMain& window, RadioMpris& mpris);
+  ~StationFaces() override;
 
   // The PNG file of the playing station's logo, for the desktop; empty without one at hand.
   std::string PlayingPictureFile() const;
@@ -30,7 +32,8 @@ class StationFaces final : public QObject {
 
   RadioPlayer& m_player;
   LogoPictures& m_pictures;
-  SpectrumView& m_box;
+  // The window's: gone with it, should the window end first.
+  QPointer<SpectrumView> m_box;
   RadioMpris& m_mpris;
   PlayerReceiver m_receiver;
 };
