@@ -47,6 +47,8 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   m_aDilSecim = lists[0];
   m_options = {lists[1], lists[2], lists[3], lists[4]};
   m_aBildirimGoster = lists[5];
+  m_countryRow = new DirectoryCountryRow(m_actions.country, this);
+  m_countryRow->setGeometry(10, top, 384, 21);
 
   auto closeUp = [this](DropDownList* list, void (SettingsPage::*handler)()) {
     connect(list, &DropDownList::closedUp, this,
@@ -61,7 +63,8 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
 }
 
 std::vector<QWidget*> SettingsPage::TabOrder() const {
-  return {m_aDilSecim, m_options[0], m_options[1], m_options[2], m_options[3], m_aBildirimGoster};
+  return {m_aDilSecim,       m_options[0], m_options[1], m_options[2], m_options[3],
+          m_aBildirimGoster, m_countryRow->aDizinUlkesi()};
 }
 
 void SettingsPage::AddLanguages(const std::vector<std::string>& names) {

@@ -11,6 +11,7 @@
 #include "app/settings_rules.h"
 #include "catalogue/current_station.h"
 #include "lang/language_texts.h"
+#include "window/directory_country_row.h"
 
 class QLabel;
 
@@ -32,6 +33,8 @@ struct SettingsActions {
   std::function<void(bool on)> switchNotifications;
   // Shows the text of a failure that ends a handler.
   std::function<void(const std::string&)> showError;
+  // The directory country's list and choice.
+  CountryRowActions country;
 };
 
 // The "Ayarlar" page: the language list and the five yes/no option lists with their labels,
@@ -56,6 +59,7 @@ class SettingsPage final : public QWidget {
   DropDownList* aGorevCubugundaGoster() const { return m_options[kTaskbar]; }
   QLabel* laBildirimGoster() const { return m_labels[5]; }
   DropDownList* aBildirimGoster() const { return m_aBildirimGoster; }
+  DirectoryCountryRow* CountryRow() const { return m_countryRow; }
   // The lists top to bottom, as Tab walks them.
   std::vector<QWidget*> TabOrder() const;
 
@@ -96,6 +100,7 @@ class SettingsPage final : public QWidget {
   std::array<DropDownList*, kOptionCount> m_options{};
   OptionIndexes m_optionTags{};
   DropDownList* m_aBildirimGoster = nullptr;
+  DirectoryCountryRow* m_countryRow = nullptr;
   int m_notificationTag = kNo;
   std::string m_languageInUse;
 };
