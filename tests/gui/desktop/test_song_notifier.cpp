@@ -20,6 +20,7 @@ struct Received {
   QString summary;
   QString body;
   int timeout = 0;
+  QString image;  // the image-path hint
 };
 
 // A notification service as a desktop runs it, on a connection of its own so that the calls
@@ -47,8 +48,9 @@ class FakeNotificationService : public QObject {
  public slots:
   quint32 Notify(const QString& app, quint32 replaces, const QString& /*icon*/,
                  const QString& summary, const QString& body, const QStringList& /*actions*/,
-                 const QVariantMap& /*hints*/, int timeout) {
-    m_calls.push_back({app, replaces, summary, body, timeout});
+                 const QVariantMap& hints, int timeout) {
+    m_calls.push_back(
+        {app, replaces, summary, body, timeout, hints.value(QStringLiteral("image-path")).toString()});
     // A server keeps the id of a replaced notification and gives a new one otherwise.
     return replaces != 0 ? replaces : m_nextId++;
   }
@@ -94,6 +96,22 @@ TEST(SongNotifier, SongsToldBeforeTheFirstAnswerStillReplaceIt) {
   ASSERT_EQ(service.Calls().size(), 2U);
   EXPECT_EQ(service.Calls()[1].replaces, 41U);
   EXPECT_EQ(service.Calls()[1].body, QStringLiteral("Üç"));
+}
+
+// The station's logo, where there is one at the moment of the song, is the notification's picture.
+TEST(SongNotifier, ANotificationShowsTheStationsPictureWhenItHasOne) {
+  FakeNotificationService service(QStringLiteral("fake-notifications"));
+  ASSERT_TRUE(service.Registered());
+  DbusSongNotifier notifier;
+  QString picture = QStringLiteral("file:///cache/melodivanta/logo-pictures/a.png");
+  notifier.SetImageSource([&picture] { return picture.toStdString(); });
+  notifier.SongChanged("Radyo", "Bir");
+  ASSERT_TRUE(ServeUntil([&] { return notifier.LastId() != 0; }, std::chrono::seconds(5)));
+  picture.clear();
+  notifier.SongChanged("Radyo", "İki");
+  ASSERT_TRUE(ServeUntil([&] { return service.Calls().size() == 2; }, std::chrono::seconds(5)));
+  EXPECT_EQ(service.Calls()[0].image, QStringLiteral("file:///cache/melodivanta/logo-pictures/a.png"));
+  EXPECT_EQ(service.Calls()[1].image, QString());
 }
 
 TEST(SongNotifier, WithoutAServiceNothingBreaks) {
