@@ -39,8 +39,9 @@ bool SpectrumView::eventFilter(QObject* watched, QEvent* event) {
     const std::uint32_t* pixels = m_target.Bits();
     const std::size_t count = static_cast<std::size_t>(m_target.Width()) *
                               static_cast<std::size_t>(m_target.Height());
+    // Black everywhere (cleared, or bars fallen silent): nothing is drawn.
     if (!m_idlePicture.isNull() && std::all_of(pixels, pixels + count, [](std::uint32_t pixel) {
-          return pixel == 0;
+          return (pixel & 0x00FFFFFFu) == 0;
         })) {
       painter.drawImage((m_box->width() - m_idlePicture.width()) / 2,
                         (m_box->height() - m_idlePicture.height()) / 2, m_idlePicture);

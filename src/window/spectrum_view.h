@@ -22,8 +22,8 @@ class SpectrumView final : public QObject {
   const PixelBuffer& Target() const { return m_target; }
   // Asks for the box to be repainted with the buffer's new contents.
   void Show();
-  // The picture the box shows while nothing is drawn in the buffer (it is all zero, as cleared),
-  // fitted into the box once here; a null image shows the buffer alone.
+  // The picture the box shows while nothing is drawn in the buffer (it is all black: cleared, or
+  // bars fallen silent), fitted into the box once here; a null image shows the buffer alone.
   void SetIdlePicture(const QImage& picture);
 
  protected:
