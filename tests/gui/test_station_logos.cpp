@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPixmap>
 #include <QTableView>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "gui/window_fixture.h"
+#include "unit/temp_folder.h"
 #include "window/logo_pictures.h"
 #include "window/spectrum_view.h"
 #include "window/station_model.h"
@@ -228,6 +231,62 @@ TEST_F(StationLogosTest, TheBarShowsThePlayingStationsLogoWhileNoSpectrumIsDrawn
   const QImage bars = box->grab().toImage();
   EXPECT_FALSE(Shows(bars, middle, kBlue));
   EXPECT_TRUE(Shows(bars, QRect(0, box->height() - 5, box->width(), 5), QColor(255, 255, 255)));
+}
+
+// What the window makes of a logo file: every kind the directory's favicons come in, scaled to
+// fit once; anything that is no picture, or a picture too large to be a logo, is none.
+TEST(DecodeLogo, TakesLogosOfEveryKindAndNothingElse) {
+  ASSERT_TRUE(QImageReader::supportedImageFormats().contains("webp"))
+      << "Qt's WebP reader is missing: scripts/install-deps installs qt6-image-formats-plugins";
+  TempFolder folder;
+  auto picture = [&](const char* name, int width, int height, const char* format) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(220, 20, 30));
+    const std::string path = folder.path() + "/" + name;
+    EXPECT_TRUE(image.save(QString::fromStdString(path), format)) << name;
+    return path;
+  };
+  auto file = [&](const char* name, const std::string& bytes) { return folder.Write(name, bytes); };
+  // A PNG whose header claims 30000 x 30000 pixels over a few bytes.
+  std::string claimsHuge = ReadWholeFile(picture("small.png", 4, 4, "PNG"));
+  claimsHuge.replace(16, 8, std::string("\x00\x00\x75\x30\x00\x00\x75\x30", 8));
+  std::string cut = ReadWholeFile(picture("whole.png", 200, 200, "PNG"));
+  cut.resize(cut.size() / 3);
+  struct Case {
+    const char* what;
+    std::string path;
+    QSize size;  // invalid: no logo
+  } cases[] = {
+      {"a small PNG stays as it is", picture("a.png", 32, 32, "PNG"), {32, 32}},
+      {"a large PNG is scaled to fit", picture("b.png", 600, 300, "PNG"), {96, 48}},
+      {"a JPEG", picture("c.jpg", 128, 128, "JPEG"), {96, 96}},
+      {"an icon", picture("d.ico", 48, 48, "ICO"), {48, 48}},
+      {"a WebP", picture("e.webp", 256, 128, "WEBP"), {96, 48}},
+      // One pixel, both colours of its table red.
+      {"a GIF", file("f.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\xdc\x14\x1e\xdc\x14"
+                                            "\x1e,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                                            35)),
+       {1, 1}},
+      {"too wide to be a logo", picture("g.png", 5000, 4, "PNG"), {}},
+      {"a header claiming a huge picture", file("h.png", claimsHuge), {}},
+      {"a PNG cut short", file("i.png", cut), {}},
+      {"a web page", file("j.png", "<!DOCTYPE html><html><body>yok</body></html>"), {}},
+      {"nothing", file("k.png", ""), {}},
+      {"a drawing", file("l.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>"), {}},
+  };
+  for (const Case& c : cases) {
+    const QImage decoded = DecodeLogo(QString::fromStdString(c.path));
+    if (c.size.isValid()) {
+      EXPECT_EQ(decoded.size(), c.size) << c.what;
+    } else {
+      EXPECT_TRUE(decoded.isNull()) << c.what;
+    }
+    if (!decoded.isNull()) {
+      EXPECT_TRUE(Near(decoded.pixelColor(decoded.width() / 2, decoded.height() / 2),
+                       QColor(220, 20, 30)))
+          << c.what;
+    }
+  }
 }
 
 }  // namespace
