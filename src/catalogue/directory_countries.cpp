@@ -20,26 +20,88 @@ struct KnownCountry {
 };
 
 constexpr KnownCountry kKnownCountries[] = {
-    {"AE", "Birleşik Arap Emirlikleri"}, {"AF", "Afganistan"}, {"AL", "Arnavutluk"},
-    {"AM", "Ermenistan"}, {"AR", "Arjantin"}, {"AT", "Avusturya"}, {"AU", "Avustralya"},
-    {"AZ", "Azerbaycan"}, {"BA", "Bosna-Hersek"}, {"BE", "Belçika"}, {"BG", "Bulgaristan"},
-    {"BR", "Brezilya"}, {"BY", "Belarus"}, {"CA", "Kanada"}, {"CH", "İsviçre"}, {"CL", "Şili"},
-    {"CN", "Çin"}, {"CO", "Kolombiya"}, {"CY", "Kıbrıs"}, {"CZ", "Çekya"}, {"DE", "Almanya"},
-    {"DK", "Danimarka"}, {"DZ", "Cezayir"}, {"EE", "Estonya"}, {"EG", "Mısır"},
-    {"ES", "İspanya"}, {"FI", "Finlandiya"}, {"FR", "Fransa"}, {"GB", "Birleşik Krallık"},
-    {"GE", "Gürcistan"}, {"GR", "Yunanistan"}, {"HR", "Hırvatistan"}, {"HU", "Macaristan"},
-    {"ID", "Endonezya"}, {"IE", "İrlanda"}, {"IL", "İsrail"}, {"IN", "Hindistan"},
-    {"IQ", "Irak"}, {"IR", "İran"}, {"IS", "İzlanda"}, {"IT", "İtalya"}, {"JO", "Ürdün"},
-    {"JP", "Japonya"}, {"KG", "Kırgızistan"}, {"KR", "Güney Kore"}, {"KW", "Kuveyt"},
-    {"KZ", "Kazakistan"}, {"LB", "Lübnan"}, {"LT", "Litvanya"}, {"LU", "Lüksemburg"},
-    {"LV", "Letonya"}, {"LY", "Libya"}, {"MA", "Fas"}, {"MD", "Moldova"}, {"ME", "Karadağ"},
-    {"MK", "Kuzey Makedonya"}, {"MT", "Malta"}, {"MX", "Meksika"}, {"MY", "Malezya"},
-    {"NG", "Nijerya"}, {"NL", "Hollanda"}, {"NO", "Norveç"}, {"NZ", "Yeni Zelanda"},
-    {"PK", "Pakistan"}, {"PL", "Polonya"}, {"PT", "Portekiz"}, {"QA", "Katar"},
-    {"RO", "Romanya"}, {"RS", "Sırbistan"}, {"RU", "Rusya"}, {"SA", "Suudi Arabistan"},
-    {"SE", "İsveç"}, {"SI", "Slovenya"}, {"SK", "Slovakya"}, {"SY", "Suriye"},
-    {"TJ", "Tacikistan"}, {"TM", "Türkmenistan"}, {"TN", "Tunus"}, {"TR", "Türkiye"},
-    {"UA", "Ukrayna"}, {"US", "Amerika Birleşik Devletleri"}, {"UZ", "Özbekistan"},
+    {"AE", "Birleşik Arap Emirlikleri"},
+    {"AF", "Afganistan"},
+    {"AL", "Arnavutluk"},
+    {"AM", "Ermenistan"},
+    {"AR", "Arjantin"},
+    {"AT", "Avusturya"},
+    {"AU", "Avustralya"},
+    {"AZ", "Azerbaycan"},
+    {"BA", "Bosna-Hersek"},
+    {"BE", "Belçika"},
+    {"BG", "Bulgaristan"},
+    {"BR", "Brezilya"},
+    {"BY", "Belarus"},
+    {"CA", "Kanada"},
+    {"CH", "İsviçre"},
+    {"CL", "Şili"},
+    {"CN", "Çin"},
+    {"CO", "Kolombiya"},
+    {"CY", "Kıbrıs"},
+    {"CZ", "Çekya"},
+    {"DE", "Almanya"},
+    {"DK", "Danimarka"},
+    {"DZ", "Cezayir"},
+    {"EE", "Estonya"},
+    {"EG", "Mısır"},
+    {"ES", "İspanya"},
+    {"FI", "Finlandiya"},
+    {"FR", "Fransa"},
+    {"GB", "Birleşik Krallık"},
+    {"GE", "Gürcistan"},
+    {"GR", "Yunanistan"},
+    {"HR", "Hırvatistan"},
+    {"HU", "Macaristan"},
+    {"ID", "Endonezya"},
+    {"IE", "İrlanda"},
+    {"IL", "İsrail"},
+    {"IN", "Hindistan"},
+    {"IQ", "Irak"},
+    {"IR", "İran"},
+    {"IS", "İzlanda"},
+    {"IT", "İtalya"},
+    {"JO", "Ürdün"},
+    {"JP", "Japonya"},
+    {"KG", "Kırgızistan"},
+    {"KR", "Güney Kore"},
+    {"KW", "Kuveyt"},
+    {"KZ", "Kazakistan"},
+    {"LB", "Lübnan"},
+    {"LT", "Litvanya"},
+    {"LU", "Lüksemburg"},
+    {"LV", "Letonya"},
+    {"LY", "Libya"},
+    {"MA", "Fas"},
+    {"MD", "Moldova"},
+    {"ME", "Karadağ"},
+    {"MK", "Kuzey Makedonya"},
+    {"MT", "Malta"},
+    {"MX", "Meksika"},
+    {"MY", "Malezya"},
+    {"NG", "Nijerya"},
+    {"NL", "Hollanda"},
+    {"NO", "Norveç"},
+    {"NZ", "Yeni Zelanda"},
+    {"PK", "Pakistan"},
+    {"PL", "Polonya"},
+    {"PT", "Portekiz"},
+    {"QA", "Katar"},
+    {"RO", "Romanya"},
+    {"RS", "Sırbistan"},
+    {"RU", "Rusya"},
+    {"SA", "Suudi Arabistan"},
+    {"SE", "İsveç"},
+    {"SI", "Slovenya"},
+    {"SK", "Slovakya"},
+    {"SY", "Suriye"},
+    {"TJ", "Tacikistan"},
+    {"TM", "Türkmenistan"},
+    {"TN", "Tunus"},
+    {"TR", "Türkiye"},
+    {"UA", "Ukrayna"},
+    {"US", "Amerika Birleşik Devletleri"},
+    {"UZ", "Özbekistan"},
     {"ZA", "Güney Afrika"},
 };
 
@@ -53,9 +115,8 @@ FetchLimits CountryLimits(const FetchLimits& base) {
 }
 
 bool IsCountryCode(std::string_view code) {
-  return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
-           return c >= 'A' && c <= 'Z';
-         });
+  return code.size() == 2 &&
+         std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 void SortByName(std::vector<DirectoryCountry>& countries) {
@@ -125,7 +186,8 @@ std::optional<std::vector<DirectoryCountry>> FetchDirectoryCountries(
     const DirectorySettings& settings, const TransferProgress& progress) {
   for (const std::string& server : FindDirectoryServers(settings)) {
     const std::string url = server + "/json/countries";
-    FetchedBody fetched = FetchToMemory(url, settings.agent, CountryLimits(settings.limits), progress);
+    FetchedBody fetched =
+        FetchToMemory(url, settings.agent, CountryLimits(settings.limits), progress);
     if (fetched.failure == TransferFailure::kCancelled) return std::nullopt;
     if (fetched.failure != TransferFailure::kNone) {
       LogWarning("directory", AddressForLog(url) + " gave no country list");

@@ -25,7 +25,8 @@ std::optional<double> FrequencyNumber(std::string_view text) {
 }
 
 bool FailedLastCheck(const StationRows& rows, int row) {
-  return rows.has(row, StationField::kSonKontrol) && rows.integer(row, StationField::kSonKontrol) == 0;
+  return rows.has(row, StationField::kSonKontrol) &&
+         rows.integer(row, StationField::kSonKontrol) == 0;
 }
 
 std::optional<FieldOrder> FieldOrder::Build(const StationRows& rows, StationField field,

@@ -26,7 +26,9 @@ class DbusSongNotifier final : public QObject, public SongNotifier {
   void SongChanged(const std::string& station, const std::string& title) override;
   // Where the notification's picture comes from when one is sent: a PNG file of the station's
   // logo, or empty for the program's icon.
-  void SetImageSource(std::function<std::string()> imageFile) { m_imageFile = std::move(imageFile); }
+  void SetImageSource(std::function<std::string()> imageFile) {
+    m_imageFile = std::move(imageFile);
+  }
 
   // The id the service gave the last notification; 0 before the first answer.
   quint32 LastId() const { return m_lastId; }

@@ -31,8 +31,8 @@ std::vector<std::string> ChangedPlayerProperties(const MprisState& before,
   if (before.canPause != after.canPause) {
     names.emplace_back("CanPause");
   }
-  if (before.title != after.title || before.artist != after.artist ||
-      before.album != after.album || before.url != after.url || before.artUrl != after.artUrl) {
+  if (before.title != after.title || before.artist != after.artist || before.album != after.album ||
+      before.url != after.url || before.artUrl != after.artUrl) {
     names.emplace_back("Metadata");
   }
   if (before.volume != after.volume) {

@@ -21,7 +21,7 @@ struct MprisState {
   std::string album;   // the station's name
   std::string url;     // the opened address; empty before the first opening
   std::string artUrl;  // file:// of the station's logo as a picture; empty without one
-  double volume = 0;     // the volume bar, 0 to 1
+  double volume = 0;   // the volume bar, 0 to 1
 
   bool operator==(const MprisState&) const = default;
 };

@@ -54,7 +54,8 @@ void DirectoryCountryRow::showEvent(QShowEvent* event) {
     std::optional<std::vector<DirectoryCountry>> countries = fetch(stop);
     if (!countries || stop.stop_requested()) return;
     QMetaObject::invokeMethod(
-        this, [this, countries = std::move(*countries)]() mutable { Arrived(std::move(countries)); },
+        this,
+        [this, countries = std::move(*countries)]() mutable { Arrived(std::move(countries)); },
         Qt::QueuedConnection);
   });
 }

@@ -80,7 +80,8 @@ void TfrmMain::CreatePages() {
   };
   actions.showError = [this](const std::string& text) { ShowHandlerError(text); };
   actions.country.countries = [directory = m_setup.config.directory](std::stop_token stop) {
-    return FetchDirectoryCountries(directory, [stop](long long, long long) { return !stop.stop_requested(); });
+    return FetchDirectoryCountries(directory,
+                                   [stop](long long, long long) { return !stop.stop_requested(); });
   };
   actions.country.choose = [this](const std::string& code) {
     // The next update asks for it, even when the file cannot keep it.

@@ -40,10 +40,12 @@ void KeepNewest(const std::filesystem::path& folder, std::size_t keep) {
   std::error_code error;
   std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.is_regular_file(error)) files.emplace_back(entry.last_write_time(error), entry.path());
+    if (entry.is_regular_file(error))
+      files.emplace_back(entry.last_write_time(error), entry.path());
   }
   if (files.size() <= keep) return;
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(files.begin(), files.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
   for (std::size_t i = keep; i < files.size(); ++i) std::filesystem::remove(files[i].second, error);
 }
 
@@ -137,10 +139,12 @@ std::string LogoPictures::WriteDesktopFile(const std::string& address, const QIm
   try {
     std::error_code error;
     std::filesystem::create_directories(m_artFolder, error);
-    WriteFileAtomically(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    WriteFileAtomically(path,
+                        std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
   } catch (const FileError& error) {
     // Once: every station played would repeat it.
-    if (!m_artWarned) LogWarning("logo", std::string("no picture for the desktop: ") + error.what());
+    if (!m_artWarned)
+      LogWarning("logo", std::string("no picture for the desktop: ") + error.what());
     m_artWarned = true;
     return {};
   }
@@ -176,8 +180,8 @@ void LogoPictures::Decoded(const std::string& address, const QImage& picture) {
   }
   m_uses.push_front(address);
   Kept& kept = m_kept[address];
-  kept = Kept{picture, picture.isNull() ? QPixmap() : InSquare(picture, kRowLogoSide), {},
-              m_uses.begin()};
+  kept = Kept{
+      picture, picture.isNull() ? QPixmap() : InSquare(picture, kRowLogoSide), {}, m_uses.begin()};
   while (m_kept.size() > kKeptPictures) {
     m_kept.erase(m_uses.back());
     m_uses.pop_back();

@@ -47,8 +47,7 @@ class LogoPictures final : public QObject {
 
  public:
   // Makes the source of the logo files, which tells the given listener of each fetch's end.
-  using SourceMaker =
-      std::function<std::unique_ptr<StationLogos>(StationLogos::Listener listener)>;
+  using SourceMaker = std::function<std::unique_ptr<StationLogos>(StationLogos::Listener listener)>;
 
   // `artFolder` is where the pictures the desktop reads (DesktopFile) are written as PNG; none
   // is written when it is empty.

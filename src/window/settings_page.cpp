@@ -63,8 +63,13 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
 }
 
 std::vector<QWidget*> SettingsPage::TabOrder() const {
-  return {m_aDilSecim,       m_options[0], m_options[1], m_options[2], m_options[3],
-          m_aBildirimGoster, m_countryRow->aDizinUlkesi()};
+  return {m_aDilSecim,
+          m_options[0],
+          m_options[1],
+          m_options[2],
+          m_options[3],
+          m_aBildirimGoster,
+          m_countryRow->aDizinUlkesi()};
 }
 
 void SettingsPage::AddLanguages(const std::vector<std::string>& names) {

@@ -12,7 +12,9 @@ namespace mv {
 
 std::string FileAddress(const std::string& path) {
   if (path.empty()) return {};
-  return QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString();
+  return QUrl::fromLocalFile(QString::fromStdString(path))
+      .toString(QUrl::FullyEncoded)
+      .toStdString();
 }
 
 StationFaces::StationFaces(RadioPlayer& player, LogoPictures& pictures, TfrmMain& window,

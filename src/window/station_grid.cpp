@@ -7,9 +7,9 @@
 #include <QItemSelectionModel>
 #include <QPalette>
 #include <QPoint>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QStringList>
 #include <QToolTip>
 #include <array>
 

@@ -111,7 +111,9 @@ void StationModel::ShowLogos(LogoPictures& pictures) {
   m_pictures = &pictures;
   // A logo that came repaints the names; a view redraws only the rows it shows.
   connect(&pictures, &LogoPictures::pictureReady, this, [this] {
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+    if (rowCount() > 0) {
+      emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+    }
   });
 }
 

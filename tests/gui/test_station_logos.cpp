@@ -263,9 +263,10 @@ TEST(DecodeLogo, TakesLogosOfEveryKindAndNothingElse) {
       {"an icon", picture("d.ico", 48, 48, "ICO"), {48, 48}},
       {"a WebP", picture("e.webp", 256, 128, "WEBP"), {96, 48}},
       // One pixel, both colours of its table red.
-      {"a GIF", file("f.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\xdc\x14\x1e\xdc\x14"
-                                            "\x1e,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
-                                            35)),
+      {"a GIF",
+       file("f.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\xdc\x14\x1e\xdc\x14"
+                                 "\x1e,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                                 35)),
        {1, 1}},
       {"too wide to be a logo", picture("g.png", 5000, 4, "PNG"), {}},
       {"a header claiming a huge picture", file("h.png", claimsHuge), {}},
@@ -282,8 +283,8 @@ TEST(DecodeLogo, TakesLogosOfEveryKindAndNothingElse) {
       EXPECT_TRUE(decoded.isNull()) << c.what;
     }
     if (!decoded.isNull()) {
-      EXPECT_TRUE(Near(decoded.pixelColor(decoded.width() / 2, decoded.height() / 2),
-                       QColor(220, 20, 30)))
+      EXPECT_TRUE(
+          Near(decoded.pixelColor(decoded.width() / 2, decoded.height() / 2), QColor(220, 20, 30)))
           << c.what;
     }
   }

@@ -108,8 +108,7 @@ TEST_F(DirectoryWindowTest, TheCountryPickedOnTheSettingsPageIsWhatTheNextUpdate
   } cases[] = {
       // Germany's one station, then every station of every country.
       {"Almanya", "DirectoryCountry=DE\n", "/ok/json/stations/search?countrycode=DE&", 1, 1},
-      {"Tüm ülkeler", "DirectoryCountry=\n", "/ok/json/stations/search?hidebroken=true", 250,
-       1000},
+      {"Tüm ülkeler", "DirectoryCountry=\n", "/ok/json/stations/search?hidebroken=true", 250, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);

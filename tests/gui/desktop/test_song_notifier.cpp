@@ -49,8 +49,8 @@ class FakeNotificationService : public QObject {
   quint32 Notify(const QString& app, quint32 replaces, const QString& /*icon*/,
                  const QString& summary, const QString& body, const QStringList& /*actions*/,
                  const QVariantMap& hints, int timeout) {
-    m_calls.push_back(
-        {app, replaces, summary, body, timeout, hints.value(QStringLiteral("image-path")).toString()});
+    m_calls.push_back({app, replaces, summary, body, timeout,
+                       hints.value(QStringLiteral("image-path")).toString()});
     // A server keeps the id of a replaced notification and gives a new one otherwise.
     return replaces != 0 ? replaces : m_nextId++;
   }
@@ -110,7 +110,8 @@ TEST(SongNotifier, ANotificationShowsTheStationsPictureWhenItHasOne) {
   picture.clear();
   notifier.SongChanged("Radyo", "İki");
   ASSERT_TRUE(ServeUntil([&] { return service.Calls().size() == 2; }, std::chrono::seconds(5)));
-  EXPECT_EQ(service.Calls()[0].image, QStringLiteral("file:///cache/melodivanta/logo-pictures/a.png"));
+  EXPECT_EQ(service.Calls()[0].image,
+            QStringLiteral("file:///cache/melodivanta/logo-pictures/a.png"));
   EXPECT_EQ(service.Calls()[1].image, QString());
 }
 

@@ -5,9 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QUrl>
 #include <QSlider>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 #include "bus_commands.h"
@@ -97,9 +97,8 @@ TEST_F(WindowPlayer, TheDesktopReadsTheSplitSongAndTheStationsLogo) {
   QJsonObject metadata;
   auto data = [&](const char* key) { return metadata.value(key).toObject().value("data"); };
   auto read = [&] {
-    metadata = QJsonDocument::fromJson(PlayerProperty(player, "Metadata").toUtf8())
-                   .array()[0]
-                   .toObject();
+    metadata =
+        QJsonDocument::fromJson(PlayerProperty(player, "Metadata").toUtf8()).array()[0].toObject();
   };
   ASSERT_TRUE(ServeUntil(
       [&] {

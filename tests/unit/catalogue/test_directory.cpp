@@ -310,9 +310,11 @@ TEST(DirectoryCountries, TheListTakesCountriesWithStationsByTheirNames) {
     {"iso_3166_1": "XK", "stationcount": 4},
     "not a country", 17
   ])";
-  const std::vector<DirectoryCountry> expected = {
-      {"DE", "Almanya"}, {"AQ", "Antarctica"}, {"AZ", "Azerbaycan"}, {"TR", "Türkiye"},
-      {"XK", "XK"}};
+  const std::vector<DirectoryCountry> expected = {{"DE", "Almanya"},
+                                                  {"AQ", "Antarctica"},
+                                                  {"AZ", "Azerbaycan"},
+                                                  {"TR", "Türkiye"},
+                                                  {"XK", "XK"}};
   EXPECT_EQ(ParseDirectoryCountries(answer), expected);
   for (const char* broken : {"", "{}", "<html></html>", "[{\"name\": "}) {
     EXPECT_THROW(ParseDirectoryCountries(broken), DirectoryDataError) << broken;
@@ -323,8 +325,10 @@ TEST(DirectoryCountries, TheListTakesCountriesWithStationsByTheirNames) {
             builtIn.end());
   std::vector<std::string> names;
   for (const auto& country : builtIn) names.push_back(country.name);
-  EXPECT_LT(std::find(names.begin(), names.end(), "Çin"), std::find(names.begin(), names.end(), "Danimarka"));
-  EXPECT_LT(std::find(names.begin(), names.end(), "İtalya"), std::find(names.begin(), names.end(), "Japonya"));
+  EXPECT_LT(std::find(names.begin(), names.end(), "Çin"),
+            std::find(names.begin(), names.end(), "Danimarka"));
+  EXPECT_LT(std::find(names.begin(), names.end(), "İtalya"),
+            std::find(names.begin(), names.end(), "Japonya"));
 }
 
 }  // namespace
