@@ -27,7 +27,6 @@
 #include "playback/radio_player.h"
 #include "visual/listening_clock.h"
 #include "visual/osc_vis.h"
-#include "window/catalogue_pages.h"
 #include "window/guarded.h"
 #include "window/player_bar.h"
 #include "window/station_pages.h"
@@ -44,7 +43,6 @@ class BrowserControl;
 class TfrmHakkinda;
 class LinkActions;
 class SpectrumView;
-class CataloguePages;
 class ClickReporter;
 class SettingsPage;
 class TrayMenu;
@@ -196,8 +194,8 @@ class TfrmMain final : public QWidget {
   // The pieces and what their controls do (frmmain_pieces.cpp).
   void CreatePlayerBar();
   void CreatePages();
+  void CreateStationPages();
   void CreateTrayMenu();
-  void CreateCataloguePages();
   void CreateListeningPieces();
   void ConnectHandlers();
   void ConnectKeyboard();  // frmmain_keyboard.cpp
@@ -267,7 +265,6 @@ class TfrmMain final : public QWidget {
   TfrmHakkinda* m_about = nullptr;
   PlayerBar* m_bar = nullptr;
   SettingsPage* m_settings = nullptr;
-  StationPages* m_stationPages = nullptr;
   TrayMenu* m_trayMenu = nullptr;
   ListeningEntries* m_listeningEntries = nullptr;
   FavouritesTransfer* m_favouritesTransfer = nullptr;
@@ -289,7 +286,7 @@ class TfrmMain final : public QWidget {
   SpectrumView* m_spectrumView = nullptr;
   QWidget* m_flashHost = nullptr;
   // Declared after the tables and the controls' owner: destroyed before the tables it observes.
-  std::unique_ptr<CataloguePages> m_pages;
+  std::unique_ptr<StationPages> m_stationPages;
   std::unique_ptr<ClickReporter> m_clicks;
   // Last: it is told of the player's changes only while everything above exists.
   PlayerReceiver m_receiver;

@@ -20,7 +20,6 @@
 #include "app/tray_tip.h"
 #include "playback/playlist.h"
 #include "visual/level_tick.h"
-#include "window/catalogue_pages.h"
 #include "window/frmmain.h"
 #include "window/listening_menu.h"
 #include "window/message_boxes.h"
@@ -87,7 +86,6 @@ TfrmMain::TfrmMain(RadioPlayer& player, LanguageTexts& texts, MainWindowServices
   CreatePages();
   CreateTrayMenu();
   ConnectHandlers();
-  CreateCataloguePages();
   CreateListeningPieces();
   m_bar->ShowVolume(m_player.Snapshot().volume, m_player.Snapshot().muted);
   FormCreate();

@@ -7,9 +7,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <ctime>
@@ -91,7 +89,7 @@ void TfrmMain::CreatePages() {
   m_settings = new SettingsPage(std::move(actions));
   m_settings->ShowNotifications(m_setup.config.songNotifications);
   m_settings->CountryRow()->ShowCountry(m_setup.config.directory.country);
-  m_stationPages = new StationPages(this, m_settings);
+  CreateStationPages();
 }
 
 void TfrmMain::CreateTrayMenu() {
@@ -103,20 +101,8 @@ void TfrmMain::CreateTrayMenu() {
   m_trayMenu = new TrayMenu(*m_services.tray, std::move(actions), m_texts, this);
 }
 
-void TfrmMain::CreateCataloguePages() {
-  CatalogueControls controls{this,
-                             m_stationPages->PageControl(),
-                             m_stationPages->tKriter(),
-                             m_stationPages->btnGuncelle(),
-                             m_stationPages->lRadyoSayisi(),
-                             m_stationPages->Grid(),
-                             m_stationPages->GridFavorilerim(),
-                             m_stationPages->grpRadyoEkle(),
-                             m_stationPages->txtYeniRadyoAdi(),
-                             m_stationPages->txtYeniYayinUrl()};
-  CatalogueServices services;
-  services.playRow = [this](StationTable& table) { ListedenCal(table); };
-  services.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+void TfrmMain::CreateStationPages() {
+  StationPagesServices services;
   const Config& config = m_setup.config;
   // The settings as they are when the update starts: the country may have changed since.
   services.catalogueJob = [this, path = m_setup.paths.CatalogueFile(),
@@ -135,28 +121,16 @@ void TfrmMain::CreateCataloguePages() {
   };
   services.timeText = [] { return CatalogueTimeText(QLocale::system(), QTime::currentTime()); };
   services.showError = [this](const std::string& text) { ShowHandlerError(text); };
-  CataloguePaths paths{m_setup.paths.CatalogueFile(), m_setup.paths.FavouritesFile(),
-                       config.serviceHost, config.scrambleKeys()};
-  m_pages = std::make_unique<CataloguePages>(QRadyolar, QFavorilerim, controls, std::move(services),
-                                             paths, m_texts);
-  if (m_services.catalogueUpdater == nullptr) m_services.catalogueUpdater = m_pages.get();
+  m_stationPages = std::make_unique<StationPages>(
+      this, m_settings, StationLists{QRadyolar, QFavorilerim}, std::move(services),
+      StationPagesSetup{m_setup.paths.FavouritesFile(), config.serviceHost, config.scrambleKeys()},
+      m_texts);
+  connect(m_stationPages.get(), &StationPages::playRowAsked, this,
+          [this](StationTable& table) { Guarded([&] { ListedenCal(table); }); });
+  if (m_services.catalogueUpdater == nullptr) m_services.catalogueUpdater = m_stationPages.get();
   m_clicks = std::make_unique<ClickReporter>(
       [directory = config.directory] { return FindDirectoryServers(directory); },
       config.directory.agent);
-
-  CataloguePages* pages = m_pages.get();
-  connect(m_stationPages->btnGuncelle(), &ClickLabel::clicked, pages,
-          &CataloguePages::btnGuncelleClick);
-  connect(m_stationPages->lFavorilerimeEkle(), &ClickLabel::clicked, pages,
-          &CataloguePages::lFavorilerimeEkleClick);
-  connect(m_stationPages->lFavorilerimdenCikar(), &ClickLabel::clicked, pages,
-          &CataloguePages::lFavorilerimdenCikarClick);
-  connect(m_stationPages->lRadyoEkle(), &ClickLabel::clicked, pages,
-          &CataloguePages::lRadyoEkleClick);
-  connect(m_stationPages->btnYeniRadyoKaydet(), &QPushButton::clicked, pages,
-          &CataloguePages::btnYeniRadyoKaydetClick);
-  connect(m_stationPages->btnYeniRadyoKapat(), &QPushButton::clicked, pages,
-          &CataloguePages::btnYeniRadyoKapatClick);
 }
 
 void TfrmMain::CreateListeningPieces() {

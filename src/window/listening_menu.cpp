@@ -8,6 +8,8 @@
 #include <array>
 #include <utility>
 
+#include "window/favourites_transfer.h"
+
 namespace mv {
 namespace {
 
@@ -21,12 +23,12 @@ constexpr std::array kSleepChoices{SleepChoice::Minutes15, SleepChoice::Minutes3
 
 }  // namespace
 
-std::optional<std::string> QtStationListFiles::ExportFile(QWidget* owner,
-                                                          const std::string& title) {
+std::optional<std::string> QtStationListFiles::ExportFile(QWidget* owner, const std::string& title,
+                                                          const std::string& folder) {
   const QString m3u = QStringLiteral("M3U (*.m3u)");
   const QString pls = QStringLiteral("PLS (*.pls)");
   QString chosen = m3u;
-  QString path = QFileDialog::getSaveFileName(owner, Qt8(title), QString(),
+  QString path = QFileDialog::getSaveFileName(owner, Qt8(title), Qt8(folder),
                                               m3u + QStringLiteral(";;") + pls, &chosen);
   if (path.isEmpty()) {
     return std::nullopt;
@@ -39,10 +41,10 @@ std::optional<std::string> QtStationListFiles::ExportFile(QWidget* owner,
   return path.toStdString();
 }
 
-std::optional<std::string> QtStationListFiles::ImportFile(QWidget* owner,
-                                                          const std::string& title) {
+std::optional<std::string> QtStationListFiles::ImportFile(QWidget* owner, const std::string& title,
+                                                          const std::string& folder) {
   const QString path = QFileDialog::getOpenFileName(
-      owner, Qt8(title), QString(),
+      owner, Qt8(title), Qt8(folder),
       QStringLiteral("*.m3u *.m3u8 *.pls *.asx *.json (*.m3u *.m3u8 *.pls *.asx *.json)"));
   if (path.isEmpty()) {
     return std::nullopt;
@@ -104,7 +106,7 @@ void ListeningEntries::AddTo(QMenu* menu, QWidget* owner) {
 }
 
 void ListeningEntries::Export(QWidget* owner) {
-  const auto path = m_files.ExportFile(owner, m_texts.Text("083"));
+  const auto path = m_files.ExportFile(owner, m_texts.Text("083"), StationListFolder());
   if (!path) {
     return;
   }
@@ -114,7 +116,7 @@ void ListeningEntries::Export(QWidget* owner) {
 }
 
 void ListeningEntries::Import(QWidget* owner) {
-  if (const auto path = m_files.ImportFile(owner, m_texts.Text("084"))) {
+  if (const auto path = m_files.ImportFile(owner, m_texts.Text("084"), StationListFolder())) {
     m_actions.importFavourites(*path);
   }
 }

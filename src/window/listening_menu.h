@@ -19,16 +19,21 @@ namespace mv {
 class StationListFiles {
  public:
   virtual ~StationListFiles() = default;
-  // The file to write the favourites to, ending in .m3u or .pls; nullopt when the user gave up.
-  virtual std::optional<std::string> ExportFile(QWidget* owner, const std::string& title) = 0;
-  // The M3U, PLS, ASX or JSON file to read stations from; nullopt when the user gave up.
-  virtual std::optional<std::string> ImportFile(QWidget* owner, const std::string& title) = 0;
+  // The file to write the favourites to, ending in .m3u or .pls, chosen in a dialog that opens
+  // in `folder`; nullopt when the user gave up.
+  virtual std::optional<std::string> ExportFile(QWidget* owner, const std::string& title,
+                                                const std::string& folder) = 0;
+  // The M3U, PLS, ASX or JSON file to read stations from, as ExportFile.
+  virtual std::optional<std::string> ImportFile(QWidget* owner, const std::string& title,
+                                                const std::string& folder) = 0;
 };
 
 class QtStationListFiles final : public StationListFiles {
  public:
-  std::optional<std::string> ExportFile(QWidget* owner, const std::string& title) override;
-  std::optional<std::string> ImportFile(QWidget* owner, const std::string& title) override;
+  std::optional<std::string> ExportFile(QWidget* owner, const std::string& title,
+                                        const std::string& folder) override;
+  std::optional<std::string> ImportFile(QWidget* owner, const std::string& title,
+                                        const std::string& folder) override;
 };
 
 // What the pausing entries ask and do of the player.

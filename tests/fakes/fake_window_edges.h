@@ -63,7 +63,7 @@ class FakeTrayShell final : public TrayShell {
 
 class FakeCatalogueUpdater final : public CatalogueUpdater {
  public:
-  void VeritabaniGuncelle() override {
+  void UpdateCatalogue() override {
     ++runs;
     if (fails) fails();
   }

@@ -36,7 +36,7 @@ TEST_F(KeyboardTest, TabWalksThePlayerBarThenTheStationList) {
   ASSERT_EQ(window.height(), 410);
   window.Bar().btnSesAcik()->setFocus(Qt::TabFocusReason);
   std::vector<QWidget*> walked;
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < 16; ++i) {
     walked.push_back(Focus());
     Press(Qt::Key_Tab);
   }
@@ -49,11 +49,13 @@ TEST_F(KeyboardTest, TabWalksThePlayerBarThenTheStationList) {
                                        window.Bar().btnKapat(),
                                        window.Pages().PageControl()->findChild<QTabBar*>(),
                                        window.Pages().tKriter(),
-                                       window.Pages().btnGuncelle(),
-                                       window.Pages().btYukari(),
                                        window.Pages().Grid(),
                                        window.Pages().lFavorilerimeEkle(),
-                                       window.Pages().lWebSayfasi()};
+                                       window.Pages().lWebSayfasi(),
+                                       window.Pages().lRadyoFacebookPaylas(),
+                                       window.Pages().lProgramFacebookPaylas(),
+                                       window.Pages().btnGuncelle(),
+                                       window.Pages().btYukari()};
   EXPECT_EQ(walked, expected);
 }
 

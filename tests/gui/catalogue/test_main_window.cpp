@@ -1,6 +1,7 @@
+#include <QApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -87,6 +88,32 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
   EXPECT_EQ(window.Station(), expected);
 }
 
+// As in any list player: type a search, Tab to the list, Enter plays the row; Enter in the
+// search box plays the row the search left current. Neither reaches "Güncelle".
+TEST_F(CataloguePagesWindowTest, TabFromTheSearchGoesToTheListAndEnterPlaysTheRow) {
+  WriteCatalogue(3);
+  TfrmMain& window = Show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
+  QLineEdit* search = window.Pages().tKriter();
+  QTest::mouseClick(search, Qt::LeftButton);
+  TypeText(search, QStringLiteral("Station 2"));
+  QTest::keyClick(search, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window.Pages().Grid());
+  QTest::keyClick(window.Pages().Grid(), Qt::Key_Return);
+  EXPECT_EQ(window.Station().StationName, "Station 2");
+
+  QTest::mouseClick(search, Qt::LeftButton);
+  search->selectAll();
+  TypeText(search, QStringLiteral("Station 1"));
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_EQ(window.Station().StationName, "Station 1");
+  EXPECT_EQ(search->text(), QStringLiteral("Station 1"));
+  EXPECT_FALSE(window.Pages().IsUpdating());
+  EXPECT_TRUE(m_edges.messages.shown.empty());
+}
+
 // The favourites' addresses are read from their file when a row is played: a file that another
 // program shortened after the start gives a station without an address, never a crash or other
 // bytes.
@@ -150,6 +177,40 @@ TEST_F(CataloguePagesWindowTest, TheSortArrowLeavesTheCaptionWhole) {
                                             << " label " << label.x() << "," << label.y() << " "
                                             << label.width() << "x" << label.height();
     }
+  }
+}
+
+// The own-station box opens below the favourites, never over a row: the list gets shorter and
+// keeps its current row in sight; closed, the list has its room back.
+TEST_F(CataloguePagesWindowTest, TheOwnStationBoxNeverCoversTheList) {
+  StationRows rows(FavouritesShape());
+  for (int i = 0; i < 20; ++i) {
+    StationRecord record;
+    record.setText(StationField::kRadyoAdi, "Favori " + std::to_string(i), 40);
+    rows.append(record);
+  }
+  WriteFileAtomically(DataFile("melodivanta.fvr"), BuildStationFile(rows));
+  TfrmMain& window = Show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
+  window.Pages().PageControl()->setCurrentWidget(window.Pages().tabFavorilerim());
+  QTableView* list = window.Pages().GridFavorilerim();
+  QGroupBox* box = window.Pages().grpRadyoEkle();
+  const QRect whole = list->geometry();
+  for (int current : {0, 12}) {
+    SCOPED_TRACE(current);
+    window.QFavorilerim.setCurrentPosition(current);
+    QTest::mouseClick(window.Pages().lRadyoEkle(), Qt::LeftButton);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_FALSE(list->geometry().intersects(box->geometry()));
+    EXPECT_GE(list->height(), 100);
+    const QRect row = list->visualRect(list->model()->index(current, 0));
+    EXPECT_TRUE(list->viewport()->rect().contains(row)) << row.y();
+    EXPECT_EQ(QApplication::focusWidget(), window.Pages().txtYeniRadyoAdi());
+    QTest::mouseClick(window.Pages().btnYeniRadyoKapat(), Qt::LeftButton);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(list->geometry(), whole);
   }
 }
 

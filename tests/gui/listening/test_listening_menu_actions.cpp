@@ -122,8 +122,10 @@ TEST_F(MenuOnExtras, ImportAddsWhatIsNewAndSaysHowMany) {
   EXPECT_EQ(FavouriteAddresses(), std::vector<std::string>{"http://127.0.0.1/bir"});
   EXPECT_EQ(m_added, 1);
   ASSERT_EQ(m_messages.shown.size(), 2U);
-  EXPECT_EQ(m_messages.shown[0].text, "Eklenen istasyon: 1");
-  EXPECT_EQ(m_messages.shown[1].text, "Eklenen istasyon: 0");
+  EXPECT_EQ(m_messages.shown[0].text,
+            "Eklenen istasyon: 1\nZaten favorilerde: 0\nKullanılamayan: 1");
+  EXPECT_EQ(m_messages.shown[1].text,
+            "Eklenen istasyon: 0\nZaten favorilerde: 1\nKullanılamayan: 1");
 
   // What goes out comes back as the same list.
   const std::string out = m_folder.path() + "/out.pls";
@@ -131,6 +133,40 @@ TEST_F(MenuOnExtras, ImportAddsWhatIsNewAndSaysHowMany) {
   Click(QStringLiteral("Favorileri Dışa Aktar"));
   EXPECT_EQ(ReadWholeFile(out), ExportFavourites(*m_favourites, m_keys, StationListFormat::Pls));
   EXPECT_NE(ReadWholeFile(out).find("http://127.0.0.1/bir"), std::string::npos);
+}
+
+// The export and import dialogs open where the user keeps music, else documents, else at home,
+// as the desktop's user folders name them.
+TEST_F(MenuOnExtras, TheDialogsOpenInTheMusicOrDocumentsFolder) {
+  const std::string home = m_folder.path() + "/ev";
+  fs::create_directories(home + "/ayarlar");
+  std::ofstream(home + "/ayarlar/user-dirs.dirs")
+      << "XDG_MUSIC_DIR=\"$HOME/Müzik\"\nXDG_DOCUMENTS_DIR=\"$HOME/Belgeler\"\n";
+  const QByteArray oldHome = qgetenv("HOME");
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/ayarlar"));
+  struct Case {
+    bool music;
+    bool documents;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {true, true, home + "/Müzik"}, {false, true, home + "/Belgeler"}, {false, false, home}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    for (auto [wanted, name] :
+         {std::pair{c.music, "/Müzik"}, std::pair{c.documents, "/Belgeler"}}) {
+      wanted ? fs::create_directories(home + name) : fs::remove(home + name);
+    }
+    m_files.folders.clear();
+    Click(QStringLiteral("Favorileri Dışa Aktar"));
+    Click(QStringLiteral("Favorileri İçe Aktar"));
+    EXPECT_EQ(m_files.folders, std::vector<std::string>(2, c.folder));
+  }
+  qputenv("HOME", oldHome);
+  qputenv("XDG_CONFIG_HOME", oldConfig);
+  EXPECT_TRUE(m_messages.shown.empty());
 }
 
 TEST_F(MenuOnExtras, FilesThatAreNoStationListsAreTold) {
