@@ -41,6 +41,8 @@ class PlaybackWindowTest : public WindowTest {
 
   TfrmMain& Window() {
     TfrmMain& window = Show();
+    // Until the window is on the screen, a repaint paints nothing the tests could watch.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.Player().SetBufferingPause(std::chrono::milliseconds(0));
     return window;
   }
