@@ -55,6 +55,8 @@ constexpr KeyDefault kBuiltIn[] = {
     {"102", "Zaten favorilerde: %d"},
     {"103", "Kullanılamayan: %d"},
     {"104", "Güncellendi: %d"},
+    {"110", "Önceki İstasyon"},
+    {"111", "Sonraki İstasyon"},
 };
 
 constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
@@ -64,7 +66,7 @@ constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
     "041", "042", "043", "044", "045", "046", "047", "048", "060", "061", "062", "063", "064",
     "065", "066", "067", "068", "069", "070", "071", "072", "073", "074", "075", "076", "077",
     "078", "079", "080", "081", "082", "083", "084", "085", "086", "087", "088", "089",
-    "090", "100", "101", "102", "103", "104",
+    "090", "100", "101", "102", "103", "104", "110", "111",
 };
 
 std::size_t IndexOf(std::string_view key) {

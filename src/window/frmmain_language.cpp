@@ -97,7 +97,7 @@ void TfrmMain::ApplyLanguageTexts() {
     QTabWidget* pages = m_stationPages->PageControl();
     pages->setTabText(pages->indexOf(m_historyPage), Text(t, "079"));
     m_historyPage->ApplyTexts();
-    m_recordingDot->SetStopText(Text(t, "065"));
+    m_bar->Dot()->SetStopText(Text(t, "065"));
   }
   ApplyLanguageToAboutBox();
 }

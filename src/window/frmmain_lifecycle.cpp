@@ -26,6 +26,7 @@
 #include "window/settings_page.h"
 #include "window/skin_resources.h"
 #include "window/skin_widgets.h"
+#include "window/station_walker.h"
 #include "window/tray_icon.h"
 
 namespace mv {
@@ -87,7 +88,7 @@ TfrmMain::TfrmMain(RadioPlayer& player, LanguageTexts& texts, MainWindowServices
   CreateTrayMenu();
   ConnectHandlers();
   CreateListeningPieces();
-  m_bar->ShowVolume(m_player.Snapshot().volume, m_player.Snapshot().muted);
+  m_bar->ShowPlayer(kVolumeChanged, m_player.Snapshot());
   FormCreate();
 }
 

@@ -27,11 +27,11 @@
 #include "window/history_page.h"
 #include "window/listening_menu.h"
 #include "window/player_bar.h"
-#include "window/recording_dot.h"
 #include "window/settings_page.h"
 #include "window/skin_region_qt.h"
 #include "window/skin_widgets.h"
 #include "window/station_pages.h"
+#include "window/station_walker.h"
 #include "window/tray_icon.h"
 #include "window/tray_menu.h"
 
@@ -47,7 +47,15 @@ void TfrmMain::CreatePlayerBar() {
   }
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  m_bar = new PlayerBar(this, QString::fromStdString(m_setup.config.serviceHost));
+  if (m_services.stationListFiles == nullptr) {
+    m_ownStationListFiles = std::make_unique<QtStationListFiles>();
+    m_services.stationListFiles = m_ownStationListFiles.get();
+  }
+  m_steps = std::make_shared<StationWalker>(m_player, QFavorilerim, QRadyolar,
+                                            [this](StationTable& table) { ListedenCal(table); });
+  m_bar = new PlayerBar(this, QString::fromStdString(m_setup.config.serviceHost),
+                        *m_services.stationListFiles, *m_steps, m_texts);
+  connect(m_bar, &PlayerBar::playStopAsked, this, &TfrmMain::TogglePlayback);
   connect(m_bar, &PlayerBar::volumeAsked, this,
           [this](int volume) { Guarded([&] { m_player.SetVolume(volume); }); });
   connect(m_bar, &PlayerBar::volumeChosen, this, [this](int volume) {
@@ -55,14 +63,20 @@ void TfrmMain::CreatePlayerBar() {
   });
   connect(m_bar, &PlayerBar::muteAsked, this,
           [this](bool muted) { Guarded([&] { m_player.SetMuted(muted); }); });
-  m_bar->lKbps()->installEventFilter(this);
-  m_bar->lKbps()->setCursor(Qt::PointingHandCursor);
+  connect(m_bar, &PlayerBar::recordingStopAsked, this,
+          [this] { Guarded([this] { m_player.StopRecording(); }); });
+  connect(m_bar, &PlayerBar::listAsked, this,
+          [this] { Guarded([this] { lRadyoListesiClick(); }); });
 
   BannerStrip banner = m_services.createBanner(this);
   WebBrowser = banner.widget;
   m_banner = banner.control;
   WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
   WebBrowser->setGeometry(14, 95, 398, 24);
+}
+
+std::shared_ptr<StationSteps> TfrmMain::Steps() const {
+  return m_steps;
 }
 
 void TfrmMain::CreatePages() {
@@ -93,12 +107,10 @@ void TfrmMain::CreatePages() {
 }
 
 void TfrmMain::CreateTrayMenu() {
-  TrayMenuActions actions;
-  actions.open = [this] { mmAcClick(); };
-  actions.togglePlayback = [this] { TogglePlayback(); };
-  actions.close = [this] { mmKapatClick(); };
-  actions.showError = [this](const std::string& text) { ShowHandlerError(text); };
-  m_trayMenu = new TrayMenu(*m_services.tray, std::move(actions), m_texts, this);
+  m_trayMenu =
+      new TrayMenu(*m_services.tray, *m_services.stationListFiles, *m_steps, m_texts, this);
+  connect(m_trayMenu, &TrayMenu::openAsked, this, [this] { Guarded([this] { mmAcClick(); }); });
+  connect(m_trayMenu, &TrayMenu::closeAsked, this, [this] { Guarded([this] { mmKapatClick(); }); });
 }
 
 void TfrmMain::CreateStationPages() {
@@ -134,46 +146,13 @@ void TfrmMain::CreateStationPages() {
 }
 
 void TfrmMain::CreateListeningPieces() {
-  if (m_services.stationListFiles == nullptr) {
-    m_ownStationListFiles = std::make_unique<QtStationListFiles>();
-    m_services.stationListFiles = m_ownStationListFiles.get();
-  }
   const Config& config = m_setup.config;
   m_favouritesTransfer =
       new FavouritesTransfer({QFavorilerim, config.scrambleKeys(), m_setup.paths.FavouritesFile()},
                              m_texts, *m_services.messages, this);
-  RadioPlayer& player = m_player;
-  ListeningActions actions{
-      [&player] { return player.Snapshot().streamPlays; },
-      [&player] { return player.Snapshot().recording; },
-      [this] { Guarded([this] { m_player.ToggleRecording(); }); },
-      [&player] { return player.Snapshot().sleep; },
-      [this](SleepChoice choice) { Guarded([&] { m_player.ChooseSleep(choice); }); },
-      [this](const std::string& file, StationListFormat format) {
-        m_favouritesTransfer->Export(file, format);
-      },
-      [this](const std::string& file) {
-        if (m_favouritesTransfer->Import(file)) QFavorilerim.first();
-      },
-      PauseActions{[&player] { return player.Snapshot().canPause; },
-                   [&player] { return player.Snapshot().state == PlayerState::kPaused; },
-                   [this] { Guarded([this] { m_player.TogglePause(); }); },
-                   [&player] { return player.Snapshot().behindLive; },
-                   [this] { Guarded([this] { m_player.GoLive(); }); }}};
-  m_listeningEntries =
-      new ListeningEntries(std::move(actions), *m_services.stationListFiles, m_texts, this);
-  m_listeningEntries->AddTo(m_trayMenu, this);
-  m_contextMenu = new QMenu(this);
-  m_contextMenu->setObjectName(QStringLiteral("PlayerBarMenu"));
-  m_listeningEntries->AddTo(m_contextMenu, this);
-
-  m_recordingDot = new RecordingDot(this);
-  m_recordingDot->setObjectName(QStringLiteral("RecordingDot"));
-  m_recordingDot->setGeometry(m_bar->lDinlemeSuresi()->geometry().right() + 4,
-                              m_bar->lDinlemeSuresi()->geometry().center().y() - 6, 12, 12);
-  m_recordingDot->SetRecording(false);
-  connect(m_recordingDot, &RecordingDot::StopAsked, this,
-          [this] { Guarded([this] { m_player.StopRecording(); }); });
+  ConnectEntries(m_bar->Entries());
+  ConnectEntries(m_trayMenu->Entries());
+  m_steps->Watch(m_stationPages->GridFavorilerim(), m_stationPages->Grid());
 
   HistoryKeeper& history = *m_services.history;
   m_historyPage = new HistoryPage({history.History(), *m_services.opener, *m_services.messages,
@@ -187,6 +166,29 @@ void TfrmMain::CreateListeningPieces() {
   m_historyPage->Refresh();
 }
 
+void TfrmMain::ConnectEntries(ListeningEntries& entries) {
+  connect(&entries, &ListeningEntries::playStopAsked, this, &TfrmMain::TogglePlayback);
+  connect(&entries, &ListeningEntries::pauseAsked, this,
+          [this] { Guarded([this] { m_player.TogglePause(); }); });
+  connect(&entries, &ListeningEntries::liveAsked, this,
+          [this] { Guarded([this] { m_player.GoLive(); }); });
+  connect(&entries, &ListeningEntries::stepAsked, this,
+          [this](StationStep step) { Guarded([&] { m_steps->Step(step); }); });
+  connect(&entries, &ListeningEntries::recordAsked, this,
+          [this] { Guarded([this] { m_player.ToggleRecording(); }); });
+  connect(&entries, &ListeningEntries::sleepChosen, this,
+          [this](SleepChoice choice) { Guarded([&] { m_player.ChooseSleep(choice); }); });
+  connect(&entries, &ListeningEntries::exportChosen, this,
+          [this](const std::string& file, StationListFormat format) {
+            Guarded([&] { m_favouritesTransfer->Export(file, format); });
+          });
+  connect(&entries, &ListeningEntries::importChosen, this, [this](const std::string& file) {
+    Guarded([&] {
+      if (m_favouritesTransfer->Import(file)) QFavorilerim.first();
+    });
+  });
+}
+
 void TfrmMain::ConnectHandlers() {
   auto on = [this](ClickLabel* label, void (TfrmMain::*handler)()) {
     connect(label, &ClickLabel::clicked, this,
@@ -194,7 +196,6 @@ void TfrmMain::ConnectHandlers() {
   };
   on(m_bar->btnKapat(), &TfrmMain::btnKapatClick);
   on(m_bar->btnMinimize(), &TfrmMain::btnMinimizeClick);
-  on(m_bar->lRadyoListesi(), &TfrmMain::lRadyoListesiClick);
   on(m_stationPages->btYukari(), &TfrmMain::btYukariClick);
   on(m_stationPages->iListeyiKapat(), &TfrmMain::iListeyiKapatClick);
   on(m_bar->lBilgi(), &TfrmMain::lBilgiClick);
@@ -206,7 +207,6 @@ void TfrmMain::ConnectHandlers() {
   connect(&tLevel, &QTimer::timeout, this, [this] { Guarded([this] { tLevelTimer(); }); });
   connect(&TimerKontrol, &QTimer::timeout, this,
           [this] { Guarded([this] { TimerKontrolTimer(); }); });
-  ShowAddressBox = [this](const std::string& address) { ShowStreamAddressBox(address); };
 
   for (QWidget* surface :
        {static_cast<QWidget*>(Image1), static_cast<QWidget*>(m_bar->lmsgRadyoAdi()),

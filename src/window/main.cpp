@@ -121,13 +121,15 @@ int main(int argc, char** argv) {
   mv::TfrmHakkinda about(mv::MakeAboutTexts(setup.config.serviceHost), window.Links());
   window.SetAboutBox(&about);
   history.Load();
-  mv::TrayTip trayTip(player, window.TrayData());
+  mv::TrayTip trayTip(player, window.TrayData(),
+                      [&tray](const mv::TrayIconData& data) { tray.Modify(data); });
   mv::DbusSongNotifier notifier;
   mv::SongNotices notices(player, notifier, [&window] { return window.NoticeContext(); });
   // Without a session bus the player simply goes on.
   mv::RadioMpris mprisPlayer(
       player, setup.config.serviceHost, [&window] { window.mmAcClick(); },
       [&window] { window.btnKapatClick(); });
+  mprisPlayer.SetStationSteps(window.Steps());
   mv::MprisService mpris(mprisPlayer);
   mv::StationFaces faces(player, logos, window, mprisPlayer);
   notifier.SetImageSource([&faces] { return mv::FileAddress(faces.PlayingPictureFile()); });

@@ -44,12 +44,13 @@ WiredPlayer::WiredPlayer(Setup setup, MessageBoxes& messages, MessengerWindow& m
   thread.Tick(player);
 }
 
-void WiredPlayer::Attach(TfrmMain& window, SongNotifier& notifier) {
+void WiredPlayer::Attach(TfrmMain& window, SongNotifier& notifier, TrayShell& tray) {
   history.Load();
-  trayTip.emplace(player, window.TrayData());
+  trayTip.emplace(player, window.TrayData(), [&tray](const TrayIconData& data) { tray.Modify(data); });
   notices.emplace(player, notifier, [&window] { return window.NoticeContext(); });
   mpris.emplace(
       player, serviceHost, [&window] { window.mmAcClick(); }, [&window] { window.btnKapatClick(); });
+  mpris->SetStationSteps(window.Steps());
   faces.emplace(player, logos, window, *mpris);
 }
 
@@ -69,7 +70,7 @@ WiredWindow::WiredWindow(AudioLibrary& audio, FakeWindowEdges& edges, MainWindow
              std::move(createHls)},
             edges.messages, messengerWindow),
       window(wired.player, wired.texts, WithHistory(std::move(services), wired.history), setup) {
-  wired.Attach(window, notifier);
+  wired.Attach(window, notifier, edges.tray);
 }
 
 MainWindowSetup SetupInFolder(const std::string& folder) {

@@ -48,6 +48,9 @@ class FakeTrayShell final : public TrayShell {
     iconShown = true;
     shownTip = data.tip;
   }
+  void Modify(const TrayIconData& data) override {
+    if (iconShown) shownTip = data.tip;
+  }
   void Delete(const TrayIconData&) override {
     iconShown = false;
     ++deletes;
@@ -111,7 +114,7 @@ struct WiredPlayer {
   };
   WiredPlayer(Setup setup, MessageBoxes& messages, MessengerWindow& messenger);
   // The listeners that need the window, and the history read.
-  void Attach(TfrmMain& window, SongNotifier& notifier);
+  void Attach(TfrmMain& window, SongNotifier& notifier, TrayShell& tray);
 
   LanguageTexts texts;
   PlayerThread thread;

@@ -57,8 +57,8 @@ TEST_F(IntegrationsTest, AboutBoxOpensAboveTheWindowAndEscapeClosesIt) {
 
 TEST_F(IntegrationsTest, LevelTickRunsTheListeningClock) {
   TfrmMain& window = Show();
-  window.tLevel.stop();
-  EXPECT_EQ(window.tLevel.interval(), 60);
+  window.LevelTimer().stop();
+  EXPECT_EQ(window.LevelTimer().interval(), 60);
   m_edges.ticks.Set(0xFFFFF000u);
   window.tLevelTimer();
   EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:00"));

@@ -34,13 +34,14 @@ TEST_F(KeyboardTest, TabWalksThePlayerBarThenTheStationList) {
   TfrmMain& window = ShowActive();
   QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
   ASSERT_EQ(window.height(), 410);
-  window.Bar().btnSesAcik()->setFocus(Qt::TabFocusReason);
+  window.Bar().btnCalDurdur()->setFocus(Qt::TabFocusReason);
   std::vector<QWidget*> walked;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < 17; ++i) {
     walked.push_back(Focus());
     Press(Qt::Key_Tab);
   }
-  const std::vector<QWidget*> expected{window.Bar().btnSesAcik(),
+  const std::vector<QWidget*> expected{window.Bar().btnCalDurdur(),
+                                       window.Bar().btnSesAcik(),
                                        window.Bar().sndBar(),
                                        window.Bar().sLink(),
                                        window.Bar().lBilgi(),

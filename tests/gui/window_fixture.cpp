@@ -9,8 +9,10 @@
 
 #include "app/settings_record.h"
 #include "base/file_io.h"
+#include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
 #include "integrations/about_texts.h"
+#include "lang/cp1254.h"
 
 namespace mv::testing {
 
@@ -126,6 +128,19 @@ void WindowTest::WriteCatalogue(int rows) const {
   WriteFileAtomically(DataFile("melodivanta.lst"), BuildStationFile(stations));
 }
 
+void WindowTest::WriteFavourites(const std::vector<std::string>& names) const {
+  StationRows stations(FavouritesShape());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    StationRecord record;
+    record.setText(StationField::kRadyoAdi, Utf8ToCp1254(names[i]), 40);
+    record.setText(StationField::kUrl,
+                   ScrambleText("http://127.0.0.1:1/" + std::to_string(i), m_config.scrambleKeys()),
+                   62);
+    stations.append(record);
+  }
+  WriteFileAtomically(DataFile("melodivanta.fvr"), BuildStationFile(stations));
+}
+
 TfrmMain& WindowTest::Create(std::vector<std::string> arguments) {
   m_about.reset();
   m_window.reset();
@@ -142,7 +157,7 @@ TfrmMain& WindowTest::Create(std::vector<std::string> arguments) {
   services.history = &m_wired->history;
   if (m_realCatalogueUpdate) services.catalogueUpdater = nullptr;
   m_window = std::make_unique<TfrmMain>(m_wired->player, m_wired->texts, services, setup);
-  m_wired->Attach(*m_window, m_notifier);
+  m_wired->Attach(*m_window, m_notifier, m_edges.tray);
   m_about = std::make_unique<TfrmHakkinda>(MakeAboutTexts(m_config.serviceHost), m_window->Links());
   m_window->SetAboutBox(m_about.get());
   return *m_window;

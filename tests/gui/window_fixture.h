@@ -39,6 +39,8 @@ class WindowTest : public ::testing::Test {
   TSettingsRecord StoredSettings() const;
   // A catalogue of `rows` stations named "Station 0", "Station 1"...
   void WriteCatalogue(int rows) const;
+  // Favourites named `names`, the n-th at http://127.0.0.1:1/n.
+  void WriteFavourites(const std::vector<std::string>& names) const;
 
   // Creates the main window (its creation runs) and the about box.
   TfrmMain& Create(std::vector<std::string> arguments = {});

@@ -73,17 +73,17 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
 
   // A row without an address has none (it must not replay the last one); a row without a web
   // page gets the service's.
-  window.QFavorilerim.setCurrentPosition(1);
+  window.Favourites().setCurrentPosition(1);
   QTest::keyClick(window.Pages().GridFavorilerim(), Qt::Key_Return);
   expected = {"Benim", "", "radyo.example", "", "", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
 
   // An empty table clears six fields, keeps the address and plays nothing.
-  window.QFavorilerim.setCurrentPosition(0);
+  window.Favourites().setCurrentPosition(0);
   QTest::keyClick(window.Pages().GridFavorilerim(), Qt::Key_Return);
-  window.QFavorilerim.deleteCurrent();
-  window.QFavorilerim.deleteCurrent();
-  window.ListedenCal(window.QFavorilerim);
+  window.Favourites().deleteCurrent();
+  window.Favourites().deleteCurrent();
+  window.ListedenCal(window.Favourites());
   expected = {"", "", "", "http://kral.example/stream", "", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
 }
@@ -200,7 +200,7 @@ TEST_F(CataloguePagesWindowTest, TheOwnStationBoxNeverCoversTheList) {
   const QRect whole = list->geometry();
   for (int current : {0, 12}) {
     SCOPED_TRACE(current);
-    window.QFavorilerim.setCurrentPosition(current);
+    window.Favourites().setCurrentPosition(current);
     QTest::mouseClick(window.Pages().lRadyoEkle(), Qt::LeftButton);
     ASSERT_TRUE(box->isVisible());
     EXPECT_FALSE(list->geometry().intersects(box->geometry()));
@@ -234,14 +234,14 @@ TEST_F(CataloguePagesWindowTest, AnOwnStationsAddressIsCheckedAsTyped) {
     ASSERT_EQ(m_edges.messages.shown.size(), 1u) << c.typed;
     EXPECT_EQ(m_edges.messages.shown[0].text, c.error);
     EXPECT_TRUE(window.Pages().grpRadyoEkle()->isVisible());
-    EXPECT_EQ(window.QFavorilerim.visibleCount(), 0);
+    EXPECT_EQ(window.Favourites().visibleCount(), 0);
   }
   window.Pages().txtYeniYayinUrl()->clear();
   TypeText(window.Pages().txtYeniYayinUrl(), QStringLiteral("  HTTPS://radyo.example:8000/canli "));
   QTest::mouseClick(window.Pages().btnYeniRadyoKaydet(), Qt::LeftButton);
   EXPECT_FALSE(window.Pages().grpRadyoEkle()->isVisible());
-  ASSERT_EQ(window.QFavorilerim.visibleCount(), 1);
-  EXPECT_EQ(UnscrambleText(window.QFavorilerim.text("URL"), ScrambleKeys{}),
+  ASSERT_EQ(window.Favourites().visibleCount(), 1);
+  EXPECT_EQ(UnscrambleText(window.Favourites().text("URL"), ScrambleKeys{}),
             "HTTPS://radyo.example:8000/canli");
 }
 

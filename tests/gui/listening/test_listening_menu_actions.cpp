@@ -8,6 +8,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "base/file_io.h"
 #include "catalogue/scrambler.h"
@@ -28,7 +29,14 @@ namespace fs = std::filesystem;
 
 constexpr AudioHandle kStream = 9;
 
-// The listening menu over the real player and favourites transfer, as the window wires them.
+struct NoSteps final : StationSteps {
+  bool CanStep(StationStep) const override { return false; }
+  void Step(StationStep) override {}
+  void SetChangeListener(std::function<void()>) override {}
+};
+
+// The listening menu over the real player and favourites transfer: what it asks for, carried
+// out as the window carries it out.
 class MenuOnExtras : public ::testing::Test {
  protected:
   MenuOnExtras()
@@ -47,22 +55,21 @@ class MenuOnExtras : public ::testing::Test {
     m_player.Play(station);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_player.Snapshot().streamPlays; }));
     m_favourites->open();
-    ListeningActions actions{
-        [this] { return m_player.Snapshot().streamPlays; },
-        [this] { return m_player.Snapshot().recording; },
-        [this] { m_player.ToggleRecording(); },
-        [this] { return m_player.Snapshot().sleep; },
-        [this](SleepChoice choice) { m_player.ChooseSleep(choice); },
-        [this](const std::string& file, StationListFormat format) {
-          m_transfer.Export(file, format);
-        },
-        [this](const std::string& file) {
-          if (m_transfer.Import(file)) ++m_added;
-        },
-        PauseActions{[] { return false; }, [] { return false; }, [] {}, [] { return false; },
-                     [] {}}};
-    m_entries = std::make_unique<ListeningEntries>(std::move(actions), m_files, m_texts);
-    m_entries->AddTo(&m_menu, nullptr);
+    m_entries = std::make_unique<ListeningEntries>(&m_menu, nullptr, m_files, m_steps, m_texts);
+    QObject::connect(m_entries.get(), &ListeningEntries::recordAsked,
+                     [this] { m_player.ToggleRecording(); });
+    QObject::connect(m_entries.get(), &ListeningEntries::exportChosen,
+                     [this](const std::string& file, StationListFormat format) {
+                       m_transfer.Export(file, format);
+                     });
+    QObject::connect(m_entries.get(), &ListeningEntries::importChosen,
+                     [this](const std::string& file) {
+                       if (m_transfer.Import(file)) ++m_added;
+                     });
+    m_receiver.emplace(m_player, [this](PlayerChanges, const PlayerSnapshot& now) {
+      m_entries->ShowPlayer(now);
+    });
+    m_entries->ShowPlayer(m_player.Snapshot());
   }
 
   void Click(const QString& text) {
@@ -100,8 +107,10 @@ class MenuOnExtras : public ::testing::Test {
   RadioPlayer m_player;
   FavouritesTransfer m_transfer;
   int m_added = 0;
+  NoSteps m_steps;
   QMenu m_menu;
   std::unique_ptr<ListeningEntries> m_entries;
+  std::optional<PlayerReceiver> m_receiver;
 };
 
 TEST_F(MenuOnExtras, RecordStartsAndStopsThePlayingStream) {

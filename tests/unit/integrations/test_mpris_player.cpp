@@ -27,6 +27,9 @@ TEST(MprisPlayer, ChangedPropertiesNameWhatTheDesktopMustRead) {
   otherArtist.artist = "A";
   MprisState withArt = base;
   withArt.artUrl = "file:///cache/logo.png";
+  MprisState neighbours = base;
+  neighbours.canGoPrevious = true;
+  neighbours.canGoNext = true;
   struct Case {
     MprisState after;
     Names names;
@@ -38,6 +41,7 @@ TEST(MprisPlayer, ChangedPropertiesNameWhatTheDesktopMustRead) {
       {otherAlbum, {"Metadata"}},
       {otherArtist, {"Metadata"}},
       {withArt, {"Metadata"}},
+      {neighbours, {"CanGoPrevious", "CanGoNext"}},
       {State(true, "A - B", "http://h/s", 0.75), {"Volume"}},
       {State(false, "", "", 0), {"PlaybackStatus", "CanPause", "Metadata", "Volume"}},
   };
