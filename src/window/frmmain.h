@@ -85,6 +85,9 @@ struct MainWindowServices {
   StationListFiles* stationListFiles = nullptr;
   // The song history the "Geçmiş" page shows.
   HistoryKeeper* history = nullptr;
+  // "Do not sleep while playing" switched on or off (the listener that keeps the machine awake);
+  // none given: nothing.
+  std::function<void(bool on)> keepAwake;
 };
 
 struct MainWindowSetup {
@@ -223,6 +226,7 @@ class TfrmMain final : public QWidget {
   void ShowAgain();
 
   // Links and banner (frmmain_links.cpp).
+  void ShowStationSite(const CurrentStation& station);
   void LoadBanner();
   void ApplyLanguageToAboutBox();
 

@@ -90,6 +90,11 @@ void TfrmMain::CreatePages() {
     m_setup.config.songNotifications = on;
     StoreSongNotifications(m_setup.paths.ConfigFile(), on);
   };
+  actions.switchKeepAwake = [this](bool on) {
+    m_setup.config.keepAwake = on;
+    if (m_services.keepAwake) m_services.keepAwake(on);
+    StoreKeepAwake(m_setup.paths.ConfigFile(), on);
+  };
   actions.showError = [this](const std::string& text) { ShowHandlerError(text); };
   actions.country.countries = [directory = m_setup.config.directory](std::stop_token stop) {
     return FetchDirectoryCountries(directory,
@@ -102,6 +107,7 @@ void TfrmMain::CreatePages() {
   };
   m_settings = new SettingsPage(std::move(actions));
   m_settings->ShowNotifications(m_setup.config.songNotifications);
+  m_settings->ShowKeepAwake(m_setup.config.keepAwake);
   m_settings->CountryRow()->ShowCountry(m_setup.config.directory.country);
   CreateStationPages();
 }

@@ -51,6 +51,7 @@ void TfrmMain::ShowPlayer(PlayerChanges changes, const PlayerSnapshot& now) {
 void TfrmMain::FollowPlayer(PlayerChanges changes, const PlayerSnapshot& now) {
   if (changes & kStationChosen) {
     m_listeningClock.Reset();
+    ShowStationSite(now.station);
     // The Flash player's stations are watched once their start ended.
     if (IsFlashAddress(now.station.StationUrl)) TimerKontrol.stop();
   }

@@ -127,8 +127,8 @@ void ListeningEntries::ShowState() {
 
 void ListeningEntries::ShowTexts() {
   m_live->setText(Qt8(m_texts.Text("088")));
-  m_previous->setText(Qt8(m_texts.Text("110")));
-  m_next->setText(Qt8(m_texts.Text("111")));
+  m_previous->setText(Qt8(m_texts.Text("120")));
+  m_next->setText(Qt8(m_texts.Text("121")));
   m_sleepMenu->setTitle(Qt8(m_texts.Text("070")));
   for (QAction* action : m_sleepMenu->actions()) {
     const auto choice = static_cast<SleepChoice>(action->data().toInt());

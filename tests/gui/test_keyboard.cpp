@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/settings_record.h"
 #include "gui/window_fixture.h"
 #include "window/click_label.h"
 #include "window/settings_page.h"
@@ -19,6 +20,10 @@ class KeyboardTest : public WindowTest {
  protected:
   TfrmMain& ShowActive() {
     WriteCatalogue(3);
+    // A station with a site of its own: the bar shows its link.
+    TSettingsRecord record;
+    record.StationWeb = "www.radyo.example.org";
+    WriteSettings(record);
     TfrmMain& window = Show();
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -258,7 +258,7 @@ TEST_F(ListeningMenuTest, TextsOfTheLanguageAtEachOpening) {
   m_texts.SetText("064", "Record");
   m_texts.SetText("070", "Sleep Timer");
   m_texts.SetText("071", "15 minutes");
-  m_texts.SetText("111", "Next Station");
+  m_texts.SetText("121", "Next Station");
   Open();
   EXPECT_NE(Item(m_menu, QStringLiteral("Next Station")), nullptr);
   EXPECT_NE(Item(m_menu, QStringLiteral("Record")), nullptr);
