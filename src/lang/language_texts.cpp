@@ -66,6 +66,8 @@ constexpr KeyDefault kBuiltIn[] = {
     {"118", "Radyo Listesini Kapat"},
     {"120", "Önceki İstasyon"},
     {"121", "Sonraki İstasyon"},
+    {"122", "Radyo listesinin ülkesi"},
+    {"123", "Tüm ülkeler"},
 };
 
 constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
@@ -76,7 +78,7 @@ constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
     "065", "066", "067", "068", "069", "070", "071", "072", "073", "074", "075", "076", "077",
     "078", "079", "080", "081", "082", "083", "084", "085", "086", "087", "088", "089",
     "090", "100", "101", "102", "103", "104", "110", "111", "112", "113", "114", "115",
-    "116", "117", "118", "120", "121",
+    "116", "117", "118", "120", "121", "122", "123",
 };
 
 std::size_t IndexOf(std::string_view key) {

@@ -9,17 +9,14 @@
 #include "window/skin_widgets.h"
 
 namespace mv {
-namespace {
-
-constexpr char kEveryCountry[] = "Tüm ülkeler";
-
-}  // namespace
 
 DirectoryCountryRow::DirectoryCountryRow(CountryRowActions actions, QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)) {
   setObjectName(QStringLiteral("DizinUlkesi"));
   m_label = PlainLabel(this, QRect(0, 0, 286, 21), "laDizinUlkesi");
-  m_label->setText(QStringLiteral("Radyo listesinin ülkesi"));
+  const LanguageTexts defaults;
+  m_label->setText(QString::fromStdString(defaults.Text("122")));
+  m_everyCountry = QString::fromStdString(defaults.Text("123"));
   m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_label->setFont(TahomaFont(11, true));
   m_list = new DropDownList(this);
@@ -47,6 +44,17 @@ void DirectoryCountryRow::ShowCountry(const std::string& code) {
   m_list->setCurrentIndex(item);
 }
 
+void DirectoryCountryRow::ApplyTexts(const LanguageTexts& texts) {
+  // An empty text keeps the caption.
+  if (const QString label = QString::fromStdString(texts.Text("122")); !label.isEmpty()) {
+    m_label->setText(label);
+  }
+  if (const QString every = QString::fromStdString(texts.Text("123")); !every.isEmpty()) {
+    m_everyCountry = every;
+    m_list->setItemText(0, every);
+  }
+}
+
 void DirectoryCountryRow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (m_fetch.joinable() || !m_actions.countries) return;
@@ -62,7 +70,7 @@ void DirectoryCountryRow::showEvent(QShowEvent* event) {
 
 void DirectoryCountryRow::Offer(const std::vector<DirectoryCountry>& countries) {
   m_list->clear();
-  m_list->addItem(QString::fromUtf8(kEveryCountry), QString());
+  m_list->addItem(m_everyCountry, QString());
   for (const DirectoryCountry& country : countries) {
     m_list->addItem(QString::fromStdString(country.name), QString::fromStdString(country.code));
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/directory_countries.h"
+#include "lang/language_texts.h"
 
 class QLabel;
 
@@ -41,6 +42,8 @@ class DirectoryCountryRow final : public QWidget {
   DropDownList* aDizinUlkesi() const { return m_list; }
   // Shows the country in use, by its code (empty: every country).
   void ShowCountry(const std::string& code);
+  // The label's caption and the every-country item in the language's texts (keys 122, 123).
+  void ApplyTexts(const LanguageTexts& texts);
   // Whether the directory's own list is shown (it came).
   bool HasDirectoryList() const { return m_fromDirectory; }
 
@@ -60,6 +63,7 @@ class DirectoryCountryRow final : public QWidget {
   QLabel* m_label = nullptr;
   DropDownList* m_list = nullptr;
   std::string m_code;
+  QString m_everyCountry;
   bool m_fromDirectory = false;
   std::optional<std::vector<DirectoryCountry>> m_waiting;  // came while the list was open
   std::jthread m_fetch;

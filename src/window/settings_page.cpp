@@ -94,6 +94,7 @@ void SettingsPage::ApplyTexts(const LanguageTexts& texts) {
     if (!text.isEmpty()) m_labels[i]->setText(text);
   }
   RebuildOptionLists(texts);
+  m_countryRow->ApplyTexts(texts);
 }
 
 void SettingsPage::RebuildOptionLists(const LanguageTexts& texts) {
