@@ -43,7 +43,10 @@ PlayerBar::PlayerBar(QWidget* window, const QString& serviceHost, StationListFil
   m_PaintFrame->setObjectName(QStringLiteral("PaintFrame"));
   m_PaintFrame->setGeometry(14, 29, 97, 42);
 
-  m_lKbps = PlainLabel(window, QRect(13, 72, 100, 15), "lKbps");
+  ElidedLabel* kbps = ElidingLabel(window, QRect(13, 72, 100, 15), "lKbps");
+  // Behind live, the distance at the end is the part that must stay readable.
+  kbps->SetElideMode(Qt::ElideLeft);
+  m_lKbps = kbps;
   m_lKbps->setAlignment(Qt::AlignCenter);
   m_lKbps->setFont(TahomaFont(10));
   m_lKbps->setCursor(Qt::PointingHandCursor);
