@@ -186,6 +186,7 @@ class TfrmMain final : public QWidget {
   RadioPlayer& Player() { return m_player; }
   const std::string& OpenedAddress() const { return m_player.Snapshot().openedAddress; }
   const TSpectrum& Spectrum() const { return *m_spectrum; }
+  SpectrumView& SpectrumBox() const { return *m_spectrumView; }
   // The movie player; null before the window's creation and after it closed.
   FlashControl* FlashPlayer() const { return m_player.Flash(); }
   // Where the window stands for the song notifications.

@@ -18,6 +18,7 @@
 #include "app/tray_tip.h"
 #include "base/file_io.h"
 #include "base/log.h"
+#include "catalogue/logo_cache.h"
 #include "desktop/keep_awake.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_notifier.h"
@@ -39,9 +40,11 @@
 #include "window/display_session.h"
 #include "window/frmmain.h"
 #include "window/hakkinda.h"
+#include "window/logo_pictures.h"
 #include "window/message_boxes.h"
 #include "window/player_thread.h"
 #include "window/single_instance.h"
+#include "window/station_faces.h"
 #include "window/text_browser_control.h"
 #include "window/tray_icon.h"
 
@@ -102,6 +105,13 @@ int main(int argc, char** argv) {
   mv::NoMessengerWindow noMessenger;
   mv::MessengerPublisher messenger(player, noMessenger, texts);
 
+  // The stations' logos: fetched on the cache's thread, decoded and kept as pictures here.
+  mv::LogoPictures logos(
+      [](mv::StationLogos::Listener told) {
+        return std::make_unique<mv::LogoCache>(mv::LogoCacheFolder(), std::move(told));
+      },
+      mv::DesktopPictureFolder());
+
   mv::MainWindowServices services;
   services.audio = audio.get();
   services.messages = &messages;
@@ -150,6 +160,8 @@ int main(int argc, char** argv) {
       [&window] { window.btnKapatClick(); });
   mprisPlayer.SetStationSteps(window.Steps());
   mv::MprisService mpris(mprisPlayer);
+  mv::StationFaces faces(player, logos, window, mprisPlayer);
+  notifier.SetImageSource([&faces] { return mv::FileAddress(faces.PlayingPictureFile()); });
   laterStarts->SetReceiver(
       [&window](const std::string& argument) { window.TakeLaterStart(argument); });
   window.show();

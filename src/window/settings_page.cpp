@@ -66,7 +66,9 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   m_options = {lists[1], lists[2], lists[3], lists[4]};
   m_aBildirimGoster = lists[5];
   m_aUykuyaGecme = lists[6];
-  m_rowsBottom = top;
+  m_countryRow = new DirectoryCountryRow(m_actions.country, m_body);
+  m_countryRow->setGeometry(10, top, 384, 21);
+  m_rowsBottom = top + 30;
   m_body->setFixedSize(404, m_rowsBottom);
 
   auto closeUp = [this](DropDownList* list, void (SettingsPage::*handler)()) {
@@ -92,7 +94,7 @@ void SettingsPage::AddRows(QWidget* rows) {
 
 std::vector<QWidget*> SettingsPage::TabOrder() const {
   return {m_aDilSecim,  m_options[0],      m_options[1],  m_options[2],
-          m_options[3], m_aBildirimGoster, m_aUykuyaGecme};
+          m_options[3], m_aBildirimGoster, m_aUykuyaGecme, m_countryRow->aDizinUlkesi()};
 }
 
 void SettingsPage::AddLanguages(const std::vector<std::string>& names) {
@@ -119,6 +121,7 @@ void SettingsPage::ApplyTexts(const LanguageTexts& texts) {
     if (!text.isEmpty()) m_labels[i]->setText(text);
   }
   RebuildOptionLists(texts);
+  m_countryRow->ApplyTexts(texts);
 }
 
 void SettingsPage::RebuildOptionLists(const LanguageTexts& texts) {
