@@ -127,14 +127,11 @@ class AudioEngine final : public AudioLibrary {
     }
     m_freq = freq == 0 ? 44100 : static_cast<int>(freq);
     auto mixer = std::make_shared<engine::Mixer>(kChannels);
-    mixer->SetGain(m_volume);
-    auto output = device == 0 ? engine::MakeNullOutput() : engine::MakeSdlOutput();
-    if (!output->Open(m_freq, kChannels,
-                      [mixer](std::int16_t* samples, std::size_t frames) {
-                        return mixer->Render(samples, frames);
-                      })) {
+    auto output = device == 0 ? engine::MakeNullOutput() : engine::MakeDefaultOutput();
+    if (!output->Open(m_freq, kChannels, mixer)) {
       return Fail(BASS_ERROR_DEVICE);
     }
+    output->SetVolume(m_volume);
     m_table->output = std::move(output);
     m_table->held.store(false);
     std::lock_guard tableLock(m_table->mutex);
@@ -460,9 +457,9 @@ class AudioEngine final : public AudioLibrary {
     }
     std::lock_guard lock(m_mutex);
     m_volume = volume;
-    std::lock_guard tableLock(m_table->mutex);
-    if (m_table->mixer) {
-      m_table->mixer->SetGain(volume);
+    std::lock_guard outputLock(m_table->outputMutex);
+    if (m_table->output) {
+      m_table->output->SetVolume(volume);
     }
     return Ok(true);
   }

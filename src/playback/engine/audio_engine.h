@@ -7,7 +7,7 @@
 namespace mv {
 
 // The program's own audio engine: libcurl for network input, FFmpeg for demuxing and decoding,
-// SDL2 (or a clock, for device 0) for output.
+// a stream on the Pulse server that answers, else SDL2 (or a clock, for device 0), for output.
 std::unique_ptr<AudioLibrary> CreateAudioEngine();
 
 }  // namespace mv

@@ -21,7 +21,7 @@ void Mixer::Remove(const Voice* voice) {
   }
 }
 
-bool Mixer::Render(std::int16_t* samples, std::size_t frames) {
+bool Mixer::Render(std::int16_t* samples, std::size_t frames, float gain) {
   std::size_t count = frames * static_cast<std::size_t>(m_channels);
   if (m_mix.size() < count) {
     // Only when the device asks for a larger period than ever before.
@@ -35,12 +35,22 @@ bool Mixer::Render(std::int16_t* samples, std::size_t frames) {
       heard = voice->Mix(m_mix.data(), frames) || heard;
     }
   }
-  float gain = m_gain.load();
   for (std::size_t i = 0; i < count; ++i) {
     float v = std::round(static_cast<float>(m_mix[i]) * gain);
     samples[i] = static_cast<std::int16_t>(std::clamp(v, -32768.0f, 32767.0f));
   }
   return heard;
+}
+
+std::size_t Mixer::Ready() {
+  std::size_t ready = kUnlimited;
+  std::lock_guard lock(m_mutex);
+  for (const auto& voice : m_voices) {
+    if (voice->Sounding()) {
+      ready = std::min(ready, voice->Ring().Buffered());
+    }
+  }
+  return ready;
 }
 
 }  // namespace mv::engine

@@ -39,6 +39,10 @@ class Voice {
   // No more frames will come: once the ring is empty the voice has ended.
   void SetSourceEnded() { m_sourceEnded.store(true); }
   bool Ended() const { return m_ended.load(); }
+  // Plays now, from its ring: neither stopped, stalled, ended nor dropping frames for a jump.
+  bool Sounding() const {
+    return m_playing.load() && !m_stalled.load() && !m_ended.load() && !m_flushing.load();
+  }
 
   // A jump to live: until EndFlush every frame is dropped unheard, without a stall.
   void BeginFlush();

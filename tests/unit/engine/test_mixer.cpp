@@ -28,11 +28,10 @@ TEST(Mixer, SumsPlayingVoicesAppliesTheGainAndClips) {
   };
   for (const Case& c : cases) {
     Mixer mixer(2);
-    mixer.SetGain(c.gain);
     mixer.Add(VoiceWith(c.a));
     mixer.Add(VoiceWith(c.b));
     std::vector<std::int16_t> out(2);
-    mixer.Render(out.data(), 1);
+    mixer.Render(out.data(), 1, c.gain);
     EXPECT_EQ(out, c.expected);
   }
 }
@@ -44,7 +43,7 @@ TEST(Mixer, AStoppedVoiceKeepsItsFramesAndADryOneStalls) {
   mixer.Add(stopped);
   mixer.Add(dry);
   std::vector<std::int16_t> out(4);
-  mixer.Render(out.data(), 2);
+  mixer.Render(out.data(), 2, 1.0f);
   EXPECT_EQ(out, (std::vector<std::int16_t>{100, 100, 0, 0}));
   EXPECT_EQ(stopped->Ring().Buffered(), 1u);
   EXPECT_TRUE(dry->Stalled());
@@ -54,9 +53,29 @@ TEST(Mixer, AStoppedVoiceKeepsItsFramesAndADryOneStalls) {
   ending->SetSourceEnded();
   mixer.Add(ending);
   mixer.Remove(dry.get());
-  mixer.Render(out.data(), 2);
+  mixer.Render(out.data(), 2, 1.0f);
   EXPECT_TRUE(ending->Ended());
   EXPECT_FALSE(ending->Stalled());
+}
+
+// An output that queues far ahead writes only what every voice that plays now holds.
+TEST(Mixer, ReadyIsWhatTheShortestSoundingVoiceHolds) {
+  Mixer mixer(2);
+  EXPECT_EQ(mixer.Ready(), Mixer::kUnlimited);
+  auto stopped = VoiceWith({1, 1}, false);
+  mixer.Add(stopped);
+  EXPECT_EQ(mixer.Ready(), Mixer::kUnlimited) << "a stopped voice gives silence for ever";
+  auto longer = VoiceWith({1, 1, 2, 2, 3, 3});
+  auto shorter = VoiceWith({4, 4, 5, 5});
+  mixer.Add(longer);
+  mixer.Add(shorter);
+  EXPECT_EQ(mixer.Ready(), 2u);
+  std::vector<std::int16_t> out(6);
+  mixer.Render(out.data(), 3, 1.0f);
+  EXPECT_TRUE(shorter->Stalled());
+  EXPECT_EQ(mixer.Ready(), 0u) << "the longer voice has given all it had";
+  mixer.Remove(longer.get());
+  EXPECT_EQ(mixer.Ready(), Mixer::kUnlimited) << "a stalled voice gives silence until refilled";
 }
 
 }  // namespace
