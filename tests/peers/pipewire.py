@@ -38,7 +38,11 @@ class PipeWire(Peer):
         return f"{SINK}.monitor"
 
     def env(self, base=None):
-        return pulse_client_env(self.server, base)
+        """An environment whose Pulse clients reach the pulse server, and whose PipeWire
+        clients (SDL's PipeWire driver) the graph, as on a desktop."""
+        env = pulse_client_env(self.server, base)
+        env["PIPEWIRE_RUNTIME_DIR"] = self.runtime
+        return env
 
     def ready(self):
         return subprocess.run(["pactl", "info"], env=self.env(), stdout=subprocess.DEVNULL,

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -18,54 +19,47 @@ constexpr Uint16 kPeriodFrames = 2048;
 
 // SDL's audio is set up only while one of its devices is open, so that an idle player keeps no
 // thread of SDL's (its PulseAudio driver's hot-plug thread wakes with every other program's
-// stream). Closing a device waits for its audio thread, which on a sound server sits in the
-// server's next request: a tenth of a second to seconds. Devices are therefore closed, and the
-// audio subsystem let go, by a thread of their own after Stop has paused them; opening one
-// meanwhile is a separate device. The thread ends once nothing is left to close.
-class DeviceCloser {
- public:
-  ~DeviceCloser() { Wait(); }
+// stream). Set-up and shut-down count their callers without a lock: this one serialises them.
+std::mutex g_subsystemMutex;
 
+// Sets up SDL's audio for one more device; false when SDL has no driver that works.
+bool AcquireAudio() {
+  std::lock_guard lock(g_subsystemMutex);
+  // SDL would otherwise turn SIGINT and SIGTERM into a quit event nobody reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+// Lets go of one device's hold on SDL's audio; the last one shuts it down.
+void ReleaseAudio() {
+  std::lock_guard lock(g_subsystemMutex);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Closing an SDL device waits for its audio thread, which on a sound server drains what it
+// queued: a tenth of a second to seconds. Devices are therefore closed, and their hold on SDL's
+// audio let go, by a thread of their own after Stop has paused them; opening one meanwhile is a
+// separate device. The thread ends once nothing is left to close, and nobody waits for it
+// otherwise: neither the output's end nor the program's exit (what is cut is the drain of a
+// stream already stopped).
+class DeviceCloser : public std::enable_shared_from_this<DeviceCloser> {
+ public:
   // Waits until every queued device is closed.
   void Wait() {
-    std::thread last;
-    {
-      std::lock_guard lock(m_mutex);
-      last = std::move(m_thread);
-    }
-    if (last.joinable()) {
-      last.join();
-    }
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [&] { return !m_running; });
   }
 
-  // Sets up SDL's audio for one more device; false when SDL has no driver that works.
-  bool Acquire() {
-    std::lock_guard lock(m_subsystemMutex);
-    // SDL would otherwise turn SIGINT and SIGTERM into a quit event nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  }
-
-  // Lets go of one device's hold on SDL's audio; the last one shuts it down.
-  void Release() {
-    std::lock_guard lock(m_subsystemMutex);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-
-  // Closes the device, then releases its hold, on the closing thread.
   void Close(SDL_AudioDeviceID device) {
     std::lock_guard lock(m_mutex);
     m_queue.push_back(device);
     if (m_running) {
       return;
     }
-    // The last thread has left its loop; it only has to end.
-    if (m_thread.joinable()) {
-      m_thread.join();
-    }
     m_running = true;
-    m_thread = std::thread([this] { Run(); });
-    NameThread(m_thread, "closing output");
+    std::thread thread([self = shared_from_this()] { self->Run(); });
+    NameThread(thread, "closing output");
+    thread.detach();
   }
 
  private:
@@ -76,33 +70,29 @@ class DeviceCloser {
       m_queue.pop_front();
       lock.unlock();
       SDL_CloseAudioDevice(device);
-      Release();
+      ReleaseAudio();
       lock.lock();
     }
     m_running = false;
+    m_idle.notify_all();
   }
 
-  // Serialises SDL's set-up and shut-down, which count their callers without a lock.
-  std::mutex m_subsystemMutex;
   // -- All the following fields are protected by m_mutex.
   std::mutex m_mutex;
+  std::condition_variable m_idle;
   std::deque<SDL_AudioDeviceID> m_queue;
   bool m_running = false;
-  std::thread m_thread;
 };
 
 class SdlOutput final : public AudioOutput {
  public:
-  ~SdlOutput() override {
-    Stop();
-    m_closer.reset();
-  }
+  ~SdlOutput() override { Stop(); }
 
   bool Open(int freq, int channels, std::shared_ptr<Mixer> mixer) override {
     m_freq = freq;
     m_channels = channels;
     m_mixer = std::move(mixer);
-    m_closer = std::make_unique<DeviceCloser>();
+    m_closer = std::make_shared<DeviceCloser>();
     if (!OpenDevice(false)) {
       return false;
     }
@@ -126,7 +116,7 @@ class SdlOutput final : public AudioOutput {
 
  private:
   bool OpenDevice(bool play) {
-    if (!m_closer->Acquire()) {
+    if (!AcquireAudio()) {
       return false;
     }
     SDL_AudioSpec want{};
@@ -144,7 +134,7 @@ class SdlOutput final : public AudioOutput {
       m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
     if (m_device == 0) {
-      m_closer->Release();
+      ReleaseAudio();
       return false;
     }
     if (play) {
@@ -165,7 +155,7 @@ class SdlOutput final : public AudioOutput {
   std::shared_ptr<Mixer> m_mixer;
   std::atomic<float> m_volume{1.0f};
   SDL_AudioDeviceID m_device = 0;
-  std::unique_ptr<DeviceCloser> m_closer;
+  std::shared_ptr<DeviceCloser> m_closer;
 };
 
 }  // namespace
