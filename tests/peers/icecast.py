@@ -28,6 +28,15 @@ FFMPEG = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "warning"]
 TONE = ["-f", "lavfi", "-i", f"sine=frequency={TONE_HZ}:sample_rate={SAMPLE_RATE}", "-ac", "2"]
 # The tone at the real rate.
 TONE_INPUT = FFMPEG + ["-re"] + TONE
+# Programme-like sound for benchmarks: pink noise swelling and ebbing over seven seconds with the
+# tone under it, so a spectrum moves as on a real station (a pure tone keeps it still) and a
+# monitor always hears something.
+PROGRAMME = ["-f", "lavfi", "-i",
+             f"anoisesrc=color=pink:amplitude=0.3:seed=7:sample_rate={SAMPLE_RATE},"
+             f"volume='0.55+0.45*sin(2*PI*t/7)':eval=frame[noise];"
+             f"sine=frequency={TONE_HZ}:sample_rate={SAMPLE_RATE},volume=0.5[tone];"
+             f"[noise][tone]amix=inputs=2:normalize=0", "-ac", "2"]
+PROGRAMME_INPUT = FFMPEG + ["-re"] + PROGRAMME
 # A new source first sends this much audio at once, so that a listener's burst is as full as on
 # a station that has been on the air for a while.
 PREROLL_SECONDS = 5
@@ -81,17 +90,19 @@ class Icecast(Peer):
     """Icecast with the chosen mounts (names of MOUNTS), each listed on the server once started.
 
     source_timeout: seconds of silence after which Icecast drops a source (see hold_source).
+    programme: the encoded mounts play PROGRAMME instead of the tone (the Ogg mount keeps it).
     """
 
     kind = "icecast"
 
     def __init__(self, mounts=tuple(MOUNTS), folder=None, detach=False,
-                 source_timeout=SOURCE_TIMEOUT_SECONDS):
+                 source_timeout=SOURCE_TIMEOUT_SECONDS, programme=False):
         unknown = set(mounts) - set(MOUNTS)
         if unknown:
             raise ValueError(f"unknown mounts: {', '.join(sorted(unknown))}")
         super().__init__(folder, detach)
         self.source_timeout = source_timeout
+        self.sound = PROGRAMME if programme else TONE
         self.mounts = list(mounts)
         self.port = None
         self.source_password = secrets.token_hex(12)
@@ -289,8 +300,8 @@ class Icecast(Peer):
                 command = shlex.join(FFMPEG + ["-re", "-i", noise, "-c:a", "copy", "-f", "mp3",
                                                "-"])
             else:
-                preroll = FFMPEG + TONE + ["-t", str(PREROLL_SECONDS)] + mount.output
-                live = TONE_INPUT + mount.output
+                preroll = FFMPEG + self.sound + ["-t", str(PREROLL_SECONDS)] + mount.output
+                live = FFMPEG + ["-re"] + self.sound + mount.output
                 command = f"{shlex.join(preroll)} && exec {shlex.join(live)}"
             encoder = spawn(f"ffmpeg {name}", ["sh", "-c", command], log, self.detach,
                             stdout=subprocess.PIPE)

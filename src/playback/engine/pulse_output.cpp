@@ -202,6 +202,10 @@ class PulseOutput final : public AudioOutput {
           LogInfo(kTag, "the sound server answers again");
         }
         self->m_reconnects = 0;
+        // The server may have given the stream a volume it keeps for the program (PipeWire's
+        // session manager restores the last one it saw, a mute of the last run too): the
+        // program's own volume is what plays.
+        self->ApplyVolume();
         self->Reached(Phase::kReady);
         break;
       case PA_STREAM_FAILED:

@@ -76,8 +76,17 @@ TEST_P(PulseOutput, PlaysMutesAndPausesAtOnceAndHoldsNothingWhileSilent) {
   EXPECT_TRUE(ThreadEnds("pulse output")) << "held";
   ASSERT_TRUE(audio->Start());
   EXPECT_TRUE(m_monitor->Hears(2s)) << "output started again";
+  ASSERT_TRUE(audio->SetVolume(0.0f));
   audio->Free();
   EXPECT_FALSE(ThreadRuns("pulse output")) << "freed";
+
+  // The server keeps the last volume it saw for a program (PipeWire's session manager does):
+  // a mute when the last run ended must not silence the next one.
+  std::this_thread::sleep_for(1s);
+  auto next = StartEngine({-1, 1000, 3000});
+  Play(*next);
+  EXPECT_TRUE(m_monitor->Hears(3s)) << "the next run, at full volume";
+  next->Free();
 }
 
 // The server crashes and comes back on the same socket (a restart of PulseAudio or of
