@@ -15,12 +15,11 @@ import os
 import signal
 import subprocess
 
-from .peer import Peer
 from .process import spawn, wait_until
-from .pulse import RATE, SINK, pulse_client_env
+from .pulse import RATE, SINK, PulseServer
 
 
-class PipeWire(Peer):
+class PipeWire(PulseServer):
     kind = "pipewire"
 
     def __init__(self, folder=None, detach=False):
@@ -29,24 +28,12 @@ class PipeWire(Peer):
         self.socket = os.path.join(self.runtime, "pulse", "native")
         self.pulse_server = None
 
-    @property
-    def server(self):
-        return f"unix:{self.socket}"
-
-    @property
-    def monitor(self):
-        return f"{SINK}.monitor"
-
     def env(self, base=None):
-        """An environment whose Pulse clients reach the pulse server, and whose PipeWire
-        clients (SDL's PipeWire driver) the graph, as on a desktop."""
-        env = pulse_client_env(self.server, base)
+        """As a Pulse client's, and PipeWire clients (SDL's PipeWire driver) reach the graph, as
+        on a desktop."""
+        env = super().env(base)
         env["PIPEWIRE_RUNTIME_DIR"] = self.runtime
         return env
-
-    def ready(self):
-        return subprocess.run(["pactl", "info"], env=self.env(), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, check=False).returncode == 0
 
     def _server_env(self):
         home = self.path("home")

@@ -21,19 +21,10 @@ SINK = "bench"
 RATE = 44100
 
 
-def pulse_client_env(server, base=None):
-    """An environment whose Pulse clients reach `server` (and no other: no X11 property)."""
-    env = dict(os.environ if base is None else base)
-    env["PULSE_SERVER"] = server
-    return env
+class PulseServer(Peer):
+    """What a Pulse server of the tests offers its clients: `socket`, set by the subclass."""
 
-
-class PulseAudio(Peer):
-    kind = "pulse"
-
-    def __init__(self, folder=None, detach=False):
-        super().__init__(folder, detach)
-        self.socket = self.path("native")
+    socket = None
 
     @property
     def server(self):
@@ -44,11 +35,22 @@ class PulseAudio(Peer):
         return f"{SINK}.monitor"
 
     def env(self, base=None):
-        return pulse_client_env(self.server, base)
+        """An environment whose Pulse clients reach this server."""
+        env = dict(os.environ if base is None else base)
+        env["PULSE_SERVER"] = self.server
+        return env
 
     def ready(self):
         return subprocess.run(["pactl", "info"], env=self.env(), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, check=False).returncode == 0
+
+
+class PulseAudio(PulseServer):
+    kind = "pulse"
+
+    def __init__(self, folder=None, detach=False):
+        super().__init__(folder, detach)
+        self.socket = self.path("native")
 
     def _start(self):
         self.start_pulse_server()

@@ -84,6 +84,13 @@ class DeviceCloser : public std::enable_shared_from_this<DeviceCloser> {
   bool m_running = false;
 };
 
+// One for the process: a device still closing may hold the only one a driver has (dummy,
+// disk), whichever output opened it.
+const std::shared_ptr<DeviceCloser>& SharedCloser() {
+  static const auto closer = std::make_shared<DeviceCloser>();
+  return closer;
+}
+
 class SdlOutput final : public AudioOutput {
  public:
   ~SdlOutput() override { Stop(); }
@@ -92,7 +99,6 @@ class SdlOutput final : public AudioOutput {
     m_freq = freq;
     m_channels = channels;
     m_mixer = std::move(mixer);
-    m_closer = std::make_shared<DeviceCloser>();
     if (!OpenDevice(false)) {
       return false;
     }
@@ -155,7 +161,7 @@ class SdlOutput final : public AudioOutput {
   std::shared_ptr<Mixer> m_mixer;
   std::atomic<float> m_volume{1.0f};
   SDL_AudioDeviceID m_device = 0;
-  std::shared_ptr<DeviceCloser> m_closer;
+  const std::shared_ptr<DeviceCloser> m_closer = SharedCloser();
 };
 
 }  // namespace
