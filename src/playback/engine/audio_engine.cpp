@@ -441,8 +441,19 @@ class AudioEngine final : public AudioLibrary {
       Fail(BASS_ERROR_NOPLAY);
       return -1;
     }
+    std::shared_ptr<engine::Mixer> mixer;
+    {
+      std::lock_guard lock(m_table->mutex);
+      mixer = m_table->mixer;
+    }
+    int freq = 44100;
+    {
+      std::lock_guard lock(m_mutex);
+      freq = m_freq;
+    }
     std::array<float, engine::Voice::kHistory> history;
-    stream->GetVoice()->History(history);
+    // What is heard now, not what was mixed last: the Pulse server queues 0.4 s of it.
+    stream->GetVoice()->History(history, mixer ? mixer->UnheardFrames(freq) : 0);
     std::size_t n = std::min<std::size_t>(buffer.size(), engine::Spectrum::kBins);
     {
       std::lock_guard lock(m_spectrumMutex);

@@ -53,4 +53,13 @@ std::size_t Mixer::Ready() {
   return ready;
 }
 
+std::size_t Mixer::UnheardFrames(int freq) const {
+  using Clock = std::chrono::steady_clock;
+  auto left = Clock::duration(m_heardBy.load()) - Clock::now().time_since_epoch();
+  if (left <= Clock::duration::zero()) {
+    return 0;
+  }
+  return static_cast<std::size_t>(std::chrono::duration<double>(left).count() * freq);
+}
+
 }  // namespace mv::engine

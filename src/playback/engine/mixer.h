@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -32,9 +34,18 @@ class Mixer {
 
   int Channels() const { return m_channels; }
 
+  // When the last frame rendered will have been heard, as the output estimates it; outputs
+  // that queue little never say.
+  void SetHeardBy(std::chrono::steady_clock::time_point when) {
+    m_heardBy.store(when.time_since_epoch().count());
+  }
+  // The frames rendered but not yet heard now, at `freq` frames a second.
+  std::size_t UnheardFrames(int freq) const;
+
  private:
   int m_channels;
   std::vector<std::int32_t> m_mix;  // the output's thread only
+  std::atomic<std::chrono::steady_clock::rep> m_heardBy{0};
   // Held by the output while it mixes and by Add/Remove for a push or an erase; no slow work
   // ever happens under it.
   std::mutex m_mutex;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "base/log.h"
@@ -197,6 +198,7 @@ class PulseOutput final : public AudioOutput {
       case PA_STREAM_READY:
         if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream)) {
           self->m_targetFrames = granted->tlength / pa_frame_size(&self->m_spec);
+          self->m_requestFrames = granted->minreq / pa_frame_size(&self->m_spec);
         }
         if (self->m_reconnects > 0) {
           LogInfo(kTag, "the sound server answers again");
@@ -298,6 +300,7 @@ class PulseOutput final : public AudioOutput {
     } else {
       m_retries = 0;
     }
+    std::size_t written = 0;
     while (frames > 0) {
       void* data = nullptr;
       std::size_t size = frames * frameBytes;
@@ -311,11 +314,20 @@ class PulseOutput final : public AudioOutput {
         return;
       }
       frames -= std::min(frames, done);
+      written += done;
       m_writtenSincePrimed += done;
     }
     if (m_writtenSincePrimed >= Frames(kStartMs)) {
       m_primed = true;
     }
+    // The server now holds what was queued and what just went out, and its sink plays ahead
+    // of that: PulseAudio gives it the target less two requests (PipeWire much less).
+    std::size_t requests = 2 * m_requestFrames;
+    std::size_t sink = m_targetFrames > requests ? m_targetFrames - requests : 0;
+    auto unheard = static_cast<double>(queued + written + sink) / m_spec.rate;
+    m_mixer->SetHeardBy(std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(unheard)));
   }
 
   std::size_t Frames(int ms) const { return static_cast<std::size_t>(m_spec.rate) * static_cast<std::size_t>(ms) / 1000; }
@@ -398,7 +410,8 @@ class PulseOutput final : public AudioOutput {
   bool m_timedOut = false;
   Phase m_phase = Phase::kConnecting;
   int m_reconnects = 0;
-  std::size_t m_targetFrames = 0;
+  std::size_t m_targetFrames = 0;   // as the server granted them
+  std::size_t m_requestFrames = 0;
   bool m_primed = false;  // the server has enough to play
   int m_retries = 0;      // looks in a row at voices short of what the server asked for
   std::size_t m_writtenSincePrimed = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -76,6 +78,45 @@ TEST(Mixer, ReadyIsWhatTheShortestSoundingVoiceHolds) {
   EXPECT_EQ(mixer.Ready(), 0u) << "the longer voice has given all it had";
   mixer.Remove(longer.get());
   EXPECT_EQ(mixer.Ready(), Mixer::kUnlimited) << "a stalled voice gives silence until refilled";
+}
+
+// The spectrum shows what is heard: with 0.4 s queued on the server, that is not what was
+// mixed last.
+TEST(Mixer, TheHistoryEndsWhereTheOutputIsHeard) {
+  constexpr std::size_t kFrames = 3000;
+  auto voice = std::make_shared<Voice>(kFrames, 2);
+  std::vector<std::int16_t> ramp;
+  for (std::size_t f = 0; f < kFrames; ++f) {
+    ramp.insert(ramp.end(), 2, static_cast<std::int16_t>(f));
+  }
+  voice->Ring().Write(ramp.data(), kFrames);
+  voice->SetPlaying(true);
+  Mixer mixer(2);
+  mixer.Add(voice);
+  std::vector<std::int16_t> out(kFrames * 2);
+  mixer.Render(out.data(), kFrames, 1.0f);
+
+  struct Case {
+    std::size_t unheard;
+    float newest;  // the last value the history gives
+    float oldest;
+  } cases[] = {
+      {0, 2999, 1976},
+      {500, 2499, 1476},
+      {2500, 499, 0},  // reaches back before the first frame: silence
+  };
+  std::array<float, Voice::kHistory> history;
+  for (const Case& c : cases) {
+    voice->History(history, c.unheard);
+    EXPECT_FLOAT_EQ(history.back() * 32768.0f, c.newest) << c.unheard;
+    EXPECT_FLOAT_EQ(history.front() * 32768.0f, c.oldest) << c.unheard;
+  }
+
+  EXPECT_EQ(mixer.UnheardFrames(44100), 0u) << "an output that never said";
+  mixer.SetHeardBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(400));
+  EXPECT_NEAR(static_cast<double>(mixer.UnheardFrames(44100)), 17640, 900);
+  mixer.SetHeardBy(std::chrono::steady_clock::now() - std::chrono::milliseconds(1));
+  EXPECT_EQ(mixer.UnheardFrames(44100), 0u) << "all heard";
 }
 
 }  // namespace
