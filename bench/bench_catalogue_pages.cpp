@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "catalogue/station_table.h"
 #include "station_generator.h"
 #include "window/catalogue_pages.h"
+#include "window/station_model.h"
 
 namespace mv::bench {
 namespace {
@@ -49,7 +51,7 @@ class Pages {
     layout->addWidget(tabs);
     window.resize(398, 290);
     CatalogueControls controls{&window,        tabs,  search, button,  count, grid,
-                               favouritesGrid, group, name,   address, &timer};
+                               favouritesGrid, group, name,   address};
     CatalogueServices services;
     services.showError = [](const std::string&) {};
     pages = std::make_unique<CataloguePages>(*catalogue, *favourites, controls, services,
@@ -76,7 +78,6 @@ class Pages {
   QGroupBox* group;
   QLineEdit* name;
   QLineEdit* address;
-  QTimer timer;
   LanguageTexts texts;
   std::unique_ptr<CataloguePages> pages;
 };
@@ -129,14 +130,17 @@ BENCHMARK(BM_KeystrokeToRepaintSortedByName)
     ->Repetitions(5);
 
 // A header click that sorts all 100,000 rows afresh: names and then cities, each by the Turkish
-// collation (every click changes the column, so nothing is reused), until the view repainted.
+// collation (every click changes the column, so nothing is reused), until the view repainted
+// in the new order, which a worker makes for that many rows.
 void BM_HeaderClickSortsAfresh(benchmark::State& state) {
   Pages& pages = TheWindow();
   pages.search->clear();
   pages.Repaint();
+  auto* model = static_cast<StationModel*>(pages.grid->model());
   int column = 0;
   for (auto _ : state) {
     pages.grid->sortByColumn(column, Qt::AscendingOrder);
+    while (model->isSorting()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     pages.Repaint();
     column = column == 0 ? 2 : 0;
   }

@@ -60,7 +60,6 @@ double LongestGap(const std::string& server, int stations, const std::string& fi
   tabs->addTab(favouritesGrid, QStringLiteral("Favorilerim"));
   layout->addWidget(tabs);
   window.resize(398, 290);
-  QTimer level;
   LanguageTexts texts;
   CatalogueServices services;
   services.showError = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
@@ -73,7 +72,7 @@ double LongestGap(const std::string& server, int stations, const std::string& fi
     };
   };
   CatalogueControls controls{&window,        tabs,  search, button,  count, grid,
-                             favouritesGrid, group, name,   address, &level};
+                             favouritesGrid, group, name,   address};
   CataloguePages pages(*catalogue, *favourites, controls, services,
                        CataloguePaths{file, "", "", ScrambleKeys{}}, texts);
   window.show();

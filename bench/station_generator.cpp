@@ -80,6 +80,14 @@ StationRows GenerateCatalogue(int count, const ScrambleKeys& keys) {
     put(record, StationField::kFrekans,
         std::to_string(88 + random() % 20) + "." + std::to_string(random() % 10));
     put(record, StationField::kRadyoKodu, code);
+    // The directory's columns, as its stations carry them: most have a logo.
+    if (random() % 5 != 0) {
+      put(record, StationField::kLogo, "https://www." + code + ".com.tr/favicon.ico");
+    }
+    put(record, StationField::kKodek, random() % 4 == 0 ? "AAC+" : "MP3");
+    record.setInteger(StationField::kBitHizi, random() % 2 == 0 ? 128 : 64);
+    record.setInteger(StationField::kOySayisi, static_cast<std::int32_t>(random() % 500));
+    record.setInteger(StationField::kSonKontrol, random() % 20 == 0 ? 0 : 1);
     rows.append(record);
   }
   return rows;

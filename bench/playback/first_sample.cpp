@@ -20,7 +20,6 @@
 #include "gui/window_fixture.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/open_stream_worker.h"
-#include "playback/station_player.h"
 #include "playback_bench.h"
 #include "window/application.h"
 
@@ -78,7 +77,8 @@ WindowFigures WindowRun(const std::string& url) {
   MainWindowSetup setup = SetupInFolder(data.path());
   WindowFigures figures{};
   {
-    TfrmMain window(services, setup);
+    WiredWindow program(*audio, edges, services, setup);
+    TfrmMain& window = program.window;
     window.show();
     static_cast<void>(QTest::qWaitForWindowExposed(&window));
     QTableView* grid = window.Pages().Grid();
@@ -91,10 +91,11 @@ WindowFigures WindowRun(const std::string& url) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     figures.fromDoubleClick = Ms(start);
-    window.Player().ForgetOpening();
+    window.Player().Stop();
   }
   {
-    TfrmMain window(services, setup);
+    WiredWindow program(*audio, edges, services, setup);
+    TfrmMain& window = program.window;
     window.show();
     static_cast<void>(QTest::qWaitForWindowExposed(&window));
     window.QRadyolar.first();

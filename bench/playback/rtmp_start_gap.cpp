@@ -49,10 +49,10 @@ Run StartOnce(const std::string& rtmp) {
   MainWindowSetup setup = SetupInFolder(data.path());
   setup.config.serviceHost = kServiceHost;
   Run run;
-  TfrmMain window(services, setup);
+  WiredWindow program(*audio, edges, services, setup);
+  TfrmMain& window = program.window;
   window.show();
   static_cast<void>(QTest::qWaitForWindowExposed(&window));
-  window.tLevel.stop();
   window.QRadyolar.first();
 
   QElapsedTimer clock;
@@ -66,7 +66,7 @@ Run StartOnce(const std::string& rtmp) {
     lastTick = now;
   });
   auto over = [&] {
-    PlayerState state = window.Player().State();
+    PlayerState state = window.Player().Snapshot().state;
     return state == PlayerState::kPlaying || state == PlayerState::kFailed;
   };
   clock.start();
@@ -79,7 +79,7 @@ Run StartOnce(const std::string& rtmp) {
   }
   run.startMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   run.longestGapMs = static_cast<double>(longest) / 1e6;
-  run.played = window.Player().State() == PlayerState::kPlaying;
+  run.played = window.Player().Snapshot().state == PlayerState::kPlaying;
   ticks.stop();
   return run;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/alarm.h"
 #include "catalogue/directory_servers.h"
 #include "catalogue/scrambler.h"
 
@@ -31,6 +32,15 @@ struct Config {
   // The song history's "search the web": %s becomes the title (WebSearchAddress in integrations).
   std::string webSearchAddress = "https://duckduckgo.com/?q=%s";
   int timeShiftMinutes = 30;  // the length of the paused-radio store
+  // Levelling: even loudness between stations (1), or the stations as they come (0).
+  bool levelling = false;
+  // KeepAwake: the machine does not sleep while a station is heard (1), or it may (0).
+  bool keepAwake = true;
+  // Alarm, AlarmTime, AlarmDays, AlarmStationCode, AlarmStationName.
+  AlarmSetting alarm;
+  // ListenBrainzServer: where listens go once the user has given a token (the token itself is
+  // kept apart, in a file only the user can read: app/token_file.h).
+  std::string listenBrainzServer = "https://api.listenbrainz.org";
 
   ScrambleKeys scrambleKeys() const {
     return {scrambleStartKey, scrambleMultiplier, scrambleAddend};
@@ -43,11 +53,24 @@ struct Config {
 // CatalogueSource.
 Config LoadConfig(const std::string& path);
 
-// Keeps the volume bar's position in the configuration file, every other line as it was.
-// Throws FileError when the file cannot be read (a missing one is created) or written.
-void StoreVolume(const std::string& path, int volume);
+// The whole configuration file for `config`: a line that says what the file is, the section,
+// and every key, each under a one-line comment saying what it does and which values it takes.
+// LoadConfig reads it back as `config`.
+std::string ConfigFileText(const Config& config);
 
-// Keeps the song notification option in the configuration file the same way.
+// At a first start: writes ConfigFileText of the defaults when no file is at `path`, so that
+// there is a file to edit; an existing one (or anything else at `path`) stays as it is. Throws
+// FileError when it cannot be written.
+void CreateConfigFileIfMissing(const std::string& path);
+
+// Each Store keeps one setting in the configuration file: its own line (or lines) change and
+// every other byte stays; a key the file lacks is added to the section. A missing file is
+// created whole, as CreateConfigFileIfMissing writes it, with the new value. Throws FileError
+// when the file cannot be read or written.
+void StoreVolume(const std::string& path, int volume);
 void StoreSongNotifications(const std::string& path, bool on);
+void StoreLevelling(const std::string& path, bool on);
+void StoreKeepAwake(const std::string& path, bool on);
+void StoreAlarm(const std::string& path, const AlarmSetting& alarm);
 
 }  // namespace mv

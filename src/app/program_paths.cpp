@@ -23,6 +23,7 @@ std::string ProgramPaths::CatalogueFile() const { return dataDir + "/" + baseNam
 std::string ProgramPaths::FavouritesFile() const { return dataDir + "/" + baseName + ".fvr"; }
 std::string ProgramPaths::HistoryFile() const { return dataDir + "/" + baseName + ".hst"; }
 std::string ProgramPaths::ConfigFile() const { return dataDir + "/melodivanta.ini"; }
+std::string ProgramPaths::StartLockFile() const { return dataDir + "/" + baseName + ".lock"; }
 
 std::string ProgramPaths::InstalledShareDir() const {
   // An installed program lies in <prefix>/bin and its files in <prefix>/share.
@@ -74,7 +75,8 @@ ProgramPaths ResolveProgramPaths(const std::string& executable, bool portable,
 
 void RemoveStaleTemporaryFiles(const ProgramPaths& paths) {
   for (const std::string& file :
-       {paths.SettingsFile(), paths.CatalogueFile(), paths.FavouritesFile(), paths.ConfigFile()}) {
+       {paths.SettingsFile(), paths.CatalogueFile(), paths.FavouritesFile(), paths.HistoryFile(),
+        paths.ConfigFile()}) {
     RemoveStaleTemporaryFiles(file, std::chrono::minutes(1));
   }
 }

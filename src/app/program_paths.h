@@ -20,6 +20,7 @@ struct ProgramPaths {
   std::string FavouritesFile() const;  // <data>/<base>.fvr
   std::string HistoryFile() const;     // <data>/<base>.hst, the song history
   std::string ConfigFile() const;      // <data>/melodivanta.ini
+  std::string StartLockFile() const;   // <data>/<base>.lock, locked while a start looks around
   // language/ beside the executable; for a program in <prefix>/bin also
   // <prefix>/share/melodivanta/language; then language/ in the data folder when that differs.
   std::vector<std::string> LanguageDirs() const;
@@ -52,8 +53,8 @@ bool IsPortableCopy(const std::string& executable);
 ProgramPaths CurrentProgramPaths();
 
 // Removes what saves and downloads of a killed program left in the data folder: the temporary
-// files beside the settings, catalogue, favourites and configuration files that no running
-// program holds.
+// files beside the settings, catalogue, favourites, history and configuration files that no
+// running program holds.
 void RemoveStaleTemporaryFiles(const ProgramPaths& paths);
 
 }  // namespace mv

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <utility>
 
 namespace mv {
 
@@ -18,6 +19,26 @@ const std::string& ProgramUserAgent() {
                  : std::string("melodivanta");
   }();
   return agent;
+}
+
+std::optional<std::string> WebServerOf(std::string_view address) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  if (!url || address.find('\0') != std::string_view::npos) return std::nullopt;
+  // Without CURLU_GUESS_SCHEME or a default scheme, an address must name its scheme.
+  if (curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  auto part = [&](CURLUPart which, unsigned flags) {
+    char* text = nullptr;
+    std::string value;
+    if (curl_url_get(url.get(), which, &text, flags) == CURLUE_OK && text != nullptr) value = text;
+    curl_free(text);
+    return value;
+  };
+  const std::string scheme = part(CURLUPART_SCHEME, 0);
+  const std::string host = part(CURLUPART_HOST, 0);
+  if ((scheme != "http" && scheme != "https") || host.empty()) return std::nullopt;
+  return host + ":" + part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
 }
 
 CurlEasy NewTransfer(const std::string& url, const std::string& agent) {
@@ -37,8 +58,17 @@ CurlEasy NewTransfer(const std::string& url, const std::string& agent) {
 namespace {
 
 int TellProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
-  const auto& progress = *static_cast<const TransferProgress*>(user);
-  return progress(static_cast<long long>(received), static_cast<long long>(total)) ? 0 : 1;
+  auto& watch = *static_cast<TransferWatch*>(user);
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - watch.started).count();
+  if (elapsed > static_cast<double>(watch.deadline.seconds) &&
+      static_cast<double>(received) <
+          elapsed * static_cast<double>(watch.deadline.keepGoingBytesPerSecond)) {
+    watch.overDeadline = true;
+    return 1;
+  }
+  if (!watch.progress) return 0;
+  return watch.progress(static_cast<long long>(received), static_cast<long long>(total)) ? 0 : 1;
 }
 
 struct MemoryBody {
@@ -60,15 +90,18 @@ std::size_t KeepBody(char* data, std::size_t size, std::size_t count, void* user
 
 }  // namespace
 
-void WatchTransfer(CURL* curl, const TransferProgress& progress) {
-  if (!progress) return;
+void WatchTransfer(CURL* curl, TransferWatch& watch) {
+  watch.started = std::chrono::steady_clock::now();
+  watch.overDeadline = false;
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, TellProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
-TransferFailure FailureOf(CURLcode result, long status) {
-  if (result == CURLE_ABORTED_BY_CALLBACK) return TransferFailure::kCancelled;
+TransferFailure FailureOf(CURLcode result, long status, const TransferWatch& watch) {
+  if (result == CURLE_ABORTED_BY_CALLBACK) {
+    return watch.overDeadline ? TransferFailure::kTooSlow : TransferFailure::kCancelled;
+  }
   if (result != CURLE_OK && status == 0) return TransferFailure::kNoAnswer;
   if (status == 404 || status == 410) return TransferFailure::kNotFound;
   if (status < 200 || status > 299) return TransferFailure::kServerError;
@@ -91,10 +124,12 @@ FetchedBody FetchToMemory(const std::string& url, const std::string& agent,
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, KeepBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &state);
-  WatchTransfer(c, progress);
+  TransferWatch watch{progress, limits.deadline, {}};
+  WatchTransfer(c, watch);
   CURLcode result = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &fetched.status);
-  fetched.failure = state.tooLarge ? TransferFailure::kNoAnswer : FailureOf(result, fetched.status);
+  fetched.failure =
+      state.tooLarge ? TransferFailure::kNoAnswer : FailureOf(result, fetched.status, watch);
   if (fetched.failure != TransferFailure::kNone) fetched.body.clear();
   return fetched;
 }

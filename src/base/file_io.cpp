@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -163,9 +165,13 @@ void MappedFile::Release(std::size_t offset) {
   m_released = end;
 }
 
-AtomicFile::AtomicFile(std::string path)
+AtomicFile::AtomicFile(std::string path, FileAccess access)
     : m_path(std::move(path)),
-      m_temporary(m_path + std::string(kTemporaryMark) + std::string(kUniqueLength, 'X')) {
+      m_temporary(m_path + std::string(kTemporaryMark) + std::string(kUniqueLength, 'X')),
+      m_access(access) {
+  // A writer killed before its rename left its file here; a target outside the data folder (an
+  // export) is cleaned by nothing else.
+  RemoveStaleTemporaryFiles(m_path, std::chrono::minutes(1));
   m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
   if (m_fd < 0) {
     int error = errno;
@@ -205,9 +211,11 @@ void AtomicFile::Write(std::string_view bytes) {
 void AtomicFile::Finish() {
   if (m_fd < 0) return;
   // mkostemp creates the file 0600; a settings or station file is an ordinary user file.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(m_fd, 0666 & ~mask);
+  if (m_access == FileAccess::kShared) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(m_fd, 0666 & ~mask);
+  }
   if (::fsync(m_fd) != 0) Fail("write", errno);
   int fd = m_fd;
   m_fd = -1;
@@ -220,8 +228,8 @@ void AtomicFile::Commit() {
   m_committed = true;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view contents) {
-  AtomicFile file(path);
+void WriteFileAtomically(const std::string& path, std::string_view contents, FileAccess access) {
+  AtomicFile file(path, access);
   file.Write(contents);
   file.Commit();
 }
@@ -248,6 +256,30 @@ void RemoveStaleTemporaryFiles(const std::string& path, std::chrono::seconds age
   }
 }
 
+std::string SetAsideFile::Message() const {
+  return "\"" + path + "\" okunamadı (" + reason + "). Üzerine yazılmaması için \"" + movedTo +
+         "\" adıyla kenara alındı.";
+}
+
+std::optional<SetAsideFile> ReadOrSetAside(const std::string& path,
+                                           const std::function<void()>& read) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  try {
+    read();
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    SetAsideFile moved{path, path + ".bad", error.what()};
+    if (::rename(path.c_str(), moved.movedTo.c_str()) != 0) {
+      LogError("file", "cannot move " + path + " aside: " + std::strerror(errno));
+      throw;
+    }
+    LogError("file", path + " cannot be read (" + moved.reason + "); moved aside to " +
+                         moved.movedTo);
+    return moved;
+  }
+}
+
 long long GetFileSizeByName(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return -1;
@@ -257,6 +289,19 @@ long long GetFileSizeByName(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::string ProgramCacheFolder() {
+  // The base directory specification ignores a relative XDG_CACHE_HOME.
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
+    return std::string(cache) + "/melodivanta";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    return std::string(home) + "/.cache/melodivanta";
+  }
+  return {};
 }
 
 }  // namespace mv

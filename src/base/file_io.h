@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,13 +87,18 @@ class MappedFile {
   std::size_t m_released = 0;
 };
 
+// Who may read a written file: anyone the user's umask lets (settings, station files), or the
+// user alone (0600, from its first byte on: a file that holds a secret).
+enum class FileAccess { kShared, kOwnerOnly };
+
 // A file written whole before it replaces `path`: the bytes go to a temporary file in the same
-// folder (locked while it is open, so that a later start knows it is in use), which Commit
+// folder (locked while it is open, so that a later start or write knows it is in use; one that
+// a killed writer left is removed first, see RemoveStaleTemporaryFiles), which Commit
 // flushes to disk and renames over `path`, so a crash or a full disk never leaves a torn file. Destroyed uncommitted, it removes its temporary file and `path` stays as it
 // was. Every member throws FileError, naming `path`.
 class AtomicFile {
  public:
-  explicit AtomicFile(std::string path);
+  explicit AtomicFile(std::string path, FileAccess access = FileAccess::kShared);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -108,22 +115,51 @@ class AtomicFile {
 
   std::string m_path;
   std::string m_temporary;
+  FileAccess m_access;
   int m_fd = -1;
   bool m_committed = false;
 };
 
 // Writes `contents` to `path` through an AtomicFile. Throws FileError; the old file is then
 // untouched.
-void WriteFileAtomically(const std::string& path, std::string_view contents);
+void WriteFileAtomically(const std::string& path, std::string_view contents,
+                         FileAccess access = FileAccess::kShared);
 
 // Removes the temporary files beside `path` that a killed writer left behind: those that no
 // open descriptor locks and that have not changed for `age` (a writer that has just created its
 // file may not have locked it yet).
 void RemoveStaleTemporaryFiles(const std::string& path, std::chrono::seconds age);
 
+// A file the program could not read, moved out of the way of its next save.
+struct SetAsideFile {
+  std::string path;     // where it was
+  std::string movedTo;  // where it is now: PATH.bad
+  std::string reason;   // why it could not be read
+  // What the user is told, once: which file, why, and where it is kept.
+  std::string Message() const;
+};
+
+// Runs `read` on a file the program later writes whole over (the song history, the favourites,
+// the settings). When it throws (a FileError, a data error), the file is renamed to PATH.bad
+// (an older PATH.bad is replaced: the newest is kept), logged once, and the result says so, so
+// the next save can never replace what the user may still want. Nothing when the read went well;
+// nothing, without a read, when there is no file. Throws the read's error when the file cannot
+// be moved either.
+std::optional<SetAsideFile> ReadOrSetAside(const std::string& path,
+                                           const std::function<void()>& read);
+
 // The size of a file in bytes, or -1 when it does not exist or cannot be examined.
 long long GetFileSizeByName(const std::string& path);
 
 bool FileExists(const std::string& path);
+
+// Makes a write past the file size limit (ulimit -f) fail with EFBIG, which every writer meets as
+// a full disk (what was written is kept, the user is told), instead of the signal that ends the
+// process without a word. Called first thing by each program.
+void IgnoreFileSizeSignal();
+
+// The program's cache folder: $XDG_CACHE_HOME/melodivanta when that is an absolute path, else
+// $HOME/.cache/melodivanta; empty without either. Not created here.
+std::string ProgramCacheFolder();
 
 }  // namespace mv

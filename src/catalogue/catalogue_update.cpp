@@ -1,5 +1,7 @@
 #include "catalogue/catalogue_update.h"
 
+#include <malloc.h>
+
 #include "base/file_io.h"
 #include "base/log.h"
 #include "catalogue/directory_stations.h"
@@ -17,9 +19,18 @@ UpdateFailure FromTransfer(TransferFailure failure) {
       return UpdateFailure::kServerError;
     case TransferFailure::kCancelled:
       return UpdateFailure::kCancelled;
+    case TransferFailure::kTooSlow:
+      return UpdateFailure::kTooSlow;
     default:
       return UpdateFailure::kNoAnswer;
   }
+}
+
+// The answer, its pieces on the conversion's threads and the file's bytes are freed by now, but
+// the C library keeps freed memory for later: for the whole world's directory about 130 MB
+// more private memory than the rows take, for as long as the program runs.
+void GiveBackFreedMemory() {
+  malloc_trim(0);
 }
 
 UpdateResult Failed(UpdateFailure failure, long status = 0, const std::string& detail = {}) {
@@ -40,6 +51,8 @@ std::string UpdateFailureText(UpdateFailure failure, long status, const std::str
       return head + "sunucu bir hatayla yanıt verdi (" + std::to_string(status) + ").";
     case UpdateFailure::kNoAnswer:
       return head + "sunucu yanıt vermedi ya da yanıt yarıda kaldı.";
+    case UpdateFailure::kTooSlow:
+      return head + "sunucu yanıtını zamanında bitirmedi (çok yavaş ya da hiç bitmiyor).";
     case UpdateFailure::kNotStationList:
       return head + "sunucunun yanıtı bir radyo listesi değil.";
     case UpdateFailure::kNoStations:
@@ -85,9 +98,12 @@ UpdateResult UpdateFromDirectory(const DirectorySettings& settings, const std::s
     try {
       DirectoryConversion converted =
           ConvertDirectoryStations(fetched.body, CatalogueShape(), keys);
+      std::string().swap(fetched.body);
       LogInfo("directory", AddressForLog(url) + ": " + std::to_string(converted.rows.size()) +
                                " stations; left out " + std::to_string(converted.withoutAddress) +
-                               " without address, " + std::to_string(converted.unstorableAddress) +
+                               " without address, " + std::to_string(converted.notStreamAddress) +
+                               " with no stream address, " +
+                               std::to_string(converted.unstorableAddress) +
                                " with an address the catalogue cannot keep whole, " +
                                std::to_string(converted.duplicates) + " repeated");
       if (converted.rows.size() == 0) {
@@ -95,6 +111,7 @@ UpdateResult UpdateFromDirectory(const DirectorySettings& settings, const std::s
         continue;
       }
       WriteFileAtomically(path, BuildStationFile(converted.rows));
+      GiveBackFreedMemory();
       return {UpdateFailure::kNone, {}, std::move(converted.rows)};
     } catch (const DirectoryDataError& error) {
       LogWarning("directory", AddressForLog(url) + ": " + error.what());

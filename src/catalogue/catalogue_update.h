@@ -16,6 +16,7 @@ enum class UpdateFailure {
   kNotFound,        // the server has no catalogue there
   kServerError,     // it answered with an error status
   kNoAnswer,        // no server answered, or the answer broke off
+  kTooSlow,         // the answer did not end within the update's deadline
   kNotStationList,  // the answer is no station file, or no directory answer
   kNoStations,      // the answer holds no station the catalogue can keep
   kFile,            // the catalogue file cannot be written

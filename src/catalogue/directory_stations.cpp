@@ -10,7 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/curl_transfer.h"
 #include "base/text_trim.h"
+#include "catalogue/station_address.h"
 #include "lang/cp1254.h"
 #include "lang/text_util.h"
 #include "lang/utf8.h"
@@ -34,11 +36,17 @@ enum class Member {
   kCountry,
   kCountryCode,
   kUuid,
-  kClickCount
+  kClickCount,
+  // The directory's columns (KeepDirectoryColumns).
+  kFavicon,
+  kCodec,
+  kBitrate,
+  kVotes,
+  kLastCheckOk,
 };
 
 Member MemberOf(std::string_view key) {
-  static constexpr std::array<std::pair<std::string_view, Member>, 10> kMembers = {{
+  static constexpr std::array<std::pair<std::string_view, Member>, 15> kMembers = {{
       {"name", Member::kName},
       {"url", Member::kUrl},
       {"url_resolved", Member::kUrlResolved},
@@ -49,6 +57,11 @@ Member MemberOf(std::string_view key) {
       {"countrycode", Member::kCountryCode},
       {"stationuuid", Member::kUuid},
       {"clickcount", Member::kClickCount},
+      {"favicon", Member::kFavicon},
+      {"codec", Member::kCodec},
+      {"bitrate", Member::kBitrate},
+      {"votes", Member::kVotes},
+      {"lastcheckok", Member::kLastCheckOk},
   }};
   for (const auto& [name, member] : kMembers) {
     if (name == key) return member;
@@ -59,9 +72,21 @@ Member MemberOf(std::string_view key) {
 struct DirectoryStation {
   std::string name, url, urlResolved, homepage, state, tags, country, countryCode, uuid;
   long long clicks = 0;
+  std::string favicon, codec;
+  std::optional<long long> bitrate, votes, lastCheckOk;
 
+  std::optional<long long>* number(Member member) {
+    if (member == Member::kBitrate) return &bitrate;
+    if (member == Member::kVotes) return &votes;
+    if (member == Member::kLastCheckOk) return &lastCheckOk;
+    return nullptr;
+  }
   std::string* text(Member member) {
     switch (member) {
+      case Member::kFavicon:
+        return &favicon;
+      case Member::kCodec:
+        return &codec;
       case Member::kName:
         return &name;
       case Member::kUrl:
@@ -153,6 +178,29 @@ std::string FittingTags(std::string_view tags, int width) {
   return out;
 }
 
+// The directory's columns of a station: a logo only as a whole http or https address 1254
+// holds, a codec cut to its width, a bit rate above 0 (0 is the directory's "unknown"), the
+// votes, and the last check as 1 (passed) or 0.
+void KeepDirectoryColumns(const DirectoryStation& s, const StationShape& shape,
+                          StationRecord& record) {
+  bool changed = false;
+  std::string logo = HeldIn1254(Trim(s.favicon), &changed);
+  if (!changed && IsWebAddress(logo) &&
+      logo.size() <= static_cast<std::size_t>(shape.width(StationField::kLogo))) {
+    record.setText(StationField::kLogo, logo, shape.width(StationField::kLogo));
+  }
+  const std::string codec = HeldIn1254(s.codec);
+  if (std::string_view fitted = Fitted(codec, shape.width(StationField::kKodek)); !fitted.empty()) {
+    record.setText(StationField::kKodek, fitted, shape.width(StationField::kKodek));
+  }
+  auto count = [](long long value) {
+    return static_cast<std::int32_t>(std::clamp<long long>(value, 0, INT32_MAX));
+  };
+  if (s.bitrate && *s.bitrate > 0) record.setInteger(StationField::kBitHizi, count(*s.bitrate));
+  if (s.votes) record.setInteger(StationField::kOySayisi, count(*s.votes));
+  if (s.lastCheckOk) record.setInteger(StationField::kSonKontrol, *s.lastCheckOk != 0 ? 1 : 0);
+}
+
 // Reads the answer member by member and converts each station as its object closes, so the
 // document is never held as a tree.
 class StationReader final : public nlohmann::json_sax<nlohmann::json> {
@@ -226,6 +274,7 @@ class StationReader final : public nlohmann::json_sax<nlohmann::json> {
   bool number(long long value) {
     if (!scalar()) return false;
     if (m_depth == 2 && m_member == Member::kClickCount) m_station.clicks = value;
+    if (m_depth == 2 && m_station.number(m_member)) *m_station.number(m_member) = value;
     return true;
   }
 
@@ -236,6 +285,10 @@ class StationReader final : public nlohmann::json_sax<nlohmann::json> {
     if (address.empty()) address = Trim(s.url);
     if (address.empty()) {
       ++m_result.withoutAddress;
+      return;
+    }
+    if (!IsStationAddress(address)) {
+      ++m_result.notStreamAddress;
       return;
     }
     std::string_view uuid = Trim(s.uuid);
@@ -270,6 +323,7 @@ class StationReader final : public nlohmann::json_sax<nlohmann::json> {
     if (std::optional<std::string> code = DirectoryCode(uuid)) {
       record.setText(StationField::kRadyoKodu, *code, m_shape.width(StationField::kRadyoKodu));
     }
+    KeepDirectoryColumns(s, m_shape, record);
     m_result.rows.append(record);
     m_uuids.emplace_back(uuid);
   }
@@ -304,7 +358,7 @@ std::size_t PieceCount(std::size_t bytes) {
   return std::clamp<std::size_t>(bytes / kPieceBytes, 1, std::min(cores, kMostPieces));
 }
 
-bool IsJsonBlank(char c) {
+bool IsJsonBlank(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
@@ -312,7 +366,9 @@ bool IsJsonBlank(char c) {
 // the brackets and the commas between runs), by one pass that follows the strings and the
 // nesting. Anything that is not such an array stays one piece, for the reader to judge.
 std::vector<std::string_view> SplitStationList(std::string_view json, std::size_t parts) {
-  std::string_view list = Trim(json);
+  // JSON's own white space only: any other byte around the list is the reader's to refuse, in
+  // one piece or in many.
+  std::string_view list = Trim(json, IsJsonBlank);
   if (parts <= 1 || list.size() < 2 || list.front() != '[' || list.back() != ']') return {json};
   std::vector<std::string_view> pieces;
   const char* text = list.data();
@@ -339,7 +395,7 @@ std::vector<std::string_view> SplitStationList(std::string_view json, std::size_
       if (--depth < 0) return {json};
       if (depth == 0 && i >= next && pieces.size() + 1 < parts) {
         std::size_t comma = i + 1;
-        while (comma < end && IsJsonBlank(text[comma])) ++comma;
+        while (comma < end && IsJsonBlank(static_cast<unsigned char>(text[comma]))) ++comma;
         if (comma < end && text[comma] == ',') {
           pieces.push_back(list.substr(start, i + 1 - start));
           start = comma + 1;
@@ -417,9 +473,11 @@ DirectoryConversion ConvertDirectoryStations(std::string_view json, const Statio
   for (const auto& reader : readers) {
     const DirectoryConversion& part = reader->result();
     AddressReaders addresses{StationRows::AddressReader(part.rows),
+                             StationRows::AddressReader(part.rows),
                              StationRows::AddressReader(part.rows)};
     result.withoutAddress += part.withoutAddress;
     result.unstorableAddress += part.unstorableAddress;
+    result.notStreamAddress += part.notStreamAddress;
     for (int row = 0; row < part.rows.size(); ++row) {
       const std::string& uuid = reader->uuids()[static_cast<std::size_t>(row)];
       if (!uuid.empty() && !seen.insert(uuid).second) {

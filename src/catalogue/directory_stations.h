@@ -15,15 +15,18 @@ namespace mv {
 //   RADYOADI name, URL url_resolved (else url), WEB homepage, SEHIR state, DINLEMESAYISI
 //   clickcount, YAYINTARZI the first tags that fit, YAYINALANI country (its code when the name
 //   does not fit), FREKANS missing, RADYOKODU the station's uuid as DirectoryCode, ID a running
-//   number from 1.
+//   number from 1; LOGO favicon, KODEK codec, BITHIZI bitrate, OYSAYISI votes, SONKONTROL
+//   lastcheckok (see KeepDirectoryColumns).
 // Texts keep the characters code page 1254 holds and lose the others; control characters become
-// blanks. A station without an address, with an address 1254 cannot hold, or whose scrambled
-// address the table cannot keep whole is left out; a homepage that cannot be kept whole is left
+// blanks. A station without an address, with one that is no stream address (IsStationAddress:
+// no file:, javascript:, data: or ftp: rows, no line breaks), with an address 1254 cannot hold,
+// or whose scrambled address the table cannot keep whole is left out; a homepage that cannot be kept whole is left
 // missing. A station whose uuid came before is left out.
 struct DirectoryConversion {
   StationRows rows;
   int withoutAddress = 0;
   int unstorableAddress = 0;
+  int notStreamAddress = 0;
   int duplicates = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "base/text_trim.h"
+#include "catalogue/station_address.h"
 #include "catalogue/station_file.h"
 #include "lang/cp1254.h"
 #include "lang/text_util.h"
@@ -33,6 +34,12 @@ bool FindStation(const StationTable& catalogue, StationTable& favourites) {
 
 void CopyField(const StationTable& from, StationTable& to, StationField field) {
   std::string_view name = InfoOf(field).name;
+  // A directory column the catalogue row lacks stays missing, so that favourites without any
+  // write a file of the format's ten fields.
+  if (!IsFormatField(field) && std::holds_alternative<std::monostate>(from.value(name))) {
+    to.setMissing(name);
+    return;
+  }
   if (InfoOf(field).type == FieldType::kText) {
     to.setText(name, from.text(name));
     return;
@@ -43,31 +50,6 @@ void CopyField(const StationTable& from, StationTable& to, StationField field) {
     to.setInteger(name, *number);
   } else {
     to.setMissing(name);
-  }
-}
-
-// Throws UnstorableAddress unless the address names a kind of stream the player opens and a
-// host: "scheme://[user@]host[:port][/...]", the scheme in any letter case.
-void CheckStreamAddress(std::string_view address) {
-  constexpr std::string_view kSchemes[] = {"http://", "https://", "rtmp://", "mms://"};
-  std::size_t authority = 0;
-  for (std::string_view scheme : kSchemes) {
-    if (address.size() >= scheme.size() && AsciiToLower(address.substr(0, scheme.size())) == scheme) {
-      authority = scheme.size();
-      break;
-    }
-  }
-  if (authority == 0) throw UnstorableAddress(kAddressKindText);
-  std::string_view host = address.substr(authority);
-  host = host.substr(0, host.find_first_of("/?#"));
-  if (std::size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
-  if (host.starts_with('[')) {
-    host = host.substr(0, host.find(']') + 1);
-  } else {
-    host = host.substr(0, host.find(':'));
-  }
-  if (host.empty() || host == "[]" || host.find_first_of(" \t") != std::string_view::npos) {
-    throw UnstorableAddress(kAddressHostText);
   }
 }
 
@@ -102,7 +84,12 @@ bool AddOwnStation(StationTable& favourites, std::string_view nameUtf8,
   if (nameUtf8.empty() || addressUtf8.empty()) return false;
   const std::string scrambled = ScrambleText(Utf8ToCp1254(addressUtf8), keys);
   try {
-    CheckStreamAddress(addressUtf8);
+    switch (CheckStationAddress(addressUtf8)) {
+      case AddressProblem::kNone: break;
+      case AddressProblem::kScheme: throw UnstorableAddress(kAddressKindText);
+      case AddressProblem::kHost: throw UnstorableAddress(kAddressHostText);
+      case AddressProblem::kControl: throw UnstorableAddress(kAddressControlText);
+    }
     if (scrambled.size() > static_cast<std::size_t>(favourites.shape().width(StationField::kUrl))) {
       throw UnstorableAddress(kAddressTooLongText);
     }

@@ -30,9 +30,12 @@ class UnstorableAddress : public std::runtime_error {
 };
 
 inline constexpr char kAddressKindText[] =
-    "Bu yayın adresi kaydedilemez: adres http://, https://, rtmp:// ya da mms:// ile başlamalı.";
+    "Bu yayın adresi kaydedilemez: adres http://, https://, mms://, mmsh://, mmst://, rtmp:// ya "
+    "da rtmps:// ile başlamalı.";
 inline constexpr char kAddressHostText[] =
     "Bu yayın adresi kaydedilemez: adreste sunucu adı yok.";
+inline constexpr char kAddressControlText[] =
+    "Bu yayın adresi kaydedilemez: adreste satır sonu ya da başka bir denetim karakteri var.";
 inline constexpr char kAddressTooLongText[] =
     "Bu yayın adresi kaydedilemez: adres en çok 1024 karakter olabilir.";
 

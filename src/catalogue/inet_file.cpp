@@ -50,7 +50,9 @@ bool GetInetFile(const std::string& url, const std::string& path, const std::str
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 30L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &state);
-  if (watch) WatchTransfer(c, watch->progress);
+  TransferWatch transfer{watch ? watch->progress : TransferProgress(),
+                         watch ? watch->deadline : TransferDeadline(), {}};
+  WatchTransfer(c, transfer);
 
   CURLcode result = curl_easy_perform(c);
   if (state.error) throw *state.error;
@@ -58,7 +60,7 @@ bool GetInetFile(const std::string& url, const std::string& path, const std::str
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (result != CURLE_OK || status < 200 || status > 299) {
     if (watch) {
-      watch->failure = FailureOf(result, status);
+      watch->failure = FailureOf(result, status, transfer);
       watch->status = status;
     }
     LogWarning("download", AddressForLog(url) + " failed: " +

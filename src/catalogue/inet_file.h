@@ -10,6 +10,7 @@ namespace mv {
 // What a caller learns of a download while it runs and why it failed.
 struct DownloadWatch {
   TransferProgress progress;
+  TransferDeadline deadline;
   // Set when the download gives false.
   TransferFailure failure = TransferFailure::kNone;
   long status = 0;

@@ -25,11 +25,11 @@ std::optional<StationField> FindStationField(std::string_view name) {
 }
 
 StationShape CatalogueShape() {
-  return {{4, 40, 62, 60, 40, 4, 30, 15, 6, 30}};
+  return {{4, 40, 62, 60, 40, 4, 30, 15, 6, 30, 60, 20, 4, 4, 4}};
 }
 
 StationShape FavouritesShape() {
-  return {{4, 40, 60, 60, 40, 4, 30, 15, 6, 30}};
+  return {{4, 40, 60, 60, 40, 4, 30, 15, 6, 30, 60, 20, 4, 4, 4}};
 }
 
 }  // namespace mv

@@ -7,7 +7,10 @@
 
 namespace mv {
 
-// The ten fields of a station record, in their stored order.
+// The fields of a station record, in their stored order: the format's ten, then the columns
+// the open radio directory adds (its station's logo address, codec, bit rate, votes and whether
+// it passed the directory's last check), which a station file declares only when a row holds
+// one of them.
 enum class StationField : std::uint8_t {
   kId,
   kRadyoAdi,
@@ -19,12 +22,19 @@ enum class StationField : std::uint8_t {
   kYayinAlani,
   kFrekans,
   kRadyoKodu,
+  kLogo,        // the station's logo (the directory's favicon): a plain http or https address
+  kKodek,       // the stream's codec as the directory names it: MP3, AAC, AAC+, OGG ...
+  kBitHizi,     // the stream's bit rate in kbit/s
+  kOySayisi,    // the directory's vote count
+  kSonKontrol,  // the directory's last check of the stream: 1 passed, 0 failed
 };
 
-inline constexpr int kStationFieldCount = 10;
-// Eight of the fields hold text, two hold 32-bit integers.
-inline constexpr int kStationTextFieldCount = 8;
-inline constexpr int kStationIntegerFieldCount = 2;
+inline constexpr int kStationFieldCount = 15;
+// The format's own fields, which every station file this program writes declares.
+inline constexpr int kFormatFieldCount = 10;
+// Ten of the fields hold text, five hold 32-bit integers.
+inline constexpr int kStationTextFieldCount = 10;
+inline constexpr int kStationIntegerFieldCount = 5;
 
 enum class FieldType : std::uint8_t { kInteger, kText };
 
@@ -35,7 +45,8 @@ struct FieldInfo {
   int slot;
 };
 
-// Name, type and slot of every field, indexed by StationField.
+// Name, type and slot of every field, indexed by StationField. The slots of the texts that many
+// rows share (city, genre, area, frequency, codec) follow each other.
 inline constexpr std::array<FieldInfo, kStationFieldCount> kStationFields = {{
     {"ID", FieldType::kInteger, 0},
     {"RADYOADI", FieldType::kText, 0},
@@ -46,7 +57,12 @@ inline constexpr std::array<FieldInfo, kStationFieldCount> kStationFields = {{
     {"YAYINTARZI", FieldType::kText, 4},
     {"YAYINALANI", FieldType::kText, 5},
     {"FREKANS", FieldType::kText, 6},
-    {"RADYOKODU", FieldType::kText, 7},
+    {"RADYOKODU", FieldType::kText, 8},
+    {"LOGO", FieldType::kText, 9},
+    {"KODEK", FieldType::kText, 7},
+    {"BITHIZI", FieldType::kInteger, 2},
+    {"OYSAYISI", FieldType::kInteger, 3},
+    {"SONKONTROL", FieldType::kInteger, 4},
 }};
 
 constexpr const FieldInfo& InfoOf(StationField field) {
@@ -56,15 +72,25 @@ constexpr const FieldInfo& InfoOf(StationField field) {
 // Looks a field up by name, without regard to the case of the letters A to Z.
 std::optional<StationField> FindStationField(std::string_view name);
 
+constexpr bool IsFormatField(StationField field) {
+  return static_cast<int>(field) < kFormatFieldCount;
+}
+
 // URL and WEB hold scrambled addresses: bytes, not text, so a zero byte is part of the value.
-constexpr bool IsAddress(StationField field) {
+constexpr bool IsScrambled(StationField field) {
   return field == StationField::kUrl || field == StationField::kWeb;
 }
 
-// The two addresses numbered, URL first, for what is kept per address.
-inline constexpr int kStationAddressCount = 2;
+// The addresses: URL, WEB and the plain LOGO. Each is kept whole up to kAddressWidth, declared
+// as wide as the longest needs, and left in a loaded file until asked for.
+constexpr bool IsAddress(StationField field) {
+  return IsScrambled(field) || field == StationField::kLogo;
+}
+
+// The addresses numbered, URL first, for what is kept per address.
+inline constexpr int kStationAddressCount = 3;
 constexpr std::size_t AddressNumber(StationField field) {
-  return field == StationField::kUrl ? 0 : 1;
+  return field == StationField::kUrl ? 0 : field == StationField::kWeb ? 1 : 2;
 }
 
 // The most bytes an address keeps, in both tables and in their files. Real stream addresses are
@@ -74,7 +100,7 @@ inline constexpr int kAddressWidth = 1024;
 // The widths of the fields in characters (4, the value size, for the integers).
 struct StationShape {
   // The format's widths, the least a file declares: the two tables differ only in URL, 62 in the
-  // catalogue, 60 in the favourites.
+  // catalogue, 60 in the favourites. The directory's columns have the same widths in both.
   std::array<int, kStationFieldCount> widths;
 
   int formatWidth(StationField field) const { return widths[static_cast<std::size_t>(field)]; }

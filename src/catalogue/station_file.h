@@ -18,8 +18,8 @@ class StationDataError : public std::runtime_error {
   StationDataError() : std::runtime_error("The data is incorrect") {}
 };
 
-// The most bytes a station file is read: a catalogue of 100,000 stations takes about 17 MB, so a
-// million (the whole directory many times over) fit.
+// The most bytes a station file is read: a catalogue of 100,000 stations takes about 23 MB with
+// the directory's columns, so a million (the whole directory many times over) fit.
 inline constexpr std::size_t kStationFileLimit = std::size_t{320} << 20;
 
 // Parses station file bytes into rows of the given shape. Fields are matched to descriptors by
@@ -45,10 +45,12 @@ void LoadStationFile(StationTable& table, const std::string& path);
 // catalogue would leave an empty catalogue. Throws FileError when the file cannot be read.
 void CheckStationFile(const std::string& path);
 
-// The file form of the rows: header with version 1.91, the ten field descriptors, every row in
-// storage order. A descriptor declares the format's width, or its field's longest value when that
-// is wider; the addresses are written with every byte. Throws FileError when the file the rows
-// were loaded from can no longer give their addresses.
+// The file form of the rows: header with version 1.91, the descriptors of the format's ten
+// fields and of each directory column a row holds (IsFormatField), every row in storage order.
+// Readers that know only the ten step over the others by their descriptors. A descriptor
+// declares the format's width, or its field's longest value when that is wider; the addresses
+// are written with every byte. Throws FileError when the file the rows were loaded from can no
+// longer give their addresses.
 std::string BuildStationFile(const StationRows& rows);
 
 // Writes an open table's rows (whatever the filter) atomically; a closed table writes nothing

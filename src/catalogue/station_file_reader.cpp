@@ -146,7 +146,7 @@ class RecordParser {
   bool readNarrow(Cursor& in, const FieldReader& reader, Value& value) {
     std::string_view raw;
     if (!readRaw(in, 1, raw, value.present)) return false;
-    if (reader.field && IsAddress(*reader.field)) {
+    if (reader.field && IsScrambled(*reader.field)) {
       // A scrambled address is bytes: a zero byte inside it is part of it. Only the oldest form
       // counts a terminator (and any padding) in its bytes; the counted forms count the value.
       if (m_form == TextForm::kOldest) raw = raw.substr(0, raw.find_last_not_of('\0') + 1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "base/file_io.h"
 #include "catalogue/station_file.h"
@@ -52,12 +53,24 @@ std::array<std::int32_t, kStationFieldCount> DeclaredWidths(const StationRows& r
   return widths;
 }
 
-std::size_t FileSize(const StationRows& rows) {
+// The fields the file declares, in field order: the format's ten, and each of the directory's
+// columns that a row holds, so a file without them is written as before.
+std::vector<StationField> WrittenFields(const StationRows& rows) {
+  std::vector<StationField> fields;
+  for (int f = 0; f < kStationFieldCount; ++f) {
+    auto field = static_cast<StationField>(f);
+    bool held = IsFormatField(field);
+    for (int row = 0; !held && row < rows.size(); ++row) held = rows.has(row, field);
+    if (held) fields.push_back(field);
+  }
+  return fields;
+}
+
+std::size_t FileSize(const StationRows& rows, const std::vector<StationField>& fields) {
   std::size_t size = 3 + 8 + 4;
-  for (const FieldInfo& info : kStationFields) size += 4 + 2 + 2 + info.name.size() + 1;
+  for (StationField field : fields) size += 4 + 2 + 2 + InfoOf(field).name.size() + 1;
   for (int row = 0; row < rows.size(); ++row) {
-    for (int f = 0; f < kStationFieldCount; ++f) {
-      auto field = static_cast<StationField>(f);
+    for (StationField field : fields) {
       size += 1;
       if (InfoOf(field).type == FieldType::kInteger) {
         size += 4;
@@ -72,24 +85,24 @@ std::size_t FileSize(const StationRows& rows) {
 }  // namespace
 
 std::string BuildStationFile(const StationRows& rows) {
-  std::string out(FileSize(rows), '\0');
+  const std::vector<StationField> fields = WrittenFields(rows);
+  std::string out(FileSize(rows, fields), '\0');
   Writer w(out.data());
   w.put(std::string_view("Ver"));
   w.put(std::bit_cast<std::uint64_t>(kWrittenVersion));
-  w.put(std::int32_t{kStationFieldCount});
+  w.put(static_cast<std::int32_t>(fields.size()));
   const std::array<std::int32_t, kStationFieldCount> widths = DeclaredWidths(rows);
   StationRows::AddressReader addresses(rows);
-  for (int f = 0; f < kStationFieldCount; ++f) {
-    const FieldInfo& info = InfoOf(static_cast<StationField>(f));
-    w.put(widths[static_cast<std::size_t>(f)]);
+  for (StationField field : fields) {
+    const FieldInfo& info = InfoOf(field);
+    w.put(widths[static_cast<std::size_t>(field)]);
     w.put(info.type == FieldType::kText ? kTypeText : kTypeInteger);
     w.put(static_cast<std::int16_t>(info.name.size() + 1));
     w.put(info.name);
     w.put(std::uint8_t{0});
   }
   for (int row = 0; row < rows.size(); ++row) {
-    for (int f = 0; f < kStationFieldCount; ++f) {
-      auto field = static_cast<StationField>(f);
+    for (StationField field : fields) {
       bool present = rows.has(row, field);
       w.put(std::uint8_t{present});
       if (InfoOf(field).type == FieldType::kInteger) {

@@ -11,7 +11,7 @@ std::string_view CutText(std::string_view bytes, int width) {
 }
 
 std::string_view StoredValue(StationField field, std::string_view bytes, int width) {
-  if (!IsAddress(field)) return CutText(bytes, width);
+  if (!IsScrambled(field)) return CutText(bytes, width);
   return bytes.substr(0, static_cast<std::size_t>(std::max(width, 0)));
 }
 

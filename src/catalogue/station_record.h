@@ -9,8 +9,10 @@
 
 namespace mv {
 
+static_assert(kStationFieldCount <= 16, "a row keeps one bit per field in 16 bits");
+
 // One row's values as views into someone else's bytes: what a table's rows take when a row is
-// appended. Texts hold no zero byte; the addresses may.
+// appended. Texts hold no zero byte; the scrambled addresses may.
 struct StationRowView {
   std::array<std::string_view, kStationTextFieldCount> texts;
   std::array<std::int32_t, kStationIntegerFieldCount> integers{};
@@ -50,8 +52,8 @@ class StationRecord {
 // The stored form of a text: up to its first zero byte, at most `width` characters.
 std::string_view CutText(std::string_view bytes, int width);
 
-// The stored form of a value of `field`: a text as CutText gives it; a scrambled address with
-// every byte, zero bytes included, at most `width` of them.
+// The stored form of a value of `field`: a text (the plain LOGO too) as CutText gives it; a
+// scrambled address with every byte, zero bytes included, at most `width` of them.
 std::string_view StoredValue(StationField field, std::string_view bytes, int width);
 
 }  // namespace mv

@@ -38,9 +38,10 @@ StationRows::Row StationRows::store(const StationRowView& values, const AddressO
     // The values are stored forms already; only this shape's width may be narrower.
     std::string_view text = values.texts[static_cast<std::size_t>(info.slot)].substr(
         0, static_cast<std::size_t>(m_shape.width(field)));
+    const auto away = static_cast<std::uint16_t>(1u << info.slot);
     if (IsPoolSlot(info.slot)) {
       if (std::optional<std::uint16_t> number = poolNumber(info.slot, text)) {
-        row.pooled = static_cast<std::uint8_t>(row.pooled | 1u << info.slot);
+        row.away |= away;
         row.lengths[info.slot] = *number;
         continue;
       }
@@ -51,8 +52,12 @@ StationRows::Row StationRows::store(const StationRowView& values, const AddressO
       std::optional<std::uint32_t> offset = offsets[AddressNumber(field)];
       bool beside = field == StationField::kWeb && InFile(row, StationField::kUrl);
       if (offset && (!beside || *offset == FileOffset(row, field))) {
-        row.inFile = static_cast<std::uint8_t>(row.inFile | 1u << info.slot);
-        if (!beside) row.fileOffset = *offset;
+        row.away |= away;
+        if (field == StationField::kLogo) {
+          row.logoOffset = *offset;
+        } else if (!beside) {
+          row.fileOffset = *offset;
+        }
         continue;
       }
     }

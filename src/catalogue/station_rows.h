@@ -24,9 +24,9 @@ using AddressOffsets = std::array<std::optional<std::uint32_t>, kStationAddressC
 
 // The rows of a station table in storage order. Every row's texts lie next to each other in one
 // byte arena, so a catalogue of 100,000 rows is a handful of allocations and loads fast. The
-// city, genre, area and frequency, which many rows share, are kept once each in a pool. The
-// addresses of rows loaded from a station file, read only for the row a user picks or when the
-// rows are saved, stay in that file, which the rows keep open.
+// city, genre, area, frequency and codec, which many rows share, are kept once each in a pool.
+// The addresses of rows loaded from a station file (URL, WEB, LOGO), read only for the rows a
+// user sees or picks or when the rows are saved, stay in that file, which the rows keep open.
 class StationRows {
  public:
   explicit StationRows(const StationShape& shape);
@@ -69,8 +69,9 @@ class StationRows {
     return IsPooled(r, slot) ? m_pools[PoolOf(slot)].values[r.lengths[slot]].size()
                              : r.lengths[slot];
   }
-  // A scrambled address's bytes, zero bytes included; the empty text when missing. None when it
-  // lies in the rows' file and the file can no longer give it (logged once by the read).
+  // An address's bytes (URL and WEB scrambled, zero bytes included); the empty text when missing.
+  // None when it lies in the rows' file and the file can no longer give it (logged once by the
+  // read).
   std::optional<std::string> address(int row, StationField field) const;
   // 0 when missing. Integer fields only.
   std::int32_t integer(int row, StationField field) const {
@@ -108,10 +109,9 @@ class StationRows {
     std::uint32_t textStart;
     std::int32_t integers[kStationIntegerFieldCount];
     std::uint16_t present;
-    // One bit per text slot whose value is in its pool.
-    std::uint8_t pooled;
-    // One bit per address slot whose bytes are in the rows' file.
-    std::uint8_t inFile;
+    // One bit per text slot whose value is not in the arena: a pooled slot's value is in its
+    // pool, an address's bytes are in the rows' file.
+    std::uint16_t away;
     // Two bytes each: an address may be up to kAddressWidth long. A pooled value's number in
     // its pool instead.
     std::uint16_t lengths[kStationTextFieldCount];
@@ -119,6 +119,8 @@ class StationRows {
     // file is below 4 GiB. The WEB stays in the file beside a URL there only where it follows
     // that URL as the program writes station files (kWebAfterUrl); it is kept in memory else.
     std::uint32_t fileOffset;
+    // Where the LOGO's bytes start in the file.
+    std::uint32_t logoOffset;
   };
   // Between a URL's bytes and the WEB's in the program's station files: the WEB's present flag
   // and its four-byte length.
@@ -131,24 +133,22 @@ class StationRows {
     std::string lastText;
     std::uint16_t last = 0;
   };
-  // The text slots of the city, genre, area and frequency.
+  // The text slots of the city, genre, area, frequency and codec.
   static constexpr int kFirstPooledSlot = 3;
-  static constexpr int kPooledSlots = 4;
+  static constexpr int kPooledSlots = 5;
 
   static std::size_t Index(int row) { return static_cast<std::size_t>(row); }
   static bool IsPoolSlot(int slot) {
     return slot >= kFirstPooledSlot && slot < kFirstPooledSlot + kPooledSlots;
   }
-  static bool IsPooled(const Row& row, int slot) {
-    return IsPoolSlot(slot) && ((row.pooled >> slot) & 1u);
-  }
-  static bool InArena(const Row& row, int slot) {
-    return (((row.pooled | row.inFile) >> slot) & 1u) == 0;
-  }
+  static bool IsAway(const Row& row, int slot) { return (row.away >> slot) & 1u; }
+  static bool IsPooled(const Row& row, int slot) { return IsPoolSlot(slot) && IsAway(row, slot); }
+  static bool InArena(const Row& row, int slot) { return !IsAway(row, slot); }
   static bool InFile(const Row& row, StationField field) {
-    return (row.inFile >> InfoOf(field).slot) & 1u;
+    return IsAddress(field) && IsAway(row, InfoOf(field).slot);
   }
   static std::size_t FileOffset(const Row& row, StationField field) {
+    if (field == StationField::kLogo) return row.logoOffset;
     const int urlSlot = InfoOf(StationField::kUrl).slot;
     if (field == StationField::kWeb && InFile(row, StationField::kUrl)) {
       return std::size_t{row.fileOffset} + row.lengths[urlSlot] + kWebAfterUrl;

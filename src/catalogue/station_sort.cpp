@@ -1,19 +1,18 @@
 #include "catalogue/station_sort.h"
 
 #include <algorithm>
-#include <compare>
-#include <cstdint>
-#include <string_view>
+#include <stdexcept>
 #include <utility>
 
-namespace mv {
-namespace {
+#include "catalogue/turkish_collation.h"
 
-}  // namespace
+namespace mv {
 
 std::optional<double> FrequencyNumber(std::string_view text) {
   std::size_t i = 0;
-  auto digit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  auto digit = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
   while (i < text.size() && !digit(i)) ++i;
   if (i == text.size()) return std::nullopt;
   double value = 0;
@@ -25,69 +24,101 @@ std::optional<double> FrequencyNumber(std::string_view text) {
   return value;
 }
 
-StationSorter::StationSorter(TextRanking rankTexts) : m_rankTexts(std::move(rankTexts)) {}
-
-void StationSorter::Rebuild(const StationRows& rows, StationField field) {
-  // Each row's key: texts with a frequency number first, by that number; then the ranking.
-  struct Key {
-    bool text;
-    double number;
-    int rank;
-    bool operator==(const Key&) const = default;
-    auto operator<=>(const Key&) const = default;
-  };
+std::optional<FieldOrder> FieldOrder::Build(const StationRows& rows, StationField field,
+                                            std::stop_token stop) {
   const auto count = static_cast<std::size_t>(rows.size());
-  std::vector<Key> keys(count, Key{true, 0, 0});
-  std::vector<std::string_view> ranked;
-  std::vector<int> rankedRows;
+  const bool frequency = field == StationField::kFrekans;
+  FieldOrder result;
+  result.m_field = field;
+  result.m_rank.assign(count, 0);
+  // Frequencies fall into numbers, other texts and none; every other field is texts alone.
+  std::vector<std::pair<double, int>> numbers;
+  std::vector<std::string_view> texts;
+  std::vector<int> textRows;
+  std::vector<int> withoutFrequency;
+  if (!frequency) {
+    texts.reserve(count);
+    textRows.reserve(count);
+  }
   for (int row = 0; row < rows.size(); ++row) {
     std::string_view text = rows.text(row, field);
-    std::optional<double> number =
-        field == StationField::kFrekans ? FrequencyNumber(text) : std::nullopt;
-    if (number) {
-      keys[static_cast<std::size_t>(row)] = {false, *number, 0};
-    } else {
-      ranked.push_back(text);
-      rankedRows.push_back(row);
+    if (frequency) {
+      if (text.empty()) {
+        withoutFrequency.push_back(row);
+        continue;
+      }
+      if (std::optional<double> number = FrequencyNumber(text)) {
+        numbers.emplace_back(*number, row);
+        continue;
+      }
     }
+    texts.push_back(text);
+    textRows.push_back(row);
   }
-  std::vector<int> ranks = m_rankTexts(ranked);
-  for (std::size_t i = 0; i < rankedRows.size(); ++i) {
-    keys[static_cast<std::size_t>(rankedRows[i])].rank = ranks[i];
+
+  int ranks = 0;
+  if (frequency) {
+    result.m_groupRanks.push_back(ranks);
+    std::sort(numbers.begin(), numbers.end());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (i > 0 && numbers[i].first != numbers[i - 1].first) ++ranks;
+      result.m_rank[static_cast<std::size_t>(numbers[i].second)] = ranks;
+    }
+    if (!numbers.empty()) ++ranks;
   }
-  m_order.resize(count);
-  for (std::size_t i = 0; i < count; ++i) m_order[i] = static_cast<int>(i);
-  std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-    return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
-  });
-  m_rank.resize(count);
-  int rank = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto row = static_cast<std::size_t>(m_order[i]);
-    if (i > 0 && !(keys[static_cast<std::size_t>(m_order[i - 1])] == keys[row])) ++rank;
-    m_rank[row] = rank;
+  result.m_groupRanks.push_back(ranks);
+  std::optional<std::vector<int>> textRanks = RankInTurkish(texts, stop);
+  if (!textRanks) return std::nullopt;
+  int textRankCount = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const int rank = (*textRanks)[i];
+    result.m_rank[static_cast<std::size_t>(textRows[i])] = ranks + rank;
+    textRankCount = std::max(textRankCount, rank + 1);
   }
+  ranks += textRankCount;
+  if (frequency) {
+    result.m_groupRanks.push_back(ranks);
+    for (int row : withoutFrequency) result.m_rank[static_cast<std::size_t>(row)] = ranks;
+    if (!withoutFrequency.empty()) ++ranks;
+  }
+  result.m_groupRanks.push_back(ranks);
+
+  // Rows by rank, each rank's rows in storage order: a counting sort.
+  std::vector<std::size_t> next(static_cast<std::size_t>(ranks) + 1, 0);
+  for (int rank : result.m_rank) ++next[static_cast<std::size_t>(rank) + 1];
+  for (std::size_t rank = 1; rank < next.size(); ++rank) next[rank] += next[rank - 1];
+  for (int rank : result.m_groupRanks) {
+    result.m_groupStarts.push_back(next[static_cast<std::size_t>(rank)]);
+  }
+  result.m_order.resize(count);
+  for (std::size_t row = 0; row < count; ++row) {
+    result.m_order[next[static_cast<std::size_t>(result.m_rank[row])]++] = static_cast<int>(row);
+  }
+  return result;
 }
 
-std::vector<int> StationSorter::Sort(const StationTable& table, StationField field,
-                                     SortOrder order) {
+int FieldOrder::mirrored(int rank) const {
+  // The last group starting at or before the rank; groups without rows start where the next does.
+  auto after = std::upper_bound(m_groupRanks.begin(), m_groupRanks.end(), rank);
+  const int first = *(after - 1);
+  const int last = *after - 1;
+  return first + last - rank;
+}
+
+std::vector<int> FieldOrder::Positions(const StationTable& table, SortOrder order) const {
   const StationRows& rows = table.rows();
-  if (!m_valid || field != m_field || &table != m_table || table.revision() != m_revision) {
-    Rebuild(rows, field);
-    m_field = field;
-    m_table = &table;
-    m_revision = table.revision();
-    m_valid = true;
+  if (static_cast<std::size_t>(rows.size()) != m_order.size()) {
+    throw std::invalid_argument("the order of other rows");
   }
-  int count = table.visibleCount();
+  const bool descending = order == SortOrder::kDescending;
+  const int count = table.visibleCount();
   // A search that shows a few rows sorts just those by their kept ranks; equal ones keep their
   // storage order, which is their positions' order, as the pass over every row gives them.
   if (static_cast<std::size_t>(count) * 32 < m_order.size()) {
-    const bool descending = order == SortOrder::kDescending;
     std::vector<std::pair<int, int>> keyed(static_cast<std::size_t>(count));
     for (int position = 0; position < count; ++position) {
       int rank = m_rank[static_cast<std::size_t>(table.visibleRow(position))];
-      keyed[static_cast<std::size_t>(position)] = {descending ? -rank : rank, position};
+      keyed[static_cast<std::size_t>(position)] = {descending ? mirrored(rank) : rank, position};
     }
     std::sort(keyed.begin(), keyed.end());
     std::vector<int> positions;
@@ -105,18 +136,23 @@ std::vector<int> StationSorter::Sort(const StationTable& table, StationField fie
     int position = positionOfRow[static_cast<std::size_t>(m_order[i])];
     if (position >= 0) positions.push_back(position);
   };
-  if (order == SortOrder::kAscending) {
+  if (!descending) {
     for (std::size_t i = 0; i < m_order.size(); ++i) take(i);
     return positions;
   }
-  // Descending: the groups of equal texts from the last, each in storage order.
-  std::size_t end = m_order.size();
-  while (end > 0) {
-    std::size_t begin = end - 1;
-    int rank = m_rank[static_cast<std::size_t>(m_order[begin])];
-    while (begin > 0 && m_rank[static_cast<std::size_t>(m_order[begin - 1])] == rank) --begin;
-    for (std::size_t i = begin; i < end; ++i) take(i);
-    end = begin;
+  // Descending: group by group, the runs of equal rows from the group's last, each run in
+  // storage order.
+  auto rankAt = [&](std::size_t i) { return m_rank[static_cast<std::size_t>(m_order[i])]; };
+  for (std::size_t group = 0; group + 1 < m_groupStarts.size(); ++group) {
+    const std::size_t start = m_groupStarts[group];
+    std::size_t end = m_groupStarts[group + 1];
+    while (end > start) {
+      std::size_t begin = end - 1;
+      const int rank = rankAt(begin);
+      while (begin > start && rankAt(begin - 1) == rank) --begin;
+      for (std::size_t i = begin; i < end; ++i) take(i);
+      end = begin;
+    }
   }
   return positions;
 }

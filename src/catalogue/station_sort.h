@@ -1,49 +1,53 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/station_fields.h"
+#include "catalogue/station_rows.h"
 #include "catalogue/station_table.h"
 
 namespace mv {
 
 enum class SortOrder { kAscending, kDescending };
 
-// The order of some code page 1254 texts in the user's language: each text's rank, 0 for the
-// first, equal texts sharing one. The window supplies its collation.
-using TextRanking = std::function<std::vector<int>(const std::vector<std::string_view>& texts)>;
-
 // The number a frequency text starts with ("88.0", "100,5 MHz", "FM 99.5"), if it has one.
 std::optional<double> FrequencyNumber(std::string_view text);
 
-// Sorts a table's visible rows by one text field, as a view sorted by that column shows them:
-// texts by the injected ranking, the frequency by its number (texts without one after every
-// number, by the ranking); rows that sort equal keep their storage order in both directions.
-// The table itself is not reordered.
-class StationSorter {
+// Every stored row of some rows in the order of one text field, as a view sorted by that column
+// shows them: texts in Turkish alphabetical order (RankInTurkish); frequencies by their number,
+// then the texts without one, then the rows without a frequency, these two groups last in both
+// directions. Rows that sort equal keep their storage order in both directions.
+class FieldOrder {
  public:
-  explicit StationSorter(TextRanking rankTexts);
+  // Orders `rows` by `field`; none once `stop` is requested. Only reads `rows`, so it may run on
+  // a thread of its own while nobody changes them.
+  static std::optional<FieldOrder> Build(const StationRows& rows, StationField field,
+                                         std::stop_token stop = {});
 
-  // The visible positions in sorted order. The order of every stored row is kept between calls
-  // and reused while the table's rows are unchanged, so sorting again after a search costs one
-  // pass over the rows.
-  std::vector<int> Sort(const StationTable& table, StationField field, SortOrder order);
+  StationField field() const { return m_field; }
+
+  // The visible positions of `table`, whose stored rows are the ones this order was built from,
+  // in this order: one pass over the rows, or a sort of the visible ones when a search shows
+  // few of them.
+  std::vector<int> Positions(const StationTable& table, SortOrder order) const;
 
  private:
-  void Rebuild(const StationRows& rows, StationField field);
+  // Within the group of ranks it lies in, a rank counted from the group's other end: what a
+  // descending sort orders by.
+  int mirrored(int rank) const;
 
-  TextRanking m_rankTexts;
-  const StationTable* m_table = nullptr;
-  std::uint64_t m_revision = 0;
   StationField m_field = StationField::kRadyoAdi;
-  bool m_valid = false;
   // Every stored row in ascending order, and each row's rank (rows that sort equal share one).
   std::vector<int> m_order;
   std::vector<int> m_rank;
+  // The groups of ranks, in the order they keep in both directions: the first rank of each and,
+  // parallel, where its rows start in m_order.
+  std::vector<int> m_groupRanks;
+  std::vector<std::size_t> m_groupStarts;
 };
 
 }  // namespace mv

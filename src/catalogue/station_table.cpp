@@ -1,6 +1,7 @@
 #include "catalogue/station_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 
 #include "catalogue/search_index.h"
@@ -9,7 +10,7 @@
 namespace mv {
 
 StationTable::StationTable(std::string name, const StationShape& shape, TableAccess access)
-    : m_name(std::move(name)), m_access(access), m_rows(shape) {}
+    : m_name(std::move(name)), m_access(access), m_rows(std::make_shared<StationRows>(shape)) {}
 
 StationTable::~StationTable() = default;
 
@@ -49,7 +50,7 @@ void StationTable::open() {
 void StationTable::close() {
   DetachedViews detached(*this);
   m_open = false;
-  m_rows.clear();
+  m_rows = std::make_shared<StationRows>(shape());
   m_state = EditState::kBrowse;
   m_pending.clear();
   m_filtered = false;
@@ -60,9 +61,9 @@ void StationTable::close() {
 }
 
 int StationTable::visibleCount() const {
-  if (!m_filtered) return m_rows.size();
+  if (!m_filtered) return m_rows->size();
   // The list is sorted, so the rows that exist are a prefix of it.
-  return static_cast<int>(std::lower_bound(m_filter.begin(), m_filter.end(), m_rows.size()) -
+  return static_cast<int>(std::lower_bound(m_filter.begin(), m_filter.end(), m_rows->size()) -
                           m_filter.begin());
 }
 
@@ -113,11 +114,11 @@ FieldValue StationTable::value(std::string_view name) const {
   }
   if (m_current < 0) return {};
   int row = visibleRow(m_current);
-  if (!m_rows.has(row, field)) return {};
-  if (integerField) return m_rows.integer(row, field);
-  if (!IsAddress(field)) return std::string(m_rows.text(row, field));
+  if (!m_rows->has(row, field)) return {};
+  if (integerField) return m_rows->integer(row, field);
+  if (!IsAddress(field)) return std::string(m_rows->text(row, field));
   // An address its file can no longer give reads as missing; the read logged why.
-  std::optional<std::string> address = m_rows.address(row, field);
+  std::optional<std::string> address = m_rows->address(row, field);
   if (!address) return {};
   return std::move(*address);
 }
@@ -164,7 +165,7 @@ void StationTable::edit() {
     append();
     return;
   }
-  m_pending = m_rows.record(visibleRow(m_current));
+  m_pending = m_rows->record(visibleRow(m_current));
   m_state = EditState::kEdit;
 }
 
@@ -211,13 +212,13 @@ void StationTable::post() {
   EditState state = m_state;
   m_state = EditState::kBrowse;
   if (state == EditState::kEdit) {
-    m_rows.replace(visibleRow(m_current), m_pending);
+    writableRows().replace(visibleRow(m_current), m_pending);
     rowsChanged();
     notify([&](TableObserver& o) { o.rowChanged(m_current); });
   } else if (state == EditState::kInsert) {
     int position = visibleCount();
     notify([&](TableObserver& o) { o.rowAboutToBeInserted(position); });
-    int row = m_rows.append(m_pending);
+    int row = writableRows().append(m_pending);
     // The filter list may hold numbers past the old end; the new row is shown in any case.
     if (m_filtered) {
       m_filter.resize(static_cast<std::size_t>(position));
@@ -243,7 +244,7 @@ void StationTable::deleteCurrent() {
   int position = m_current;
   int row = visibleRow(position);
   notify([&](TableObserver& o) { o.rowAboutToBeRemoved(position); });
-  m_rows.erase(row);
+  writableRows().erase(row);
   if (m_filtered) {
     m_filter.erase(std::remove(m_filter.begin(), m_filter.end(), row), m_filter.end());
     for (int& listed : m_filter) {
@@ -264,7 +265,7 @@ void StationTable::replaceRows(StationRows rows) {
   m_open = true;
   m_state = EditState::kBrowse;
   m_pending.clear();
-  m_rows = std::move(rows);
+  m_rows = std::make_shared<StationRows>(std::move(rows));
   rowsChanged();
   m_current = isEmpty() ? -1 : 0;
   m_eof = isEmpty();
@@ -315,13 +316,24 @@ void StationTable::attachViews() {
   for (TableObserver* observer : m_observers) observer->currentChanged(m_current);
 }
 
+StationRows& StationTable::writableRows() {
+  if (m_rows.use_count() > 1) {
+    m_rows = std::make_shared<StationRows>(*m_rows);
+  } else {
+    // The last other holder's reads happen before our writes: its release of the rows, which
+    // the count shows, pairs with this fence.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *m_rows;
+}
+
 void StationTable::rowsChanged() {
   m_searchIndex.reset();
   ++m_revision;
 }
 
 const SearchIndex& StationTable::searchIndex() const {
-  if (!m_searchIndex) m_searchIndex = std::make_unique<SearchIndex>(m_rows);
+  if (!m_searchIndex) m_searchIndex = std::make_unique<SearchIndex>(*m_rows);
   return *m_searchIndex;
 }
 

@@ -42,7 +42,7 @@ class StationTable {
   StationTable& operator=(const StationTable&) = delete;
 
   const std::string& name() const { return m_name; }
-  const StationShape& shape() const { return m_rows.shape(); }
+  const StationShape& shape() const { return m_rows->shape(); }
   bool isReadOnly() const { return m_access == TableAccess::kReadOnly; }
 
   // Opening an open table does nothing. Closing drops every row, the pending row and the filter.
@@ -57,7 +57,10 @@ class StationTable {
   // The storage row number of a visible position.
   int visibleRow(int position) const;
   // Every stored row in storage order, whatever the filter; for views, the search and saving.
-  const StationRows& rows() const { return m_rows; }
+  const StationRows& rows() const { return *m_rows; }
+  // The same rows for a reader on another thread: the table never changes rows it has handed
+  // out while someone holds them (it edits a copy, or replaces them), so they stay as they are.
+  std::shared_ptr<const StationRows> sharedRows() const { return m_rows; }
 
   void first();
   void next();
@@ -123,13 +126,15 @@ class StationTable {
   StationField fieldByName(std::string_view name) const;
   void checkBrowseMode();
   void rowsChanged();
+  // The stored rows to change in place: a copy first while sharedRows() are held.
+  StationRows& writableRows();
   void moveCurrent(int position);
   template <typename Call>
   void notify(Call call);
 
   std::string m_name;
   TableAccess m_access;
-  StationRows m_rows;
+  std::shared_ptr<StationRows> m_rows;
   bool m_open = false;
   int m_current = -1;
   bool m_eof = true;

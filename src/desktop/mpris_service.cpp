@@ -11,10 +11,6 @@ namespace mv {
 namespace {
 
 constexpr char kPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
-// Stream states change inside the audio engine, which tells nobody: while one plays they are
-// read this often. Every other change is told by the player.
-constexpr int kPollMs = 500;
-
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
 }
@@ -44,16 +40,6 @@ MprisService::MprisService(MprisPlayer& player, QObject* parent)
   }
   m_registered = true;
   m_player.SetChangeListener([this] { Refresh(); });
-  connect(&m_poll, &QTimer::timeout, this, &MprisService::Refresh);
-  FollowPlaying();
-}
-
-void MprisService::FollowPlaying() {
-  if (!m_shown.playing) {
-    m_poll.stop();
-  } else if (!m_poll.isActive()) {
-    m_poll.start(kPollMs);
-  }
 }
 
 MprisService::~MprisService() {
@@ -83,14 +69,15 @@ void MprisService::Refresh() {
   if (!m_registered) {
     return;
   }
-  FollowPlaying();
   if (changed.empty()) {
     return;
   }
   QVariantMap properties;
   for (const std::string& name : changed) {
     if (name == "PlaybackStatus") {
-      properties.insert(Text(name), QString::fromLatin1(PlaybackStatusName(now.playing)));
+      properties.insert(Text(name), QString::fromLatin1(PlaybackStatusName(now.status)));
+    } else if (name == "CanPause") {
+      properties.insert(Text(name), now.canPause);
     } else if (name == "Metadata") {
       properties.insert(Text(name), Metadata());
     } else {
@@ -112,7 +99,7 @@ QString MprisRootAdaptor::Identity() const {
 }
 
 QString MprisRootAdaptor::DesktopEntry() const {
-  return QStringLiteral("melodivanta");
+  return QStringLiteral("example.melodivanta.Player");
 }
 
 QStringList MprisRootAdaptor::SupportedUriSchemes() const {
@@ -140,7 +127,12 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
 
 QString MprisPlayerAdaptor::PlaybackStatus() const {
   m_service->Refresh();
-  return QString::fromLatin1(PlaybackStatusName(m_service->Shown().playing));
+  return QString::fromLatin1(PlaybackStatusName(m_service->Shown().status));
+}
+
+bool MprisPlayerAdaptor::CanPause() const {
+  m_service->Refresh();
+  return m_service->Shown().canPause;
 }
 
 QVariantMap MprisPlayerAdaptor::Metadata() const {
@@ -159,17 +151,28 @@ void MprisPlayerAdaptor::SetVolume(double volume) {
 }
 
 void MprisPlayerAdaptor::Play() {
-  if (!m_service->Shown().playing) {
+  if (m_service->Shown().status != MprisStatus::kPlaying) {
     m_service->Player().PlayCurrent();
   }
   m_service->Refresh();
 }
 
+void MprisPlayerAdaptor::Pause() {
+  if (m_service->Shown().canPause) {
+    m_service->Player().PausePlayback();
+  }
+  m_service->Refresh();
+}
+
 void MprisPlayerAdaptor::PlayPause() {
-  if (m_service->Shown().playing) {
-    Stop();
-  } else {
+  const MprisState& shown = m_service->Shown();
+  if (shown.status != MprisStatus::kPlaying) {
     Play();
+  } else if (shown.canPause) {
+    Pause();
+  } else {
+    // A stream that cannot pause (HLS, RTMP) stops instead.
+    Stop();
   }
 }
 

@@ -4,7 +4,6 @@
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 
 #include "integrations/mpris_player.h"
@@ -31,16 +30,13 @@ class MprisService final : public QObject {
   QVariantMap Metadata();
 
   // Reads the player's state and signals every property that changed since the last reading.
+  // The player tells of every change, so nothing is polled.
   void Refresh();
 
  private:
-  // Polls the player while it plays, and only then.
-  void FollowPlaying();
-
   MprisPlayer& m_player;
   MprisState m_shown;
   TrackIds m_trackIds;
-  QTimer m_poll;
   QString m_serviceName;
   bool m_registered = false;
 };
@@ -76,7 +72,8 @@ class MprisRootAdaptor final : public QDBusAbstractAdaptor {
   MprisService* m_service;
 };
 
-// org.mpris.MediaPlayer2.Player. A radio stream has no position, no pause and no neighbours.
+// org.mpris.MediaPlayer2.Player. A radio stream has no position and no neighbours; a live one
+// pauses into its time shift.
 class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -90,7 +87,7 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
   Q_PROPERTY(bool CanGoNext READ No)
   Q_PROPERTY(bool CanGoPrevious READ No)
   Q_PROPERTY(bool CanPlay READ Yes)
-  Q_PROPERTY(bool CanPause READ Yes)
+  Q_PROPERTY(bool CanPause READ CanPause)
   Q_PROPERTY(bool CanSeek READ No)
   Q_PROPERTY(bool CanControl READ Yes)
 
@@ -104,14 +101,14 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
   double Volume() const;
   void SetVolume(double volume);
   qlonglong Position() const { return 0; }
+  bool CanPause() const;
   bool Yes() const { return true; }
   bool No() const { return false; }
 
  public slots:
   void Play();
   void PlayPause();
-  // A live station cannot hold its place: pausing stops it, and Play opens it anew.
-  void Pause() { Stop(); }
+  void Pause();
   void Stop();
   void Next() {}
   void Previous() {}

@@ -23,4 +23,44 @@ void MessengerLine::Publish(const NowPlayingRequest& request,
   }
 }
 
+MessengerPublisher::MessengerPublisher(RadioPlayer& player, MessengerWindow& window,
+                                       const LanguageTexts& texts)
+    : m_line(window),
+      m_texts(texts),
+      m_receiver(player, [this](PlayerChanges changes, const PlayerSnapshot& now) {
+        Changed(changes, now);
+      }) {}
+
+void MessengerPublisher::Changed(PlayerChanges changes, const PlayerSnapshot& now) {
+  if (changes & kMessengerSwitched) {
+    if (now.messengerOn) {
+      m_line.ClearStopMarker();
+    } else {
+      Publish(now, {"", "", "", false});
+    }
+  }
+  if (changes & kSongAnnounced) {
+    Publish(now, {now.station.StationName, now.song, now.messengerAddress, true});
+  }
+  if (changes & kRepublish) {
+    // The song line as it reads now, with the address of this cycle.
+    Publish(now, {now.station.StationName, now.song, now.republishAddress, true});
+  }
+  if (changes & kClosing) {
+    Publish(now, {"", "", "", false});
+  }
+}
+
+void MessengerPublisher::Publish(const PlayerSnapshot& now, NowPlayingRequest request) {
+  NowPlayingContext context;
+  context.stationLine = now.stationLine;
+  context.defaultSong = m_texts.DefaultNowPlayingText();
+  context.frequency = now.station.StationFrequency;
+  context.city = now.station.StationCity;
+  context.area = now.station.StationArea;
+  context.optionOff = !now.messengerOn;
+  context.streamPlaying = now.streamPlays;
+  m_line.Publish(request, context);
+}
+
 }  // namespace mv

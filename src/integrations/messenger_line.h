@@ -2,6 +2,8 @@
 
 #include "integrations/messenger_window.h"
 #include "integrations/now_playing_text.h"
+#include "lang/language_texts.h"
+#include "playback/radio_player.h"
 
 namespace mv {
 
@@ -24,6 +26,24 @@ class MessengerLine {
  private:
   MessengerWindow& m_window;
   bool m_stopped = false;
+};
+
+// The messenger's line as a listener of the player: it shows the song when an opening begins,
+// when a title is heard and at every slow cycle, and withdraws it when the user switches it off
+// or the window closes.
+class MessengerPublisher {
+ public:
+  MessengerPublisher(RadioPlayer& player, MessengerWindow& window, const LanguageTexts& texts);
+
+  const MessengerLine& Line() const { return m_line; }
+
+ private:
+  void Changed(PlayerChanges changes, const PlayerSnapshot& now);
+  void Publish(const PlayerSnapshot& now, NowPlayingRequest request);
+
+  MessengerLine m_line;
+  const LanguageTexts& m_texts;
+  PlayerReceiver m_receiver;
 };
 
 }  // namespace mv

@@ -4,8 +4,13 @@
 
 namespace mv {
 
-const char* PlaybackStatusName(bool playing) {
-  return playing ? "Playing" : "Stopped";
+const char* PlaybackStatusName(MprisStatus status) {
+  switch (status) {
+    case MprisStatus::kPlaying: return "Playing";
+    case MprisStatus::kPaused: return "Paused";
+    case MprisStatus::kStopped: break;
+  }
+  return "Stopped";
 }
 
 double ClampVolume(double volume) {
@@ -18,8 +23,11 @@ double ClampVolume(double volume) {
 std::vector<std::string> ChangedPlayerProperties(const MprisState& before,
                                                  const MprisState& after) {
   std::vector<std::string> names;
-  if (before.playing != after.playing) {
+  if (before.status != after.status) {
     names.emplace_back("PlaybackStatus");
+  }
+  if (before.canPause != after.canPause) {
+    names.emplace_back("CanPause");
   }
   if (before.title != after.title || before.artist != after.artist || before.url != after.url) {
     names.emplace_back("Metadata");
@@ -40,6 +48,59 @@ std::string TrackIds::Id(const MprisState& state) {
     m_title = state.title;
   }
   return "/org/melodivanta/track/" + std::to_string(m_number);
+}
+
+MprisState MprisStateOf(const PlayerSnapshot& now) {
+  MprisState state;
+  switch (now.state) {
+    case PlayerState::kPlaying: state.status = MprisStatus::kPlaying; break;
+    case PlayerState::kPaused:
+    case PlayerState::kReconnecting: state.status = MprisStatus::kPaused; break;
+    default: state.status = MprisStatus::kStopped; break;
+  }
+  state.canPause = now.canPause || now.state == PlayerState::kPaused;
+  state.title = now.song;
+  state.artist = now.station.StationName;
+  state.url = now.openedAddress;
+  state.volume = now.volume / 100.0;
+  return state;
+}
+
+RadioMpris::RadioMpris(RadioPlayer& player, std::string serviceHost, std::function<void()> raise,
+                       std::function<void()> quit)
+    : m_player(player),
+      m_serviceHost(std::move(serviceHost)),
+      m_raise(std::move(raise)),
+      m_quit(std::move(quit)),
+      m_receiver(player, [this](PlayerChanges, const PlayerSnapshot&) {
+        if (m_listener) m_listener();
+      }) {}
+
+MprisState RadioMpris::PlayerState() const { return MprisStateOf(m_player.Snapshot()); }
+
+void RadioMpris::PlayCurrent() {
+  const mv::PlayerState state = m_player.Snapshot().state;
+  if (state == mv::PlayerState::kPaused) {
+    m_player.Resume();
+  } else if (state != mv::PlayerState::kPlaying && state != mv::PlayerState::kReconnecting) {
+    m_player.Play(m_player.Snapshot().station);
+  }
+}
+
+void RadioMpris::PausePlayback() {
+  if (m_player.Snapshot().canPause) m_player.Pause();
+}
+
+void RadioMpris::SetPlayerVolume(double volume) {
+  m_player.SetVolume(static_cast<int>(std::lround(volume * 100)));
+}
+
+void RadioMpris::OpenAddress(const std::string& uri) {
+  CurrentStation station;
+  station.StationName = uri;
+  station.StationUrl = uri;
+  station.StationWeb = m_serviceHost;
+  m_player.Play(station);
 }
 
 }  // namespace mv

@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "playback/radio_player.h"
+
 namespace mv {
+
+enum class MprisStatus { kStopped, kPlaying, kPaused };
 
 // What the desktop's media interface shows of the player.
 struct MprisState {
-  bool playing = false;  // a stream or a Flash playback is heard
-  std::string title;     // the song line
+  MprisStatus status = MprisStatus::kStopped;
+  bool canPause = false;  // a live stream plays that can pause, or one is paused
+  std::string title;      // the song line
   std::string artist;    // the station name
   std::string url;       // the opened address; empty before the first opening
   double volume = 0;     // the volume bar, 0 to 1
@@ -27,8 +32,10 @@ class MprisPlayer {
   virtual void RaisePlayer() = 0;
   // Ends the program as its close button does.
   virtual void QuitPlayer() = 0;
-  // Plays the current station again.
+  // Plays on when paused, else plays the current station again.
   virtual void PlayCurrent() = 0;
+  // Pauses the live stream (it downloads on into the time shift).
+  virtual void PausePlayback() = 0;
   // Silences the playback: the stream's output is held and a Flash playback ends.
   virtual void StopPlayback() = 0;
   // Moves the volume bar; `volume` is already within 0 to 1.
@@ -39,8 +46,8 @@ class MprisPlayer {
   virtual void SetChangeListener(std::function<void()> listener) = 0;
 };
 
-// "Playing" or "Stopped".
-const char* PlaybackStatusName(bool playing);
+// "Playing", "Paused" or "Stopped".
+const char* PlaybackStatusName(MprisStatus status);
 
 // A volume asked for from outside, kept within 0 to 1 (NaN gives 0).
 double ClampVolume(double volume);
@@ -62,5 +69,37 @@ class TrackIds {
 };
 
 inline constexpr char kNoTrackId[] = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+
+// The player as the media interface sees it: what the snapshot says, and the commands carried
+// out by the player. `raise` and `quit` are the window's.
+class RadioMpris final : public MprisPlayer {
+ public:
+  RadioMpris(RadioPlayer& player, std::string serviceHost, std::function<void()> raise,
+             std::function<void()> quit);
+
+  MprisState PlayerState() const override;
+  void RaisePlayer() override { m_raise(); }
+  void QuitPlayer() override { m_quit(); }
+  void PlayCurrent() override;
+  void PausePlayback() override;
+  void StopPlayback() override { m_player.Stop(); }
+  void SetPlayerVolume(double volume) override;
+  void OpenAddress(const std::string& uri) override;
+  void SetChangeListener(std::function<void()> listener) override {
+    m_listener = std::move(listener);
+  }
+
+ private:
+  RadioPlayer& m_player;
+  const std::string m_serviceHost;
+  std::function<void()> m_raise;
+  std::function<void()> m_quit;
+  std::function<void()> m_listener;
+  PlayerReceiver m_receiver;
+};
+
+// The media interface's state of a player's snapshot: reconnecting holds the sound as a pause
+// does, and says so.
+MprisState MprisStateOf(const PlayerSnapshot& now);
 
 }  // namespace mv

@@ -1,9 +1,11 @@
 #include "integrations/song_history.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
 #include "base/file_io.h"
+#include "base/text_trim.h"
 #include "integrations/url_encoding.h"
 #include "lang/text_util.h"
 #include "lang/utf8.h"
@@ -62,10 +64,17 @@ std::optional<std::int64_t> ParseTimeStamp(std::string_view text) {
 
 SongHistory::SongHistory(std::string path) : m_path(std::move(path)) {}
 
-void SongHistory::Load() {
+std::optional<SetAsideFile> SongHistory::Load() {
   m_entries.clear();
-  if (!FileExists(m_path)) return;
-  m_entries = ReadHistoryText(ReadWholeFile(m_path));
+  std::optional<SetAsideFile> moved = ReadOrSetAside(m_path, [this] {
+    const std::string text = ReadWholeFile(m_path);
+    m_entries = ReadHistoryText(text);
+    if (m_entries.empty() && !Trim(WithoutUtf8Bom(text)).empty()) {
+      throw FileError(m_path, EINVAL, "read", "No line of it is a song of the history.");
+    }
+  });
+  if (moved) m_entries.clear();
+  return moved;
 }
 
 bool SongHistory::Add(std::string_view station, std::string_view title, std::int64_t time) {

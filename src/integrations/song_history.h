@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_io.h"
+
 namespace mv {
 
 // One title the player showed.
@@ -29,9 +31,11 @@ class SongHistory {
 
   explicit SongHistory(std::string path);
 
-  // Reads the file: a missing file is an empty history, a line that does not read is skipped.
-  // Throws FileError when the file exists but cannot be read.
-  void Load();
+  // Reads the file: a missing file is an empty history, a line that does not read is skipped. A
+  // file that cannot be read, or holds text of which no line is an entry (a binary file), is
+  // moved aside (ReadOrSetAside), and the history starts empty: the result says where it went.
+  // Throws FileError when it can be neither read nor moved.
+  std::optional<SetAsideFile> Load();
   // Adds a title shown at `time` and saves. An empty title, or the newest entry's station and
   // title again (the window is told each title more than once), adds nothing: false. Throws
   // FileError when saving fails; the entry stays and reaches the file with the next save.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "playback/radio_player.h"
 
 namespace mv {
 
@@ -25,5 +28,19 @@ struct SongNoticeContext {
 // Whether a song change is notified: when the option is on and the user does not see the window's
 // own song line, that is never while the window is unfolded and in front.
 bool ShouldNotifySong(const SongNoticeContext& context);
+
+// The song notifications as a listener of the player: each title heard is told to the
+// notifier when the rule allows. `window` tells where the window stands and whether the user
+// asked for notifications (hasTitle is filled in here).
+class SongNotices {
+ public:
+  SongNotices(RadioPlayer& player, SongNotifier& notifier,
+              std::function<SongNoticeContext()> window);
+
+ private:
+  SongNotifier& m_notifier;
+  std::function<SongNoticeContext()> m_window;
+  PlayerReceiver m_receiver;
+};
 
 }  // namespace mv

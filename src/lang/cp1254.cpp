@@ -57,6 +57,10 @@ std::string Cp1254ToUtf8(std::string_view bytes) {
   return out;
 }
 
+char16_t Cp1254ToUtf16(char byte) {
+  return static_cast<char16_t>(kDecode[static_cast<unsigned char>(byte)]);
+}
+
 std::string Utf8ToCp1254(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

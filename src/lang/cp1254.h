@@ -12,6 +12,9 @@ namespace mv {
 // Converts 1254 bytes to UTF-8. Never fails.
 std::string Cp1254ToUtf8(std::string_view bytes);
 
+// The UTF-16 unit of a 1254 byte: every character of the code page is one.
+char16_t Cp1254ToUtf16(char byte);
+
 // Converts UTF-8 to 1254. A character 1254 cannot hold, or a malformed UTF-8 sequence, becomes '?'.
 std::string Utf8ToCp1254(std::string_view utf8);
 

@@ -65,6 +65,12 @@ std::optional<std::string> ProfileSection::Value(std::string_view key) const {
 
 std::string WithProfileValue(std::string_view bytes, std::string_view sectionName,
                              std::string_view key, std::string_view value) {
+  // A UTF-16 file is rewritten as UTF-8: its text stays, and the new entry is text like it.
+  std::string converted;
+  if (HasUtf16Bom(bytes)) {
+    converted = TextFileToUtf8(bytes);
+    bytes = converted;
+  }
   std::size_t firstEnd = bytes.find_first_of("\r\n");
   std::string_view newline =
       firstEnd != std::string_view::npos && bytes.substr(firstEnd, 2) == "\r\n" ? "\r\n"
@@ -116,8 +122,6 @@ std::string WithProfileValue(std::string_view bytes, std::string_view sectionNam
   return out;
 }
 
-std::string ProfileBytesToText(std::string_view bytes) {
-  return OutsideTextToUtf8(WithoutUtf8Bom(bytes));
-}
+std::string ProfileBytesToText(std::string_view bytes) { return TextFileToUtf8(bytes); }
 
 }  // namespace mv

@@ -47,11 +47,12 @@ class ProfileSection {
 // compared as above): the first such entry is replaced, else the entry is added after the last
 // entry of the first such section, else the section is added at the end. Every other byte stays
 // as it was. A new line ends as the file's first line does (LF when it has none).
+// A UTF-16 file (by its byte order mark) comes back as UTF-8 text with the value set.
 std::string WithProfileValue(std::string_view bytes, std::string_view sectionName,
                              std::string_view key, std::string_view value);
 
-// Outside bytes of a profile file as UTF-8 text: a leading byte order mark is dropped; the rest
-// is read as UTF-8 when valid, else as code page 1254.
+// Outside bytes of a profile file as UTF-8 text (TextFileToUtf8: UTF-16 or UTF-8 by a byte
+// order mark, else UTF-8 or code page 1254 line by line).
 std::string ProfileBytesToText(std::string_view bytes);
 
 }  // namespace mv

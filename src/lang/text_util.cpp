@@ -1,6 +1,10 @@
 #include "lang/text_util.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "lang/utf8.h"
 
 namespace mv {
 
@@ -56,6 +60,58 @@ int HexDigitValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+namespace {
+
+// The character a reference's text (between "&" and ";") names, or nullopt.
+std::optional<char32_t> ReferencedCharacter(std::string_view name) {
+  static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
+      {"amp", U'&'}, {"lt", U'<'}, {"gt", U'>'}, {"quot", U'"'}, {"apos", U'\''}};
+  for (const auto& [entity, c] : kNamed) {
+    if (name == entity) return c;
+  }
+  if (name.size() < 2 || name[0] != '#') return std::nullopt;
+  const bool hex = name[1] == 'x' || name[1] == 'X';
+  std::string_view digits = name.substr(hex ? 2 : 1);
+  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  char32_t value = 0;
+  for (char d : digits) {
+    int digit = hex ? HexDigitValue(d) : (d >= '0' && d <= '9' ? d - '0' : -1);
+    if (digit < 0) return std::nullopt;
+    value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+  }
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string DecodeXmlEntities(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t amp = text.find('&', at);
+    if (amp == std::string_view::npos) break;
+    out.append(text.substr(at, amp - at));
+    std::size_t semicolon = text.find(';', amp + 1);
+    // Longer than any reference: "&#x10FFFF;" or "&quot;".
+    constexpr std::size_t kLongest = 10;
+    std::optional<char32_t> c;
+    if (semicolon != std::string_view::npos && semicolon - amp <= kLongest) {
+      c = ReferencedCharacter(text.substr(amp + 1, semicolon - amp - 1));
+    }
+    if (c) {
+      AppendUtf8(out, *c);
+      at = semicolon + 1;
+    } else {
+      out += '&';
+      at = amp + 1;
+    }
+  }
+  out.append(text.substr(std::min(at, text.size())));
+  return out;
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {

@@ -28,6 +28,12 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // empty line.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
+// XML text (UTF-8) with its character references decoded: the five named ones (&amp; &lt; &gt;
+// &quot; &apos;), decimal (&#233;) and hexadecimal (&#xE9;) ones, each once, so "&amp;lt;" is
+// "&lt;". A reference that names no character (an unknown name, 0, a surrogate, beyond U+10FFFF,
+// no closing ";") stays as written.
+std::string DecodeXmlEntities(std::string_view text);
+
 // The bytes after a leading UTF-8 byte order mark, or all of them when there is none.
 std::string_view WithoutUtf8Bom(std::string_view bytes);
 

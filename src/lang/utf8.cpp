@@ -112,4 +112,37 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+bool HasUtf16Bom(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+std::string TextFileToUtf8(std::string_view bytes) {
+  if (HasUtf16Bom(bytes)) {
+    const bool little = bytes[0] == '\xFF';
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    // An odd last byte is half a unit: dropped.
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      auto first = static_cast<unsigned char>(bytes[i]);
+      auto second = static_cast<unsigned char>(bytes[i + 1]);
+      units.push_back(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second));
+    }
+    return Utf16ToUtf8(units);
+  }
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    std::string_view text = bytes.substr(3);
+    return IsValidUtf8(text) ? std::string(text) : Utf16ToUtf8(Utf8ToUtf16(text));
+  }
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  while (!bytes.empty()) {
+    std::size_t end = bytes.find('\n');
+    end = end == std::string_view::npos ? bytes.size() : end + 1;
+    out += OutsideTextToUtf8(bytes.substr(0, end));
+    bytes.remove_prefix(end);
+  }
+  return out;
+}
+
 }  // namespace mv

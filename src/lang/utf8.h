@@ -19,6 +19,16 @@ bool IsValidUtf8(std::string_view text);
 // valid UTF-8, else read as code page 1254.
 std::string OutsideTextToUtf8(std::string_view bytes);
 
+// The text of a file from outside (a language file, a playlist, melodivanta.ini) as UTF-8,
+// without its byte order mark: UTF-16 of either byte order when it begins with that mark; UTF-8
+// when it begins with UTF-8's (a malformed sequence then becomes U+FFFD); else each line on its
+// own, as OutsideTextToUtf8 reads it, so one stray byte does not turn a whole UTF-8 file into
+// code page 1254.
+std::string TextFileToUtf8(std::string_view bytes);
+
+// Whether the bytes begin with a UTF-16 byte order mark (either order).
+bool HasUtf16Bom(std::string_view bytes);
+
 // UTF-8 <-> UTF-16 code units, for wide station fields and the messenger buffer. Malformed input
 // becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);

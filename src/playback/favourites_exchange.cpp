@@ -1,9 +1,12 @@
 #include "playback/favourites_exchange.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "base/log.h"
 #include "base/text_trim.h"
+#include "catalogue/station_address.h"
 #include "catalogue/station_file.h"
 #include "lang/cp1254.h"
 #include "lang/text_util.h"
@@ -37,13 +40,6 @@ std::optional<std::vector<ImportedStation>> FromDirectoryJson(std::string_view b
                         Member(object, "country")});
   }
   return stations;
-}
-
-bool IsPlayableScheme(std::string_view address) {
-  std::string lower = AsciiToLower(address.substr(0, address.find(':')));
-  static const std::set<std::string, std::less<>> kSchemes = {"http", "https", "mms", "mmsh",
-                                                              "mmst", "rtmp", "rtmps"};
-  return address.find("://") != std::string_view::npos && kSchemes.contains(lower);
 }
 
 // The scrambled form of `utf8` when the table keeps it whole in `field`, else nullopt.
@@ -90,9 +86,16 @@ std::string ExportFavourites(const StationTable& favourites, const ScrambleKeys&
     std::optional<std::string_view> scrambled = addresses.read(row, StationField::kUrl);
     std::string address = Cp1254ToUtf8(UnscrambleText(scrambled.value_or(""), keys));
     if (address.empty()) continue;
-    // A line break in a name would start a line of its own.
-    std::string name = ReplaceAll(
-        ReplaceAll(Cp1254ToUtf8(rows.text(row, StationField::kRadyoAdi)), "\r", " "), "\n", " ");
+    // A line break in an address (a favourite kept before such addresses were refused) would
+    // start an entry of its own.
+    if (CheckStationAddress(address) == AddressProblem::kControl) {
+      LogWarning("favourites", "a favourite whose address holds a control character is left out");
+      continue;
+    }
+    // So would one in a name.
+    std::string name = Cp1254ToUtf8(rows.text(row, StationField::kRadyoAdi));
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
     std::string number = std::to_string(++n);
     if (format == StationListFormat::M3u) {
       text += "#EXTINF:-1," + name + "\n" + address + "\n";
@@ -125,7 +128,7 @@ ImportCounts ImportIntoFavourites(StationTable& favourites,
       continue;
     }
     std::optional<std::string> url = Storable(favourites, StationField::kUrl, address, keys);
-    if (!IsPlayableScheme(address) || !url) {
+    if (!IsStationAddress(address) || !url) {
       ++counts.unusable;
       continue;
     }

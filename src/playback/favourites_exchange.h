@@ -36,7 +36,8 @@ std::optional<std::vector<ImportedStation>> ReadStationList(StationListFormat fo
                                                             std::string_view bytes);
 
 // The favourites, in their stored order, as an M3U or PLS file's text (UTF-8): each with its
-// name and its unscrambled address. Other formats give the empty text.
+// name and its unscrambled address; control characters of a name become blanks, and a favourite
+// whose address holds one is left out. Other formats give the empty text.
 std::string ExportFavourites(const StationTable& favourites, const ScrambleKeys& keys,
                              StationListFormat format);
 
@@ -48,9 +49,9 @@ struct ImportCounts {
 
 // Appends the stations whose address no favourite has yet, named by their name (the address
 // when there is none), and saves the favourites to `path` once when any was added (throws
-// FileError; the rows stay added in memory). Addresses are compared as written. Only http,
-// https, mms, mmsh, mmst, rtmp and rtmps addresses are taken, so a list cannot make a favourite
-// of a local file. A homepage that cannot be kept whole is left out.
+// FileError; the rows stay added in memory). Addresses are compared as written. Only station
+// addresses (IsStationAddress) are taken, so a list cannot make a favourite of a local file or
+// of an address that holds a line break. A homepage that cannot be kept whole is left out.
 ImportCounts ImportIntoFavourites(StationTable& favourites,
                                   const std::vector<ImportedStation>& stations,
                                   const ScrambleKeys& keys, const std::string& path);

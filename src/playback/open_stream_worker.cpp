@@ -3,7 +3,6 @@
 #include <thread>
 
 #include "base/log.h"
-#include "lang/text_util.h"
 #include "playback/stream_meta.h"
 
 namespace mv {
@@ -11,67 +10,38 @@ namespace {
 
 class Opener {
  public:
-  explicit Opener(const OpeningSetup& setup)
-      : m_setup(setup), m_audio(*setup.audio), m_window(*setup.window) {}
+  explicit Opener(const OpeningSetup& setup) : m_setup(setup), m_audio(*setup.audio) {}
 
   void Run(const std::string& address) {
-    if (!OnWindow([&] { m_window.SetLevelTick(false); })) {
-      return;
-    }
-    if (AsciiToLower(address).find(".swf") != std::string::npos) {
-      OnWindow([&] { m_window.OpenFlash(address); });
-      return;
-    }
-    if (!OnWindow([&] {
-          m_window.SetOpenedAddress(address);
-          FreeCurrentStream();
-        }) ||
-        !Send({kStatusPreparing, std::uint32_t{0}}) ||
-        !m_setup.bridge->IsCurrent(m_setup.opening)) {
+    if (!Post(StatusReport{kStatusPreparing, std::uint32_t{0}})) {
       return;
     }
     AudioHandle handle = Create(address);
-    if (!OnWindow([&] { m_window.CurrentStream() = handle; })) {
-      // Superseded while connecting: nobody else knows this stream.
-      m_audio.StreamFree(handle);
+    if (handle == 0) {
+      Post(StatusReport{kStatusFailed, std::uint32_t{0}});
       return;
     }
-    if (handle == 0) {
-      Send({kStatusFailed, std::uint32_t{0}});
+    if (!Post(StreamCreated{handle})) {
       return;
     }
     auto stream = std::make_shared<StreamContext>(
-        StreamContext{&m_audio, &m_window, m_setup.bridge, m_setup.opening, handle,
-                      m_audio.ChannelGetTags(handle, BASS_TAG_WMA).has_value(), m_setup.titleTap});
+        StreamContext{&m_audio, m_setup.reports, m_setup.opening, handle,
+                      m_audio.ChannelGetTags(handle, BASS_TAG_WMA).has_value(), m_setup.titleTap,
+                      m_setup.downloaded});
     if (!Buffer(*stream) || !ScanTagsAtOpening(stream)) {
       return;
     }
     WatchConnection(*stream);
-    if (!OnWindow([&] {
-          m_window.ShowStationName();
-          try {
-            m_window.SaveSettings();
-          } catch (...) {
-            // The failure is shown; the station plays on with its clock and spectrum.
-            m_window.SetLevelTick(true);
-            throw;
-          }
-          m_window.SetLevelTick(true);
-        })) {
-      return;
-    }
-    m_audio.ChannelPlay(handle, false);
+    Post(StreamReady{});
   }
 
  private:
-  bool OnWindow(const std::function<void()>& call) {
-    return m_setup.bridge->Call(m_setup.opening, call);
+  bool Post(OpeningReport report) {
+    return m_setup.reports->Post(m_setup.opening, std::move(report));
   }
-  bool Send(const StatusReport& report) {
-    return OnWindow([&] { m_window.PlaybackStatusMessage(report); });
-  }
+  bool Current() const { return m_setup.reports->IsCurrent(m_setup.opening); }
 
-  // The stream's reconnections and its end reach the window under this opening.
+  // The stream's reconnections and its end reach the player under this opening.
   void WatchConnection(const StreamContext& stream) {
     const std::pair<std::uint32_t, StreamEvent> events[] = {
         {MV_SYNC_RECONNECTING, StreamEvent::kReconnecting},
@@ -81,28 +51,16 @@ class Opener {
     for (const auto& [type, what] : events) {
       m_audio.ChannelSetSync(
           stream.handle, type, 0,
-          [bridge = m_setup.bridge, window = &m_window, opening = m_setup.opening, event = what](
-              AudioHandle, AudioHandle, std::uint32_t, void*) {
-            bridge->Call(opening, [&] { window->StreamConnection(event); });
-          },
+          [reports = m_setup.reports, opening = m_setup.opening, event = what](
+              AudioHandle, AudioHandle, std::uint32_t, void*) { reports->Post(opening, event); },
           nullptr);
     }
   }
 
-  // The old stream stops and goes; on the window's thread, where the handle lives.
-  void FreeCurrentStream() {
-    AudioHandle old = m_window.CurrentStream();
-    if (m_audio.ChannelIsActive(old) == BASS_ACTIVE_PLAYING) {
-      m_audio.Stop();
-    }
-    m_audio.ChannelStop(old);
-    m_audio.MusicFree(old);
-    m_audio.StreamFree(old);
-  }
-
   AudioHandle Create(const std::string& address) {
     try {
-      DownloadProc proc = DownloadStatusHandler(m_setup.bridge, m_window, m_setup.opening);
+      DownloadProc proc =
+          DownloadStatusHandler(m_setup.reports, m_setup.opening, m_setup.downloaded);
       if (m_setup.wrapDownload) proc = m_setup.wrapDownload(std::move(proc));
       return m_audio.StreamCreateURL(address, 0, kOpeningFlags, std::move(proc), nullptr);
     } catch (const std::exception&) {
@@ -112,22 +70,22 @@ class Opener {
   }
 
   // Reports the buffer fill until it passes 75 percent. Only changed values are reported, and
-  // the loop pauses between passes, so the window is not flooded and no core is burnt.
+  // the loop pauses between passes, so the player is not flooded and no core is burnt.
   bool Buffer(const StreamContext& stream) {
     std::int64_t last = -1;
     for (;;) {
       if (std::chrono::steady_clock::now() > m_started + kOpeningDeadline) {
-        // A stream that trickles never fills: it fails as one that gave no audio.
+        // A stream that trickles never fills: it fails as one that gave no audio, and the
+        // player frees it.
         LogWarning("playback", "the stream gave too little audio within " +
                                    std::to_string(kOpeningDeadline.count()) + " s");
-        m_audio.StreamFree(stream.handle);
-        Send({kStatusFailed, std::uint32_t{0}});
+        Post(StatusReport{kStatusFailed, std::uint32_t{0}});
         return false;
       }
       std::int64_t end = m_audio.StreamGetFilePosition(stream.handle, BASS_FILEPOS_END);
       // A freed stream (-1) or an empty one (0) ends the loop; the rest of the opening runs.
       if (end <= 0) {
-        return m_setup.bridge->IsCurrent(m_setup.opening);
+        return Current();
       }
       std::int64_t progress;
       if (stream.isWma) {
@@ -138,14 +96,14 @@ class Opener {
         progress = (download - current) * 100 / end;
       }
       auto fill = static_cast<std::uint32_t>(progress);
-      if (fill != last && !Send({kStatusBuffering, fill})) {
+      if (fill != last && !Post(StatusReport{kStatusBuffering, fill})) {
         return false;
       }
       last = fill;
       if (fill > 75) {
         return true;
       }
-      if (!m_setup.bridge->IsCurrent(m_setup.opening)) {
+      if (!Current()) {
         return false;
       }
       std::this_thread::sleep_for(m_setup.bufferingPause);
@@ -155,7 +113,6 @@ class Opener {
   const OpeningSetup& m_setup;
   const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
   AudioLibrary& m_audio;
-  PlaybackWindow& m_window;
 };
 
 }  // namespace

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "playback/audio_library.h"
-#include "playback/playback_window.h"
+#include "playback/opening_reports.h"
 #include "playback/stream_meta.h"
-#include "playback/window_bridge.h"
 
 namespace mv {
 
@@ -19,8 +18,7 @@ inline constexpr std::uint32_t kOpeningFlags =
 // What one opening works with.
 struct OpeningSetup {
   AudioLibrary* audio = nullptr;
-  PlaybackWindow* window = nullptr;
-  std::shared_ptr<WindowBridge> bridge;
+  std::shared_ptr<OpeningReports> reports;
   Opening opening = 0;
   // The pause between two passes of the buffering loop.
   std::chrono::milliseconds bufferingPause{10};
@@ -28,13 +26,15 @@ struct OpeningSetup {
   std::function<DownloadProc(DownloadProc)> wrapDownload;
   // When set, takes the stream's titles on its sync thread (the recorder cuts its files there).
   TitleTap titleTap;
+  // Counts the stream's bytes, for its titles' places.
+  DownloadCount downloaded;
 };
 
-// Opens `address` and plays it: frees the old stream, creates the new one, reports the buffer
-// fill until it passes three quarters, reads the tags, saves the settings and starts playback.
-// Runs on a thread of its own; every step that touches the window goes through the bridge, and
-// once the opening is superseded the worker ends without touching the window or a newer stream
-// (a stream it created and could not hand over is freed).
+// Opens `address`, which the player already made the opened one after freeing the old stream:
+// reports the preparation, creates the stream and hands it over, reports the buffer fill until
+// it passes three quarters, reads the tags and reports the stream ready to play. Runs on a
+// thread of its own and never waits for the player: every report is posted under its opening,
+// and once that is superseded the worker ends (a stream it handed over is freed by the reports).
 void OpenStreamWorker(const OpeningSetup& setup, const std::string& address);
 
 // Whether an address names a Flash movie or an RTMP stream, exact case.

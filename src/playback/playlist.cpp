@@ -20,10 +20,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A playlist's text as UTF-8; a zero byte ends it (UTF-16 holds zero bytes: they count once
+// the text is decoded).
+std::string PlaylistText(std::string_view bytes) {
+  std::string text = TextFileToUtf8(bytes);
+  text.resize(std::min(text.size(), text.find('\0')));
+  return text;
+}
+
 // The lines of a playlist's bytes as UTF-8 text.
 std::vector<std::string> PlaylistLines(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\0'));
-  std::string text = OutsideTextToUtf8(WithoutUtf8Bom(bytes));
+  std::string text = PlaylistText(bytes);
   std::vector<std::string> lines;
   for (std::string_view line : SplitLines(text)) lines.emplace_back(line);
   return lines;
@@ -54,7 +61,8 @@ void AsxTitle(const std::string& line, std::string& name) {
   if (open == std::string::npos) return;
   std::string rest = line.substr(open + kOpen.size());
   std::size_t close = AsciiToLower(rest).find(kClose);
-  name = " " + (close == std::string::npos ? std::string() : rest.substr(0, close)) + " ";
+  name = " " + (close == std::string::npos ? std::string() : DecodeXmlEntities(rest.substr(0, close))) +
+         " ";
 }
 
 // The address of an ASX line: the text after the quote that follows "href=", up to the first
@@ -69,7 +77,7 @@ std::string AsxHref(const std::string& line) {
   if (start >= s.size()) return {};
   std::string rest = s.substr(start);
   std::size_t close = rest.find("\"/>");
-  return close == std::string::npos ? std::string() : rest.substr(0, close);
+  return close == std::string::npos ? std::string() : DecodeXmlEntities(rest.substr(0, close));
 }
 
 // A playlist counts as there when something other than a folder has its name.
@@ -92,14 +100,7 @@ std::optional<std::string_view> Between(std::string_view text, std::string_view 
   return text.substr(start, end - start);
 }
 
-std::string XmlText(std::string_view text) {
-  std::string out(Trim(text));
-  for (auto [entity, c] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
-                           {"&apos;", "'"}, {"&amp;", "&"}}) {
-    out = ReplaceAll(out, entity, c);
-  }
-  return out;
-}
+std::string XmlText(std::string_view text) { return DecodeXmlEntities(Trim(text)); }
 
 // The href value of the first <ref> tag of an ASX entry, in either kind of quotes.
 std::string AsxEntryHref(std::string_view entry) {
@@ -167,8 +168,7 @@ std::vector<PlaylistEntry> ReadPlsEntries(std::string_view bytes) {
 }
 
 std::vector<PlaylistEntry> ReadAsxEntries(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\0'));
-  std::string text = OutsideTextToUtf8(WithoutUtf8Bom(bytes));
+  std::string text = PlaylistText(bytes);
   std::string lower = AsciiToLower(text);
   std::vector<PlaylistEntry> entries;
   std::size_t from = 0;

@@ -8,8 +8,9 @@ namespace mv {
 
 // Readers of the playlist file named as the first command-line argument. Each takes the station
 // name and stream address (UTF-8) in and out, and does nothing at all when the file does not
-// exist. The file is read whole; a zero byte ends its text, which is UTF-8 when valid, else code
-// page 1254. Throws FileError when the file exists but cannot be read.
+// exist. The file is read whole as text (TextFileToUtf8: UTF-16 or UTF-8 by a byte order mark,
+// else UTF-8 or code page 1254 line by line); a zero byte ends it. Throws FileError when the file
+// exists but cannot be read.
 
 // PLS: the address is the value of the first "File1=" line, the name that of the first "Title1="
 // line (names without regard to case); each becomes empty when its line is missing.
@@ -47,8 +48,9 @@ struct PlaylistEntry {
 // readers above keep the player's one-entry rules for starting). The bytes are read as above.
 // M3U: each line that is not a comment is an address, named by the "#EXTINF:" line before it
 // (the text after its first comma). PLS: FileN with TitleN, in the order of N. ASX: each
-// <entry>'s <ref href> with its <title> (the whole file as one entry when it has none), the
-// five XML entities decoded. Entries without an address are left out; names are trimmed.
+// <entry>'s <ref href> with its <title> (the whole file as one entry when it has none), XML
+// character references decoded (DecodeXmlEntities), as the start-up reader decodes them too.
+// Entries without an address are left out; names are trimmed.
 std::vector<PlaylistEntry> ReadM3uEntries(std::string_view bytes);
 std::vector<PlaylistEntry> ReadPlsEntries(std::string_view bytes);
 std::vector<PlaylistEntry> ReadAsxEntries(std::string_view bytes);

@@ -112,6 +112,7 @@ std::optional<RecordError> Recorder::Start(const RecordingRequest& request) {
       m_nextTitle.reset();
       m_needStart = true;
       m_skipped = 0;
+      m_startBytes.clear();
     }
     if (refused) {
       m_lastError = refused;
@@ -185,16 +186,24 @@ void Recorder::OnTitle(std::string_view title) {
 
 void Recorder::Take(const std::uint8_t* data, std::size_t size) {
   if (m_needStart) {
-    std::optional<std::size_t> start = NextCutPoint(m_container, data, size);
+    // A frame counts once the next one is seen to follow it, which may be in a later piece.
+    m_startBytes.append(reinterpret_cast<const char*>(data), size);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(m_startBytes.data());
+    std::optional<std::size_t> start = NextCutPoint(m_container, bytes, m_startBytes.size());
     if (!start) {
       m_skipped += size;
       // The answer named a type its bytes are not.
-      if (m_skipped > kTitleWaitBytes) Fail(RecordErrorKind::Unsupported, m_folder / "", 0);
+      if (m_skipped > kStartSearchBytes) {
+        Fail(RecordErrorKind::Unsupported, m_folder / "", 0);
+      } else if (m_startBytes.size() > kStartKeptBytes) {
+        m_startBytes.erase(0, m_startBytes.size() - kStartKeptBytes);
+      }
       return;
     }
-    data += *start;
-    size -= *start;
     m_needStart = false;
+    const std::string found = std::exchange(m_startBytes, {}).substr(*start);
+    Take(reinterpret_cast<const std::uint8_t*>(found.data()), found.size());
+    return;
   }
   if (m_fd < 0) {
     m_pending.append(reinterpret_cast<const char*>(data), size);
@@ -313,6 +322,11 @@ void Recorder::CloseFile() {
 
 void Recorder::EndRecording() {
   if (!m_active) return;
+  if (m_needStart && m_skipped > 0 && m_files.empty()) {
+    // Stopped before the bytes ever showed a frame of the answer's type.
+    m_lastError = RecordError{RecordErrorKind::Unsupported, m_folder / "", 0};
+    LogWarning("record", "recording stopped: " + DescribeForLog(*m_lastError));
+  }
   FlushPending();
   if (m_active && m_nextTitle && m_streamStart.value_or(0) > 0) MoveNewStream();
   // The recording ends where it was stopped, mostly inside a frame: the file ends before it, so
@@ -330,6 +344,7 @@ void Recorder::Fail(RecordErrorKind kind, const std::filesystem::path& path, int
   CloseFile();
   m_active = false;
   m_pending.clear();
+  m_startBytes.clear();
   m_nextTitle.reset();
   m_lastError = m_unreported = RecordError{kind, path, error};
   LogError("record", "recording stopped: " + DescribeForLog(*m_lastError));

@@ -80,6 +80,12 @@ class Recorder {
   using FailureHandler = std::function<void(const RecordError&)>;
   // Bytes kept while waiting for the first title: about 16 s of a 128 kbit/s station.
   static constexpr std::size_t kTitleWaitBytes = 256 * 1024;
+  // Bytes looked through for the first frame (or Ogg stream) before the stream is taken to be
+  // of another type than its answer said: a stream's first bytes may begin inside a frame, never
+  // this far from the next one. A recording stopped before it found one ends with that error too.
+  static constexpr std::size_t kStartSearchBytes = 64 * 1024;
+  // The most a frame and the next one's header take (an ADTS frame of 8191 bytes).
+  static constexpr std::size_t kStartKeptBytes = 2 * 8192;
   // How far into a new Ogg stream its title may come and still move the stream to its own file;
   // the comments follow the stream's first page within a few kilobytes.
   static constexpr std::size_t kStreamMoveBytes = 64 * 1024;
@@ -131,6 +137,7 @@ class Recorder {
   std::optional<std::string> m_nextTitle;  // a new title waiting for its cut point
   bool m_needStart = true;                 // the next byte kept must begin a frame or stream
   std::size_t m_skipped = 0;               // bytes passed over looking for that start
+  std::string m_startBytes;                // the newest of them, where a start may yet be seen
   std::string m_pending;                   // bytes waiting for the first title
   int m_fd = -1;
   std::filesystem::path m_path;

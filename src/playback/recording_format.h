@@ -25,7 +25,10 @@ std::string StationNameOf(const std::vector<std::string>& headerLines);
 std::string_view ExtensionOf(RecordingContainer container);
 
 // Where in `data` a new file of `container` may begin: the first MP3 frame header, ADTS header
-// or Ogg page that starts a logical stream. Nullopt when `data` holds none. A header cut by the
+// or Ogg page that starts a logical stream. Nullopt when `data` holds none. An MP3 or ADTS header
+// counts only when the next frame it announces lies in `data` and begins with a header of the
+// same stream, and so does the one after it when `data` reaches that far: bytes of another type
+// hold a frame sync word every few kilobytes, but hardly ever such a run. A header cut by the
 // end of `data` is not found; the next one is.
 std::optional<std::size_t> NextCutPoint(RecordingContainer container, const std::uint8_t* data,
                                         std::size_t size);

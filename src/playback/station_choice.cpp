@@ -1,8 +1,5 @@
 #include "playback/station_choice.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "lang/cp1254.h"
 
 namespace mv {
@@ -54,13 +51,5 @@ bool TakeStationFromRow(const StationTable& table, const ScrambleKeys& keys,
   }
   return true;
 }
-
-int VolumeBarPosition(float volume) {
-  // nearbyint rounds halves to the even neighbour in the default rounding mode.
-  double percent = std::nearbyint(static_cast<double>(volume) * 100.0);
-  return static_cast<int>(std::clamp(percent, 0.0, 100.0));
-}
-
-float VolumeOfBar(int position) { return static_cast<float>(position) / 100.0f; }
 
 }  // namespace mv

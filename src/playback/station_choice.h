@@ -16,10 +16,4 @@ namespace mv {
 bool TakeStationFromRow(const StationTable& table, const ScrambleKeys& keys,
                         const std::string& serviceHost, CurrentStation& station);
 
-// The volume bar's position for a master volume: percent, halves to the even neighbour, kept
-// within 0 to 100.
-int VolumeBarPosition(float volume);
-// The master volume for a position of the volume bar.
-float VolumeOfBar(int position);
-
 }  // namespace mv

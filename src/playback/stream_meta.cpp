@@ -37,17 +37,17 @@ std::optional<std::string> TagValue(std::string_view line, std::string_view key)
 
 // Codes 3 and 4 for the title and author tags of a WMA list, each text after its prefix; the
 // first artist stands for the author when there is none.
-bool SendWmaTags(const StreamContext& stream, const std::vector<std::string>& lines,
+bool PostWmaTags(const StreamContext& stream, const std::vector<std::string>& lines,
                  std::string_view titlePrefix, std::string_view authorPrefix) {
   bool author = false;
   for (const std::string& line : lines) {
     if (auto title = TagValue(line, "title")) {
-      if (!stream.Send({kStatusServerName, std::string(titlePrefix) + *title})) {
+      if (!stream.Post(StatusReport{kStatusServerName, std::string(titlePrefix) + *title})) {
         return false;
       }
     } else if (auto value = TagValue(line, "author")) {
       author = true;
-      if (!stream.Send({kStatusBitRate, std::string(authorPrefix) + *value})) {
+      if (!stream.Post(StatusReport{kStatusBitRate, std::string(authorPrefix) + *value})) {
         return false;
       }
     }
@@ -57,7 +57,7 @@ bool SendWmaTags(const StreamContext& stream, const std::vector<std::string>& li
   }
   for (const std::string& line : lines) {
     if (auto artist = TagValue(line, "artist")) {
-      return stream.Send({kStatusBitRate, std::string(authorPrefix) + *artist});
+      return stream.Post(StatusReport{kStatusBitRate, std::string(authorPrefix) + *artist});
     }
   }
   return true;
@@ -85,15 +85,14 @@ bool ScanStreamTags(const StreamContext& stream) {
   }
   for (const std::string& line : lines.value_or(std::vector<std::string>{})) {
     if (StartsWith(line, "icy-name:")) {
-      if (!stream.Send({kStatusServerName, line.substr(9)})) {
+      if (!stream.Post(StatusReport{kStatusServerName, line.substr(9)})) {
         return false;
       }
     } else if (StartsWith(line, "icy-br:")) {
-      if (!stream.Send({kStatusBitRate, "bitrate: " + line.substr(7)})) {
+      if (!stream.Post(StatusReport{kStatusBitRate, "bitrate: " + line.substr(7)})) {
         return false;
       }
-      StreamInfo info = InfoOf(audio, stream.handle);
-      if (!stream.bridge->Call(stream.opening, [&] { stream.window->SetStreamInfo(info); })) {
+      if (!stream.Post(InfoOf(audio, stream.handle))) {
         return false;
       }
     }
@@ -103,15 +102,15 @@ bool ScanStreamTags(const StreamContext& stream) {
 
 }  // namespace
 
-bool StreamContext::Send(StatusReport report) const {
-  return bridge->Call(opening, [&] { window->PlaybackStatusMessage(report); });
+bool StreamContext::Post(OpeningReport report) const {
+  return reports->Post(opening, std::move(report));
 }
 
-bool StreamContext::SendTitle(const std::string& title) const {
-  if (titleTap && bridge->IsCurrent(opening)) {
+bool StreamContext::PostTitle(const std::string& title) const {
+  if (titleTap && reports->IsCurrent(opening)) {
     if (std::string shown = ShownSongTitle(title); !shown.empty()) titleTap(shown);
   }
-  return Send({kStatusTitle, title});
+  return Post(StreamTitle{title, downloaded ? downloaded->load() : 0});
 }
 
 std::int32_t StreamBitRate(AudioLibrary& audio, AudioHandle handle) {
@@ -179,7 +178,7 @@ void StreamMetaHandler(const std::shared_ptr<const StreamContext>& stream) {
     for (const std::string& line : audio.ChannelGetTags(stream->handle, BASS_TAG_WMA_META)
                                        .value_or(std::vector<std::string>{})) {
       if (auto title = TagValue(line, "title")) {
-        stream->SendTitle(*title);
+        stream->PostTitle(*title);
         return;
       }
     }
@@ -191,30 +190,34 @@ void StreamMetaHandler(const std::shared_ptr<const StreamContext>& stream) {
     // handler it is registered for on a new logical stream could never show one.
     if (auto comments = audio.ChannelGetTags(stream->handle, BASS_TAG_OGG)) {
       if (auto title = OggTitleOf(*comments)) {
-        stream->SendTitle(*title);
+        stream->PostTitle(*title);
       }
     }
     return;
   }
   if (auto title = StreamTitleOf(*metadata)) {
-    stream->SendTitle(*title);
+    stream->PostTitle(*title);
   }
 }
 
 void WmaChangeHandler(const std::shared_ptr<const StreamContext>& stream) {
   if (auto lines = stream->audio->ChannelGetTags(stream->handle, BASS_TAG_WMA)) {
-    SendWmaTags(*stream, *lines, "", "");
+    PostWmaTags(*stream, *lines, "", "");
   }
 }
 
-DownloadProc DownloadStatusHandler(std::shared_ptr<WindowBridge> bridge, PlaybackWindow& window,
-                                   Opening opening) {
-  return [bridge, &window, opening](const void* buffer, std::uint32_t length, void*) {
-    if (buffer == nullptr || length != 0) {
+DownloadProc DownloadStatusHandler(std::shared_ptr<OpeningReports> reports, Opening opening,
+                                   DownloadCount downloaded) {
+  return [reports, opening, downloaded](const void* buffer, std::uint32_t length, void*) {
+    if (buffer == nullptr) {
       return;
     }
-    StatusReport report{kStatusServerText, std::string(static_cast<const char*>(buffer))};
-    bridge->Call(opening, [&] { window.PlaybackStatusMessage(report); });
+    if (length != 0) {
+      if (downloaded) *downloaded += length;
+      return;
+    }
+    reports->Post(opening,
+                  StatusReport{kStatusServerText, std::string(static_cast<const char*>(buffer))});
   };
 }
 
@@ -222,7 +225,7 @@ bool ScanTagsAtOpening(const std::shared_ptr<const StreamContext>& stream) {
   AudioLibrary& audio = *stream->audio;
   if (stream->isWma) {
     if (auto lines = audio.ChannelGetTags(stream->handle, BASS_TAG_WMA_META)) {
-      if (!SendWmaTags(*stream, *lines, "1: ", "2: ")) {
+      if (!PostWmaTags(*stream, *lines, "1: ", "2: ")) {
         return false;
       }
     }
@@ -237,9 +240,9 @@ bool ScanTagsAtOpening(const std::shared_ptr<const StreamContext>& stream) {
   }
   StreamMetaHandler(stream);
   // Registered a second time, as the player always did: on a stream with in-band titles each
-  // title then arrives twice, which changes nothing on the window.
+  // title then arrives twice, which changes nothing on the screen.
   Register(stream, BASS_SYNC_META, StreamMetaHandler);
-  return stream->bridge->IsCurrent(stream->opening);
+  return stream->reports->IsCurrent(stream->opening);
 }
 
 }  // namespace mv

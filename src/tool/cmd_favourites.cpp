@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/program_paths.h"
+#include "base/curl_transfer.h"
 #include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "playback/favourites_exchange.h"
@@ -47,7 +48,9 @@ int RunFavourites(Context& ctx) {
   }
   int status = 0;
   for (std::size_t i = 1; i < words.size(); ++i) {
-    auto stations = ReadStationList(FormatOf(words[i]), ReadWholeFile(words[i]));
+    // A directory dump as large as the update takes from a server.
+    MappedFile file(words[i], FetchLimits{}.maxBytes);
+    auto stations = ReadStationList(FormatOf(words[i]), file.bytes());
     if (!stations) {
       ctx.err << "melodivanta-tool: " << words[i] << ": not a JSON array of stations\n";
       status = 1;

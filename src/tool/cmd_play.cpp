@@ -1,6 +1,6 @@
 // The headless player: the program's opening worker and stream handlers on the real engine,
-// with this command's main thread as the window's thread. Every report and every change of the
-// window's lines is printed as one JSON line.
+// with this command's main thread as the player's thread. Every report and every change of the
+// lines it makes is printed as one JSON line.
 
 #include <chrono>
 #include <ostream>
@@ -10,7 +10,7 @@
 #include "app/audio_setup.h"
 #include "lang/language_texts.h"
 #include "playback/engine/audio_engine.h"
-#include "playback/station_player.h"
+#include "playback/station_openings.h"
 #include "playback/status_handling.h"
 #include "playback/stream_text.h"
 #include "tool/tool.h"
@@ -26,19 +26,32 @@ void Print(std::ostream& out, const json& line) {
   out << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
 }
 
-// The window as the command line sees it: printed lines instead of labels.
-class PrintingWindow final : public PlaybackWindow, public PlaybackLines {
+// The player as the command line sees it: the reports and the lines they make, printed.
+class PrintingPlayer final : public OpeningReportSink, private PlaybackLines {
  public:
-  PrintingWindow(std::ostream& out, std::string name) : m_out(out) {
+  PrintingPlayer(std::ostream& out, std::string name) : m_out(out) {
     m_station.StationName = std::move(name);
     m_nowPlayingText = m_texts.DefaultNowPlayingText();
   }
 
   bool Failed() const { return m_failed; }
   bool Opened() const { return m_opened; }
-  AudioHandle Stream() const { return m_stream; }
 
-  void PlaybackStatusMessage(const StatusReport& report) override {
+  void Apply(const OpeningReport& report) override {
+    if (const auto* status = std::get_if<StatusReport>(&report)) {
+      Handle(*status);
+    } else if (const auto* title = std::get_if<StreamTitle>(&report)) {
+      Handle({kStatusTitle, title->text});
+    } else if (const auto* info = std::get_if<StreamInfo>(&report)) {
+      Show("info", info->caption, m_info);
+    } else if (std::holds_alternative<StreamReady>(report)) {
+      SetStationLine(m_station.StationName, false);
+      m_opened = true;
+    }
+  }
+
+ private:
+  void Handle(const StatusReport& report) {
     json data = 0;
     if (report.code == kStatusBuffering) {
       data = report.Number();
@@ -49,20 +62,11 @@ class PrintingWindow final : public PlaybackWindow, public PlaybackLines {
     m_failed = m_failed || report.code == kStatusFailed;
     HandleStatusReport(report, ReportInputs{m_station, m_nowPlayingText, m_texts}, m_names, *this);
   }
-  void SetLevelTick(bool on) override { m_opened = m_opened || on; }
-  void SetOpenedAddress(const std::string&) override {}
-  void ShowStationName() override { SetStationLine(m_station.StationName, false); }
-  void SaveSettings() override {}
-  void SetStreamInfo(const StreamInfo& info) override { Show("info", info.caption, m_info); }
-  void OpenFlash(const std::string&) override { m_failed = true; }
-  AudioHandle& CurrentStream() override { return m_stream; }
-
   void SetStationLine(const std::string& text, bool) override { Show("station", text, m_stationLine); }
   void SetSongLine(const std::string& text) override { Show("song", text, m_songLine); }
   void SetApplicationTitle(const std::string& text) override { Show("title", text, m_title); }
   void PublishNowPlaying(const std::string&, const std::string&) override {}
 
- private:
   void Show(const char* line, const std::string& text, std::string& shown) {
     if (text != shown) {
       shown = text;
@@ -75,7 +79,6 @@ class PrintingWindow final : public PlaybackWindow, public PlaybackLines {
   LanguageTexts m_texts;
   std::string m_nowPlayingText;
   ReportedNames m_names;
-  AudioHandle m_stream = 0;
   bool m_failed = false;
   bool m_opened = false;
   std::string m_stationLine, m_songLine, m_title, m_info;
@@ -127,18 +130,18 @@ int RunPlay(Context& ctx) {
             << audio->ErrorGetCode() << ")\n";
     return 1;
   }
-  PrintingWindow window(ctx.out, args.value("name").value_or(""));
+  PrintingPlayer player(ctx.out, args.value("name").value_or(""));
   bool played = false;
   {
-    StationPlayer player(*audio, window, {}, {});
-    player.Open(args.positional()[0]);
+    StationOpenings openings(*audio, {});
+    openings.Open(args.positional()[0]);
     const Clock::time_point deadline = Clock::now() + runFor;
-    while (Clock::now() < deadline && !window.Failed()) {
-      player.Bridge().WaitAndRunPending(std::chrono::milliseconds(20));
-      played = played || (window.Opened() &&
-                          audio->ChannelIsActive(window.Stream()) == BASS_ACTIVE_PLAYING);
+    while (Clock::now() < deadline && !player.Failed()) {
+      openings.WaitAndRunPending(player, std::chrono::milliseconds(20));
+      played = played || (player.Opened() &&
+                          audio->ChannelIsActive(openings.Stream()) == BASS_ACTIVE_PLAYING);
     }
-    player.Close();
+    openings.Close();
     audio->Free();
   }
   return played ? 0 : 1;

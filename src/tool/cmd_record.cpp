@@ -30,7 +30,10 @@ constexpr int kTimeoutMs = 5000;
 
 std::string Describe(const RecordError& error) {
   switch (error.kind) {
-    case RecordErrorKind::Unsupported: return "the stream's type cannot be recorded";
+    case RecordErrorKind::Unsupported:
+      return error.path.empty() ? "the stream's type cannot be recorded"
+                                : "the stream cannot be recorded: its bytes are not audio of the "
+                                  "type its answer names";
     case RecordErrorKind::NoFolder:
       return "the folder " + error.path.string() + " cannot be made: " + std::strerror(error.error);
     case RecordErrorKind::CannotCreate:
@@ -120,13 +123,16 @@ int RunRecord(Context& ctx) {
   events.onAnswer = [&](const engine::HttpAnswer& answer) {
     if (!station) station = OutsideTextToUtf8(StationNameOf(answer.lines));
     const std::string& answered = answer.url.empty() ? url : answer.url;
-    if (IsHls(answered, answer.contentType)) {
+    // An "ICY 200 OK" answer's type is one of its ICY lines, whatever libcurl makes of it.
+    const std::string type =
+        answer.contentType.empty() ? ContentTypeOf(answer.lines) : answer.contentType;
+    if (IsHls(answered, type)) {
       hls = answered;
       return false;
     }
-    refused = recorder.Start({folder, *station, answer.contentType, ""});
+    refused = recorder.Start({folder, *station, type, ""});
     if (refused) return false;
-    if (ContainerForMediaType(answer.contentType) == RecordingContainer::Ogg) {
+    if (ContainerForMediaType(type) == RecordingContainer::Ogg) {
       // An Ogg station's titles are the comments of its chained streams, as the player reads them.
       oggTitles = std::make_unique<engine::OggTitleScanner>([&](std::vector<std::string> tags) {
         if (auto title = OggTitleOf(tags)) recorder.OnTitle(OutsideTextToUtf8(*title));

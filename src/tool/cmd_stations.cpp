@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/curl_transfer.h"
 #include "base/file_io.h"
 #include "catalogue/directory_stations.h"
 #include "catalogue/station_file.h"
@@ -30,11 +31,14 @@ const std::string& FileArgument(const Args& args) {
   return args.positional()[1];
 }
 
+// The format's ten keys always, null when missing; a directory column's key only when the row
+// holds it, so what `build` takes comes back as it was.
 Json RowToJson(const StationRows& rows, int row, bool plain, const ScrambleKeys& keys) {
   Json object = Json::object();
   for (int f = 0; f < kStationFieldCount; ++f) {
     auto field = static_cast<StationField>(f);
     const FieldInfo& info = InfoOf(field);
+    if (!IsFormatField(field) && !rows.has(row, field)) continue;
     Json& value = object[std::string(info.name)];
     if (!rows.has(row, field)) continue;
     if (info.type == FieldType::kInteger) {
@@ -43,7 +47,11 @@ Json RowToJson(const StationRows& rows, int row, bool plain, const ScrambleKeys&
       // An address the file can no longer give stays null; the read logged why.
       std::optional<std::string> stored = rows.address(row, field);
       if (!stored) continue;
-      value = plain ? Cp1254ToUtf8(UnscrambleText(*stored, keys)) : ToHex(*stored);
+      if (!IsScrambled(field)) {
+        value = Cp1254ToUtf8(*stored);
+      } else {
+        value = plain ? Cp1254ToUtf8(UnscrambleText(*stored, keys)) : ToHex(*stored);
+      }
     } else {
       value = Cp1254ToUtf8(rows.text(row, field));
     }
@@ -92,7 +100,7 @@ StationRecord RecordFromJson(const Json& object, const StationShape& shape,
     }
     if (!value.is_string()) throw std::invalid_argument(key + " must be a string or null");
     std::string text = Utf8ToCp1254(value.get<std::string>());
-    if (IsAddress(*field)) text = ScrambleText(text, keys);
+    if (IsScrambled(*field)) text = ScrambleText(text, keys);
     record.setText(*field, text, shape.width(*field));
     if (record.text(*field) != text) cut.push_back(key);
   }
@@ -142,7 +150,9 @@ int Import(Context& ctx, const Args& args) {
   std::optional<std::string> output = args.value("o");
   if (!output) throw UsageError{"expected -o FILE"};
   const std::string& inputPath = args.positional()[1];
-  const std::string input = ReadWholeFile(inputPath);
+  // As large as the update takes from a server.
+  MappedFile file(inputPath, FetchLimits{}.maxBytes);
+  const std::string_view input = file.bytes();
   DirectoryConversion converted = [&] {
     try {
       return ConvertDirectoryStations(input, CatalogueShape(), ScrambleKeysOf(ctx.config),
@@ -154,7 +164,8 @@ int Import(Context& ctx, const Args& args) {
   if (converted.rows.size() == 0) throw std::runtime_error(inputPath + ": no station to keep");
   WriteFileAtomically(*output, BuildStationFile(converted.rows));
   ctx.err << converted.rows.size() << " stations; left out " << converted.withoutAddress
-          << " without an address, " << converted.unstorableAddress
+          << " without an address, " << converted.notStreamAddress
+          << " whose address is no stream address, " << converted.unstorableAddress
           << " whose address the catalogue cannot keep whole, " << converted.duplicates
           << " listed twice\n";
   return 0;

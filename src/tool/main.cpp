@@ -6,6 +6,7 @@
 
 #include "app/config.h"
 #include "app/program_paths.h"
+#include "base/file_io.h"
 #include "tool/tool.h"
 
 namespace {
@@ -47,6 +48,7 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mv::IgnoreFileSizeSignal();
   std::vector<std::string> words;
   std::string configPath;
   bool help = false;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "visual/tick_clock.h"
+#include "playback/tick_clock.h"
 
 namespace mv {
 
@@ -15,7 +15,14 @@ class ListeningClock {
   explicit ListeningClock(const TickClock& clock) : m_clock(clock) {}
 
   // A station was chosen: the next period starts when its stream is first found playing.
-  void Reset() { m_start.reset(); }
+  void Reset() {
+    m_start.reset();
+    m_heldAt.reset();
+  }
+
+  // While held (the connection is being made again) the time stands still; it counts on from
+  // there once released.
+  void Hold(bool held);
 
   // Playback that knows its own start (Flash) records it now.
   void RecordStart() { m_start = m_clock.Now(); }
@@ -31,8 +38,12 @@ class ListeningClock {
   std::optional<std::uint32_t> MsUntilChange() const;
 
  private:
+  // The elapsed time now, or where it stands while held.
+  std::uint32_t Elapsed() const;
+
   const TickClock& m_clock;
   std::optional<std::uint32_t> m_start;
+  std::optional<std::uint32_t> m_heldAt;
 };
 
 // The displayed second, in ticks.

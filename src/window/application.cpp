@@ -7,8 +7,9 @@
 namespace mv {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // No display name: Qt would append it to every window title, and the taskbar shows the
+  // player's title ("Station-Song") as it is.
   setApplicationName(QStringLiteral("Melodivanta Player"));
-  setApplicationDisplayName(QStringLiteral("Melodivanta Player"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

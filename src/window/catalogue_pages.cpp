@@ -27,7 +27,6 @@ namespace mv {
 namespace {
 
 constexpr int kFavouritesTab = 1;
-constexpr int kStopWaitMs = 100;
 constexpr int kAddWaitMs = 1000;
 // The caption shows the download's progress at most this often.
 constexpr std::chrono::milliseconds kProgressEvery{100};
@@ -128,14 +127,6 @@ void CataloguePages::tKriterPropertiesChange() {
   Guarded([&] { ApplySearch(QRadyolar, m_controls.tKriter->text().toStdString()); });
 }
 
-void CataloguePages::StopBeforePlaying() {
-  AudioLibrary& audio = *m_services.audio;
-  if (audio.ChannelIsActive(*m_services.streamHandle) == BASS_ACTIVE_PLAYING) audio.Stop();
-  m_services.clearOpeningThread();
-  audio.StreamFree(*m_services.streamHandle);
-  m_services.wait(kStopWaitMs);
-}
-
 void CataloguePages::GridDBTableViewDblClick(int viewRow) {
   if (viewRow < 0) return;
   GridDBTableViewKeyDown(Qt::Key_Return);
@@ -143,24 +134,18 @@ void CataloguePages::GridDBTableViewDblClick(int viewRow) {
 
 void CataloguePages::GridDBTableViewKeyDown(int key) {
   if (key != Qt::Key_Space && !IsEnter(key)) return;
-  Guarded([&] {
-    m_controls.tLevel->stop();
-    StopBeforePlaying();
-    m_services.listedenCal(QRadyolar);
-  });
+  // The player ends what plays before it opens the row.
+  Guarded([&] { m_services.playRow(QRadyolar); });
 }
 
 void CataloguePages::GridDBFavorilerimTableViewDblClick(int viewRow) {
   if (viewRow < 0) return;
-  Guarded([&] {
-    StopBeforePlaying();
-    m_services.listedenCal(QFavorilerim);
-  });
+  Guarded([&] { m_services.playRow(QFavorilerim); });
 }
 
 void CataloguePages::GridDBFavorilerimTableViewKeyDown(int key) {
   if (!IsEnter(key)) return;
-  Guarded([&] { m_services.listedenCal(QFavorilerim); });
+  Guarded([&] { m_services.playRow(QFavorilerim); });
 }
 
 void CataloguePages::lFavorilerimeEkleClick() {

@@ -9,15 +9,13 @@
 #include "catalogue/scrambler.h"
 #include "catalogue/station_table.h"
 #include "lang/language_texts.h"
-#include "playback/audio_library.h"
-#include "window/frmmain.h"
+
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QTableView;
-class QTimer;
 class QWidget;
 
 namespace mv {
@@ -36,18 +34,19 @@ struct CatalogueControls {
   QGroupBox* grpRadyoEkle = nullptr;
   QLineEdit* txtYeniRadyoAdi = nullptr;
   QLineEdit* txtYeniYayinUrl = nullptr;
-  QTimer* tLevel = nullptr;
+};
+
+// Downloads and loads the catalogue. The window asks for it when the catalogue file is empty.
+class CatalogueUpdater {
+ public:
+  virtual ~CatalogueUpdater() = default;
+  virtual void VeritabaniGuncelle() = 0;
 };
 
 // What the station pages use outside themselves; tests pass fakes.
 struct CatalogueServices {
-  AudioLibrary* audio = nullptr;
-  // The window's current stream; freed before a station is played from a view.
-  AudioHandle* streamHandle = nullptr;
-  // Forgets the opening in progress, so its worker no longer acts.
-  std::function<void()> clearOpeningThread;
   // Plays the current row of a table.
-  std::function<void(StationTable&)> listedenCal;
+  std::function<void(StationTable&)> playRow;
   // Blocks the window's thread for the given milliseconds.
   std::function<void(int)> wait;
   // The update of the catalogue file and its rows, made on the window's thread and run on a
@@ -108,7 +107,6 @@ class CataloguePages final : public QObject, public CatalogueUpdater {
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void ConnectControls();
-  void StopBeforePlaying();
   void SetUpdateCaption(const std::string& text);
   void ShowUpdateProgress(long long received, long long total);
   void FinishUpdate(UpdateResult result);

@@ -18,8 +18,8 @@
 #include "app/tray_icon_data.h"
 #include "catalogue/current_station.h"
 #include "catalogue/station_table.h"
-#include "integrations/messenger_line.h"
-#include "integrations/mpris_player.h"
+#include "integrations/history_keeper.h"
+#include "integrations/song_notifier.h"
 #include "lang/language_texts.h"
 #include "playback/audio_library.h"
 #include "playback/flash_control.h"
@@ -27,11 +27,13 @@
 #include "playback/radio_player.h"
 #include "visual/listening_clock.h"
 #include "visual/osc_vis.h"
+#include "window/catalogue_pages.h"
 #include "window/guarded.h"
 #include "window/player_bar.h"
 #include "window/station_pages.h"
 
 class QLabel;
+class QMenu;
 
 namespace mv {
 
@@ -46,19 +48,11 @@ class CataloguePages;
 class ClickReporter;
 class SettingsPage;
 class TrayMenu;
-class ListeningExtras;
 class ListeningEntries;
+class FavouritesTransfer;
 class RecordingDot;
 class HistoryPage;
-class SongNotifier;
 class StationListFiles;
-
-// Downloads and loads the catalogue. The window asks for it when the catalogue file is empty.
-class CatalogueUpdater {
- public:
-  virtual ~CatalogueUpdater() = default;
-  virtual void VeritabaniGuncelle() = 0;
-};
 
 // Opens the last station at start-up when the first option says so.
 class StreamOpener {
@@ -83,20 +77,16 @@ struct MainWindowServices {
   CatalogueUpdater* catalogueUpdater = nullptr;
   // None given: the window's own opening worker.
   StreamOpener* streamOpener = nullptr;
-  // The messenger's window; none given: this desktop has none, nothing is sent.
-  MessengerWindow* messenger = nullptr;
   // Ends the process at once with an exit status; start-up calls it when audio cannot run.
   std::function<void(int)> endProcess;
   // Makes the banner strip as a child of the window.
   std::function<BannerStrip(QWidget* parent)> createBanner;
   // Makes the movie player for RTMP stations and Flash movies; none given: there is none.
   std::function<std::unique_ptr<FlashControl>()> createFlash;
-  // The desktop's song notifications; none given: none are sent.
-  SongNotifier* notifier = nullptr;
   // The file dialogs of the favourites' export and import; none given: Qt's.
   StationListFiles* stationListFiles = nullptr;
-  // The recording of HLS stations; none given: they cannot be recorded.
-  HlsRecordingFactory createHlsRecording;
+  // The song history the "Geçmiş" page shows.
+  HistoryKeeper* history = nullptr;
 };
 
 struct MainWindowSetup {
@@ -105,20 +95,24 @@ struct MainWindowSetup {
   std::vector<std::string> arguments;  // the command-line arguments after the program's name
 };
 
-// The main window: a borderless skinned player bar over the station pages. Its handlers are
-// defined in files named after their subsystem (frmmain_*.cpp).
-class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
+// The main window: a borderless skinned player bar over the station pages. It shows what the
+// player reports (it is one of the player's listeners) and hands the user's actions to it; its
+// handlers are defined in files named after their subject (frmmain_*.cpp). `texts` are the
+// program's language texts, which the window replaces when a language is applied.
+class TfrmMain final : public QWidget {
   Q_OBJECT
 
  public:
-  TfrmMain(MainWindowServices services, MainWindowSetup setup, QWidget* parent = nullptr);
+  TfrmMain(RadioPlayer& player, LanguageTexts& texts, MainWindowServices services,
+           MainWindowSetup setup, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // The about box lives beside the main window from start-up to the end.
   void SetAboutBox(TfrmHakkinda* about) { m_about = about; }
 
   // -- operations other subsystems call
-  void Readini();
+  // Reads the language list, the station tables and the settings record: the stored station.
+  CurrentStation Readini();
   void iniYaz();
   void ReadLanguageFile(const std::string& name);
   void DinlemeSuresiniGoster();
@@ -129,10 +123,10 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
 
   // -- state read by tests and by the other subsystems
   bool AppClosing() const { return m_appClosing; }
-  const CurrentStation& Station() const { return m_player->Station(); }
+  const CurrentStation& Station() const { return m_player.Snapshot().station; }
   const std::string& LanguageName() const { return m_languageName; }
   const LanguageTexts& Texts() const { return m_texts; }
-  const TrayIconData& TrayData() const { return m_trayIconData; }
+  TrayIconData& TrayData() { return m_trayIconData; }
   bool StayOnTop() const;
   ListeningClock& Clock() { return m_listeningClock; }
   LinkActions& Links() { return *m_links; }
@@ -170,63 +164,20 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void lProgramFacebookPaylasClick();
   void tLevelTimer();
 
-  // -- playback (src/playback/frmmain_playback*.cpp)
+  // -- playback (frmmain_player.cpp): the window as the player's listener
   // Plays the current row of a station table.
   void ListedenCal(StationTable& table);
   void lKbpsClick();
-  void sndBarPropertiesChange();
-  void btnSesAcikClick();
-  void btnSesKapaliClick();
   void TimerKontrolTimer();
-  // Sets the volume bar from the library's master volume.
-  void SetVolumeBarFromLibrary();
-  RadioPlayer& Player() { return *m_player; }
-  const std::string& OpenedAddress() const { return m_player->OpenedAddress(); }
+  RadioPlayer& Player() { return m_player; }
+  const std::string& OpenedAddress() const { return m_player.Snapshot().openedAddress; }
   // Shows the stream address box ("Yayın URL"); tests replace the modal box.
   std::function<void(const std::string& address)> ShowAddressBox;
-
-  // The window's handling of an opening's status report, which the player carries out.
-  void PlaybackStatusMessage(const StatusReport& report);
-
-  // -- PlayerView
-  void SetLevelTick(bool on) override;
-  void SetWatchdog(bool on) override;
-  void SaveSettings() override;
-  void SetInfoLine(const std::string& text) override;
-  void StationChosen() override;
-  void HideSpectrum() override;
-  void StartClockNow() override;
-  void PlaybackEnded() override;
-  void PlayerChanged() override;
-
-  // -- PlaybackLines
-  void SetStationLine(const std::string& text, bool now) override;
-  void SetSongLine(const std::string& text) override;
-  void SetApplicationTitle(const std::string& text) override;
-  void PublishNowPlaying(const std::string& station, const std::string& song) override;
-
-  // -- spectrum, level tick and messenger line (src/visual, src/integrations)
-  // Shows (publish) or withdraws the song on the messenger's now-playing line; never throws.
-  void MSMCalanSarki(const std::string& station, const std::string& song,
-                     const std::string& address, bool publish);
   const TSpectrum& Spectrum() const { return *m_spectrum; }
-  // Which address goes with the next publish; the slow cycle alternates them.
-  bool MessengerAddressToggle = false;
-  std::string MessengerAddress;
-  // Playing time since the last slow cycle, in milliseconds.
-  std::int32_t SlowTickElapsed = 0;
-
-  // -- Flash playback and the desktop's media interface (frmmain_flash.cpp, frmmain_mpris.cpp)
   // The movie player; null before the window's creation and after it closed.
-  FlashControl* FlashPlayer() const { return m_player->Flash(); }
-  MprisState PlayerState() const override;
-  void RaisePlayer() override;
-  void QuitPlayer() override;
-  void PlayCurrent() override;
-  void StopPlayback() override;
-  void SetPlayerVolume(double volume) override;
-  void OpenAddress(const std::string& uri) override;
-  void SetChangeListener(std::function<void()> listener) override;
+  FlashControl* FlashPlayer() const { return m_player.Flash(); }
+  // Where the window stands for the song notifications.
+  SongNoticeContext NoticeContext() const;
 
  signals:
   // A mouse button went down on a drag surface: the window moves with the pointer (on the
@@ -241,12 +192,14 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Building the controls (frmmain_layout_*.cpp).
+  // The pieces and what their controls do (frmmain_pieces.cpp).
   void CreatePlayerBar();
   void CreatePages();
   void CreateTrayMenu();
+  void CreateCataloguePages();
+  void CreateListeningPieces();
   void ConnectHandlers();
-  void ConnectKeyboard();
+  void ConnectKeyboard();  // frmmain_keyboard.cpp
 
   // Life cycle (frmmain_lifecycle.cpp).
   void FormCreate();
@@ -257,33 +210,41 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   void FormDestroy();
   void ShowAudioError(const std::string& text);
   void EndForAudio(AudioSetupResult result);
+  void CreateFlashPlayer();
+  void DestroyFlashPlayer();
 
-  // Skin (frmmain_skin.cpp).
+  // Shape, skin, dragging, folding and minimising (frmmain_skin.cpp).
   void ApplyRegion();
   void SetWindowAlpha(std::uint8_t percentage);
   void PlaceBottomRight();
   void FoldTo(int height);
   void MakeDragSurface(QWidget* surface);
+  void OpenContextMenu(const QPoint& globalPosition);
 
-  // Integrations (frmmain_links.cpp).
+  // Links and banner (frmmain_links.cpp).
   void LoadBanner();
   void ApplyLanguageToAboutBox();
 
-  // Favourites and catalogue at start-up (frmmain_tables.cpp).
+  // Stored state (frmmain_settings.cpp).
   void LoadStationTables();
-  // The station pages over the grids, the search box and the favourites controls
-  // (frmmain_catalogue.cpp).
-  void CreateCataloguePages();
+  void ApplyStayOnTop(int index);
 
-  // Spectrum and level tick (src/visual/frmmain_level_tick.cpp).
+  // Language texts (frmmain_language.cpp).
+  void ApplyLanguageTexts();
+
+  // What the window shows of the player (frmmain_player.cpp).
+  void ShowPlayer(PlayerChanges changes, const PlayerSnapshot& now);
+  void FollowPlayer(PlayerChanges changes, const PlayerSnapshot& now);
+  void ShowStationLine();
+  void ShowStopItem(const PlayerSnapshot& now);
+  void FollowState(const PlayerSnapshot& now);
+  void SaveStartedStation();
   void SetUpSpectrum();
   void LevelTick();
-  void LevelTickSlowCycle();
   // Sets the enabled tick's next interval from what it shows (visual/level_tick.h).
   void PaceLevelTick();
-
-  void ApplyStayOnTop(int index);
-  void ApplyLanguageTexts();
+  void ClearSpectrum();
+  void ShowStreamAddressBox(const std::string& address);
 
   // Runs a handler; an exception that escapes it goes to the default error display.
   template <typename Handler>
@@ -292,11 +253,12 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   }
   void ShowHandlerError(const std::string& text);
 
+  RadioPlayer& m_player;
+  LanguageTexts& m_texts;
   MainWindowServices m_services;
   MainWindowSetup m_setup;
   std::string m_languageName;
   std::string m_commandLineArg;
-  LanguageTexts m_texts;
   TrayIconData m_trayIconData;
   ListeningClock m_listeningClock;
   std::unique_ptr<LinkActions> m_links;
@@ -306,54 +268,30 @@ class TfrmMain final : public QWidget, public PlayerView, public MprisPlayer {
   SettingsPage* m_settings = nullptr;
   StationPages* m_stationPages = nullptr;
   TrayMenu* m_trayMenu = nullptr;
-  // The listening extras (frmmain_listening.cpp).
-  void CreateListeningExtras();
-  void ApplyListeningTexts();
-  // The song line shows `song` of `station`: the history, the recorder, the sleep timer and the
-  // notifications hear of it.
-  void ShowTitleToListening(const std::string& station, const std::string& song);
-  std::string TrayTip() const;
-  // "Duraklat": pauses the live stream (a failure is shown), or plays on when paused.
-  void TogglePause();
-  // The info line as the player reports it, behind-live distance included.
-  void ShowInfoLine();
-  ListeningExtras* m_extras = nullptr;
   ListeningEntries* m_listeningEntries = nullptr;
+  FavouritesTransfer* m_favouritesTransfer = nullptr;
   RecordingDot* m_recordingDot = nullptr;
   HistoryPage* m_historyPage = nullptr;
+  QMenu* m_contextMenu = nullptr;
   std::unique_ptr<StationListFiles> m_ownStationListFiles;
-  // The sleep timer's fade on the volume the user set.
-  float m_sleepGain = 1.0F;
+  std::unique_ptr<StreamOpener> m_ownStreamOpener;
   bool m_appClosing = false;
   bool m_shown = false;
   // A button went down on a drag surface here; the move starts once the pointer left it.
   bool m_dragPending = false;
+  Qt::MouseButton m_dragButton = Qt::NoButton;
   QPoint m_dragFrom;
-  // Spectrum and messenger line (src/visual, src/integrations).
+  // The watchdog found no sound: the station line says so until the player says more.
+  bool m_noServiceShown = false;
+  int m_infoClicks = 0;
   std::unique_ptr<TSpectrum> m_spectrum;
   SpectrumView* m_spectrumView = nullptr;
-  NoMessengerWindow m_noMessenger;
-  MessengerLine m_messengerLine;
-  // Playback (src/playback/frmmain_playback*.cpp).
-  void ConnectPlayback();
-  void ApplyFlashRule();
-  // The tray's stop item names what it will do.
-  void ShowStopItem();
-  void ShowStreamAddressBox(const std::string& address);
-  std::unique_ptr<RadioPlayer> m_player;
-  std::unique_ptr<StreamOpener> m_workerOpener;
-  std::unique_ptr<QObject> m_playbackEvents;
-  // The volume bar is being set from the library's volume, not by the user.
-  bool m_volumeFromLibrary = false;
-  int m_infoClicks = 0;
-  // Flash playback and the desktop's media interface.
-  void CreateFlashPlayer();
-  void DestroyFlashPlayer();
   QWidget* m_flashHost = nullptr;
-  std::function<void()> m_mprisListener;
   // Declared after the tables and the controls' owner: destroyed before the tables it observes.
   std::unique_ptr<CataloguePages> m_pages;
   std::unique_ptr<ClickReporter> m_clicks;
+  // Last: it is told of the player's changes only while everything above exists.
+  PlayerReceiver m_receiver;
 };
 
 }  // namespace mv

@@ -49,13 +49,7 @@ void TfrmMain::ConnectKeyboard() {
     m_stationPages->tKriter()->setFocus(Qt::ShortcutFocusReason);
     m_stationPages->tKriter()->selectAll();
   });
-  shortcut(QKeySequence(Qt::Key_M), [this] {
-    if (m_bar->btnSesKapali()->isVisible()) {
-      btnSesKapaliClick();
-    } else {
-      btnSesAcikClick();
-    }
-  });
+  shortcut(QKeySequence(Qt::Key_M), [this] { m_player.SetMuted(!m_player.Snapshot().muted); });
   for (QKeySequence keys :
        {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}) {
     shortcut(keys, [this] { m_bar->sndBar()->setValue(m_bar->sndBar()->value() + kVolumeStep); });

@@ -10,6 +10,8 @@
 #include "app/caption_rules.h"
 #include "lang/language_file.h"
 #include "window/frmmain.h"
+#include "window/history_page.h"
+#include "window/recording_dot.h"
 #include "window/settings_page.h"
 #include "window/skin_widgets.h"
 #include "window/tray_menu.h"
@@ -47,7 +49,8 @@ void TfrmMain::ReadLanguageFile(const std::string& name) {
 
 void TfrmMain::ApplyLanguageTexts() {
   const LanguageTexts& t = m_texts;
-  m_bar->lmsgCalanSarki()->setText(Text(t, "001"));
+  // The song line shows the language's now-playing text.
+  m_player.LanguageChanged();
   auto label = [&](QLabel* control) {
     return [control](const QString& s) { control->setText(s); };
   };
@@ -70,7 +73,7 @@ void TfrmMain::ApplyLanguageTexts() {
     });
   }
   m_trayMenu->ApplyTexts(t);
-  ShowStopItem();
+  m_trayMenu->ShowPlayer(m_player.Snapshot());
   SetIfGiven(t, "023", [&](const QString& s) { m_stationPages->PageControl()->setTabText(0, s); });
   SetIfGiven(t, "041", [&](const QString& s) { m_stationPages->PageControl()->setTabText(1, s); });
   SetIfGiven(t, "024", [&](const QString& s) {
@@ -90,7 +93,12 @@ void TfrmMain::ApplyLanguageTexts() {
   SetIfGiven(t, "046", label(m_stationPages->lYeniRadyoUrl()));
   SetIfGiven(t, "047", [&](const QString& s) { m_stationPages->btnYeniRadyoKaydet()->setText(s); });
   SetIfGiven(t, "048", [&](const QString& s) { m_stationPages->btnYeniRadyoKapat()->setText(s); });
-  if (m_extras != nullptr) ApplyListeningTexts();
+  if (m_historyPage != nullptr) {
+    QTabWidget* pages = m_stationPages->PageControl();
+    pages->setTabText(pages->indexOf(m_historyPage), Text(t, "079"));
+    m_historyPage->ApplyTexts();
+    m_recordingDot->SetStopText(Text(t, "065"));
+  }
   ApplyLanguageToAboutBox();
 }
 

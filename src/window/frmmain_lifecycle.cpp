@@ -1,4 +1,5 @@
-// Creation, the first show with the start-up run, and the three ways the program ends.
+// Creation, the first show with the start-up run, a later start's argument, the movie player's
+// life, and the three ways the program ends.
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QThread>
+#include <QTime>
 
 #include "app/settings_record.h"
 #include "app/window_geometry.h"
@@ -15,7 +17,8 @@
 #include "catalogue/click_reporter.h"
 #include "integrations/links.h"
 #include "lang/text_util.h"
-#include "playback/station_choice.h"
+#include "app/tray_tip.h"
+#include "playback/playlist.h"
 #include "visual/level_tick.h"
 #include "window/catalogue_pages.h"
 #include "window/frmmain.h"
@@ -30,7 +33,15 @@ namespace mv {
 
 namespace {
 
-constexpr char kApplicationTitle[] = "Melodivanta Player";
+// Hands the start-up run's opening of the last station to the player.
+class PlayerStreamOpener final : public StreamOpener {
+ public:
+  explicit PlayerStreamOpener(RadioPlayer& player) : m_player(player) {}
+  void OpenStream(const std::string& url) override { m_player.Open(url); }
+
+ private:
+  RadioPlayer& m_player;
+};
 
 QString StyleSheet() {
   QFile file(QStringLiteral(":/skin/skin.qss"));
@@ -40,14 +51,19 @@ QString StyleSheet() {
 
 }  // namespace
 
-TfrmMain::TfrmMain(MainWindowServices services, MainWindowSetup setup, QWidget* parent)
+TfrmMain::TfrmMain(RadioPlayer& player, LanguageTexts& texts, MainWindowServices services,
+                   MainWindowSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       QRadyolar("QRadyolar", CatalogueShape(), TableAccess::kReadOnly),
       QFavorilerim("QFavorilerim", FavouritesShape(), TableAccess::kEditable),
+      m_player(player),
+      m_texts(texts),
       m_services(std::move(services)),
       m_setup(std::move(setup)),
       m_listeningClock(*m_services.ticks),
-      m_messengerLine(m_services.messenger ? *m_services.messenger : m_noMessenger) {
+      m_receiver(player, [this](PlayerChanges changes, const PlayerSnapshot& now) {
+        ShowPlayer(changes, now);
+      }) {
   InitSkinResources();
   setObjectName(QStringLiteral("frmMain"));
   // The taskbar shows the window's title here, so it carries the application title.
@@ -62,13 +78,18 @@ TfrmMain::TfrmMain(MainWindowServices services, MainWindowSetup setup, QWidget* 
   m_links = std::make_unique<LinkActions>(
       LinkHosts{m_setup.config.serviceHost, m_setup.config.shareHost}, *m_services.opener);
 
+  if (m_services.streamOpener == nullptr) {
+    m_ownStreamOpener = std::make_unique<PlayerStreamOpener>(m_player);
+    m_services.streamOpener = m_ownStreamOpener.get();
+  }
+
   CreatePlayerBar();
   CreatePages();
   CreateTrayMenu();
   ConnectHandlers();
-  ConnectPlayback();
   CreateCataloguePages();
-  CreateListeningExtras();
+  CreateListeningPieces();
+  m_bar->ShowVolume(m_player.Snapshot().volume, m_player.Snapshot().muted);
   FormCreate();
 }
 
@@ -92,15 +113,16 @@ void TfrmMain::FormCreate() {
     return;
   }
 
-  // The volume of the last run; the start-up run sets the bar from it.
-  m_services.audio->SetVolume(VolumeOfBar(m_setup.config.volume));
+  // The player's volume, the last run's, holds from the first sound on.
+  m_player.SetVolume(m_player.Snapshot().volume);
   ApplyRegion();
   SetUpSpectrum();
   m_trayIconData.Fill(static_cast<std::uintptr_t>(winId()), kApplicationTitle);
   CreateFlashPlayer();
-  // Its intervals follow the listening clock's seconds, which a coarse timer would miss.
+  // Its intervals follow the listening clock's seconds, which a coarse timer would miss; it runs
+  // once something plays.
   tLevel.setTimerType(Qt::PreciseTimer);
-  tLevel.start(kLevelTickMs);
+  tLevel.setInterval(kLevelTickMs);
   TimerKontrol.setInterval(25000);
   TimerKontrol.start();
 }
@@ -143,40 +165,46 @@ void TfrmMain::FormShow() {
     StoreLanguageInSettingsFile(m_setup.paths.SettingsFile(), m_languageName);
   }
   RunStartup();
-  SetVolumeBarFromLibrary();
-  MessengerAddress = m_player->Station().StationWeb;
-  MessengerAddressToggle = true;
   m_stationPages->PageControl()->setCurrentIndex(0);
   raise();
   activateWindow();
 }
 
 void TfrmMain::RunStartup() {
-  Readini();
-  CurrentStation& station = m_player->Station();
-  m_player->SetNowPlayingText(m_texts.DefaultNowPlayingText());
-  m_bar->lmsgRadyoAdi()->setText(QString::fromStdString(station.StationName));
-  m_player->ShowSong(m_player->NowPlayingText());
+  CurrentStation station = Readini();
   if (station.StationWeb.empty()) {
     station.StationWeb = m_setup.config.serviceHost;
   }
+  m_player.Restore(station);
+  m_player.SetMessengerOn(m_settings->aMSNSecim()->currentIndex() != kNo);
   if (m_settings->aAcilistaSonCalanRadyoyuAc()->currentIndex() != kYes) {
     TimerKontrol.stop();
   } else if (!station.StationUrl.empty()) {
     // Without a stored station (the first start) nothing is opened: the lines keep the slogan.
-    m_player->StopAndFree();
     m_services.streamOpener->OpenStream(station.StationUrl);
-    m_services.audio->Start();
   }
-  SetVolumeBarFromLibrary();
   LoadBanner();
+}
+
+void TfrmMain::TakeLaterStart(const std::string& argument) {
+  std::string name;
+  std::string address;
+  ReadCommandLinePlaylist(argument, name, address);
+  if (!address.empty()) {
+    CurrentStation station;
+    station.StationName = name;
+    station.StationUrl = address;
+    m_player.Play(station);
+  }
+  mmAcClick();
 }
 
 void TfrmMain::btnKapatClick() {
   m_appClosing = true;
+  m_player.Shutdown();
   // The window goes at once; the rest of the ending happens out of sight.
   hide();
-  if (m_player->StreamPlaying()) {
+  if (m_player.StreamPlaying()) {
     m_services.audio->Stop();
     QThread::msleep(200);
   }
@@ -187,6 +215,7 @@ void TfrmMain::btnKapatClick() {
 
 void TfrmMain::mmKapatClick() {
   m_appClosing = true;
+  m_player.Shutdown();
   hide();
   m_services.tray->Delete(m_trayIconData);
   QThread::msleep(100);
@@ -203,11 +232,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormCloseQuery() {
-  m_player->StopAndFree();
+  m_player.Stop();
 }
 
 void TfrmMain::FormClose() {
-  MSMCalanSarki("", "", "", false);
+  m_player.WithdrawNowPlaying();
   DestroyFlashPlayer();
   // Nothing is saved here: every change was written when it was made.
   QRadyolar.close();
@@ -217,10 +246,27 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::FormDestroy() {
-  // No worker or stream handler may wait for the window while the library ends its threads.
-  m_player->Close();
+  // No report acts while the library ends its threads.
+  m_player.Shutdown();
   m_services.audio->Free();
   m_services.tray->Delete(m_trayIconData);
+}
+
+void TfrmMain::CreateFlashPlayer() {
+  // The player has no picture of its own: a 1 x 1 child keeps its place on the window.
+  m_flashHost = new QWidget(this);
+  m_flashHost->setObjectName(QStringLiteral("Flash") +
+                             QTime::currentTime().toString(QStringLiteral("HHmmsszzz")));
+  m_flashHost->setGeometry(1, 1, 1, 1);
+  if (m_services.createFlash) {
+    m_player.SetFlash(m_services.createFlash());
+  }
+}
+
+void TfrmMain::DestroyFlashPlayer() {
+  m_player.SetFlash(nullptr);
+  delete m_flashHost;
+  m_flashHost = nullptr;
 }
 
 }  // namespace mv

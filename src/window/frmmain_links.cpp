@@ -24,15 +24,15 @@ void TfrmMain::sLinkClick() {
 }
 
 void TfrmMain::lWebSayfasiClick() {
-  m_links->OpenStationPage(m_player->Station().StationCode);
+  m_links->OpenStationPage(m_player.Snapshot().station.StationCode);
 }
 
 void TfrmMain::lRadyoFacebookPaylasClick() {
-  m_links->ShareStation(m_player->Station().StationCode);
+  m_links->ShareStation(m_player.Snapshot().station.StationCode);
 }
 
 void TfrmMain::lProgramFacebookPaylasClick() {
-  m_links->ShareProgram(m_player->Station().StationCode);
+  m_links->ShareProgram(m_player.Snapshot().station.StationCode);
 }
 
 void TfrmMain::LoadBanner() {

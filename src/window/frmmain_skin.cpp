@@ -1,10 +1,13 @@
-// The skin: the shape cut from the background picture, the translucency, dragging by the
-// window's surfaces, and folding the station list away.
+// The skin and the window's place: the shape cut from the background picture, the
+// translucency, dragging by the window's surfaces (a right click there without a move opens
+// the player bar's menu), folding the station list away, and minimising to the tray and back.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabWidget>
@@ -12,7 +15,12 @@
 
 #include "app/window_geometry.h"
 #include "window/frmmain.h"
+#include "window/player_bar.h"
+#include "window/settings_page.h"
 #include "window/skin_region_qt.h"
+#include "window/skin_widgets.h"
+#include "window/station_pages.h"
+#include "window/tray_icon.h"
 
 namespace mv {
 
@@ -55,17 +63,44 @@ void TfrmMain::iListeyiKapatClick() {
 }
 
 void TfrmMain::MakeDragSurface(QWidget* surface) {
+  surface->setProperty("dragSurface", true);
   surface->installEventFilter(this);
+}
+
+void TfrmMain::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  // The pages keep their own right click; a drag surface opens the menu when the button comes
+  // up without a move, so that the right button drags as well.
+  QWidget* under = childAt(event->pos());
+  const bool onPages = m_stationPages->PageControl()->isVisible() &&
+                       m_stationPages->PageControl()->geometry().contains(event->pos());
+  const bool onDragSurface = under != nullptr && under->property("dragSurface").toBool();
+  if (onPages || (event->reason() == QContextMenuEvent::Mouse && onDragSurface)) {
+    return;
+  }
+  OpenContextMenu(event->globalPos());
+}
+
+void TfrmMain::OpenContextMenu(const QPoint& globalPosition) {
+  m_contextMenu->popup(globalPosition);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (!watched->isWidgetType()) return QWidget::eventFilter(watched, event);
+  if (watched == m_bar->lKbps()) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      Guarded([this] { lKbpsClick(); });
+    }
+    return false;
+  }
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
       // Any mouse button moves the window, as a caption bar would, but only once the pointer
       // moved: a click or a touchpad tap alone must not leave the window stuck to the pointer.
       m_dragFrom = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      m_dragButton = static_cast<QMouseEvent*>(event)->button();
       m_dragPending = true;
       return true;
     case QEvent::MouseMove: {
@@ -80,12 +115,16 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       return m_dragPending;
     }
     case QEvent::MouseButtonRelease: {
-      // A left click on the spectrum box, without a move, is the stop key.
-      const bool click = m_dragPending;
+      auto* release = static_cast<QMouseEvent*>(event);
+      const bool click = m_dragPending && release->button() == m_dragButton;
       m_dragPending = false;
-      if (click && watched == m_bar->PaintFrame() &&
-          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      // A left click on the spectrum box, without a move, is the stop key.
+      if (click && watched == m_bar->PaintFrame() && release->button() == Qt::LeftButton) {
         TogglePlayback();
+        return true;
+      }
+      if (click && release->button() == Qt::RightButton) {
+        OpenContextMenu(release->globalPosition().toPoint());
         return true;
       }
       return false;
@@ -93,6 +132,25 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     default:
       return QWidget::eventFilter(watched, event);
   }
+}
+
+void TfrmMain::btnMinimizeClick() {
+  // Without a notification area the icon could never bring the window back.
+  if (m_settings->aGorevCubugundaGoster()->currentIndex() != kYes ||
+      !m_services.tray->Available()) {
+    showMinimized();
+    return;
+  }
+  m_services.tray->Add(m_trayIconData);
+  showMinimized();
+  hide();
+}
+
+void TfrmMain::mmAcClick() {
+  showNormal();
+  m_services.tray->Delete(m_trayIconData);
+  raise();
+  activateWindow();
 }
 
 }  // namespace mv

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/sleep_timer.h"
+#include "playback/sleep_timer.h"
 #include "lang/language_texts.h"
 #include "playback/favourites_exchange.h"
 

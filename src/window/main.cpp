@@ -1,32 +1,47 @@
-// The process entry: the application, the main window, the hidden about box, the message loop.
+// The process entry and the composition root: the application, the player and every listener
+// of it beside the main window (the window itself, the desktop's media interface, the tray tip,
+// the messenger's line, the song history and the song notifications), the hidden about box and
+// the message loop.
 
 #include <QTextBrowser>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "app/config.h"
 #include "app/program_paths.h"
 #include "app/starter_catalogue.h"
+#include "app/tray_tip.h"
+#include "base/file_io.h"
 #include "base/log.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_notifier.h"
 #include "integrations/about_texts.h"
+#include "integrations/history_keeper.h"
+#include "integrations/messenger_line.h"
+#include "integrations/mpris_player.h"
+#include "integrations/song_notifier.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/engine/hls_recorder.h"
 #include "playback/flash_control_engine.h"
-#include "visual/tick_clock.h"
+#include "playback/radio_player.h"
+#include "playback/recording_names.h"
+#include "playback/tick_clock.h"
 #include "window/application.h"
 #include "window/desktop_url_opener.h"
 #include "window/display_session.h"
 #include "window/frmmain.h"
 #include "window/hakkinda.h"
 #include "window/message_boxes.h"
+#include "window/player_thread.h"
 #include "window/single_instance.h"
 #include "window/text_browser_control.h"
 #include "window/tray_icon.h"
 
 int main(int argc, char** argv) {
+  mv::IgnoreFileSizeSignal();
   // Without a desktop Qt would abort; one line says what is missing instead.
   if (!mv::PrepareDisplay()) {
     std::fprintf(stderr, "%s\n", mv::kNoDesktopText);
@@ -43,11 +58,9 @@ int main(int argc, char** argv) {
     setup.arguments.emplace_back(argv[i]);
   }
   // A player already runs on this data folder: it takes the argument, and no second sound starts.
-  const QString instanceName = mv::InstanceServerName(setup.paths.dataDir);
-  if (mv::HandToRunningPlayer(instanceName,
-                              setup.arguments.empty() ? std::string() : setup.arguments.front())) {
-    return 0;
-  }
+  std::unique_ptr<mv::InstanceServer> laterStarts = mv::ServeOrHandOver(
+      setup.paths, setup.arguments.empty() ? std::string() : setup.arguments.front());
+  if (!laterStarts) return 0;
   mv::RemoveStaleTemporaryFiles(setup.paths);
   // Before the window: its placement depends on the catalogue file.
   mv::PlaceStarterCatalogue(setup.paths);
@@ -57,6 +70,25 @@ int main(int argc, char** argv) {
   mv::TrayIcon tray(QIcon(QStringLiteral(":/skin/icon_256.png")));
   mv::DesktopUrlOpener opener;
   mv::MonotonicTickClock ticks;
+  mv::LanguageTexts texts;
+
+  // The player lives on this thread; the openings and the engine post to it.
+  mv::PlayerThread playerThread;
+  mv::RadioPlayer player({*audio, texts, ticks, setup.config.serviceHost, playerThread.Poster(),
+                          mv::RecordingFolder(mv::ProcessEnvironment()).value_or(""),
+                          [](mv::RecordingEndHandler onEnd) {
+                            return std::make_unique<mv::engine::HlsRecorder>(std::move(onEnd));
+                          },
+                          setup.config.volume});
+  playerThread.Tick(player);
+
+  mv::HistoryKeeper history(
+      player, setup.paths.HistoryFile(), [] { return static_cast<std::int64_t>(std::time(nullptr)); },
+      [&messages](const std::string& text) {
+        messages.Show(nullptr, text, mv::MessageBoxes::Icon::kError);
+      });
+  mv::NoMessengerWindow noMessenger;
+  mv::MessengerPublisher messenger(player, noMessenger, texts);
 
   mv::MainWindowServices services;
   services.audio = audio.get();
@@ -64,28 +96,31 @@ int main(int argc, char** argv) {
   services.tray = &tray;
   services.opener = &opener;
   services.ticks = &ticks;
+  services.history = &history;
   // Audio that cannot run ends the program before its window is shown.
   services.endProcess = [](int status) { std::_Exit(status); };
   services.createBanner = [&opener](QWidget* parent) {
     auto* strip = new mv::TextBrowserControl(opener, parent);
     return mv::BannerStrip{strip, strip};
   };
-  mv::DbusSongNotifier notifier;
-  services.notifier = &notifier;
-  services.createHlsRecording = [](mv::RecordingEndHandler onEnd) {
-    return std::make_unique<mv::engine::HlsRecorder>(std::move(onEnd));
-  };
   services.createFlash = [&setup] {
     return mv::CreateFlashControl(setup.config.audioDevice, setup.config.serviceHost);
   };
 
-  mv::TfrmMain window(services, setup);
+  mv::TfrmMain window(player, texts, services, setup);
   mv::TfrmHakkinda about(mv::MakeAboutTexts(setup.config.serviceHost), window.Links());
   window.SetAboutBox(&about);
+  history.Load();
+  mv::TrayTip trayTip(player, window.TrayData());
+  mv::DbusSongNotifier notifier;
+  mv::SongNotices notices(player, notifier, [&window] { return window.NoticeContext(); });
   // Without a session bus the player simply goes on.
-  mv::MprisService mpris(window);
-  mv::InstanceServer laterStarts(
-      instanceName, [&window](const std::string& argument) { window.TakeLaterStart(argument); });
+  mv::RadioMpris mprisPlayer(
+      player, setup.config.serviceHost, [&window] { window.mmAcClick(); },
+      [&window] { window.btnKapatClick(); });
+  mv::MprisService mpris(mprisPlayer);
+  laterStarts->SetReceiver(
+      [&window](const std::string& argument) { window.TakeLaterStart(argument); });
   window.show();
   return app.exec();
 }

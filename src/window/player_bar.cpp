@@ -3,10 +3,11 @@
 #include "window/player_bar.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include "window/click_label.h"
-#include "window/frmmain_controls.h"
+#include "window/control_makers.h"
 #include "window/skin_fonts.h"
 #include "window/skin_widgets.h"
 
@@ -60,6 +61,15 @@ PlayerBar::PlayerBar(QWidget* window, const QString& serviceHost) : QObject(wind
   m_sndBar->setObjectName(QStringLiteral("sndBar"));
   m_sndBar->setGeometry(255, 68, 109, 25);
   m_sndBar->setRange(0, 100);
+  connect(m_sndBar, &QSlider::valueChanged, this, [this](int volume) {
+    emit volumeAsked(volume);
+    // While the bar is dragged, its release keeps the volume once.
+    if (!m_sndBar->isSliderDown()) emit volumeChosen(volume);
+  });
+  connect(m_sndBar, &QSlider::sliderReleased, this,
+          [this] { emit volumeChosen(m_sndBar->value()); });
+  connect(m_btnSesAcik, &ClickLabel::clicked, this, [this] { emit muteAsked(true); });
+  connect(m_btnSesKapali, &ClickLabel::clicked, this, [this] { emit muteAsked(false); });
 
   m_btnMinimize =
       Picture(window, QRect(368, 9, 21, 23), "btnMinimize", QStringLiteral(":/skin/minimize.png"));
@@ -73,6 +83,14 @@ PlayerBar::PlayerBar(QWidget* window, const QString& serviceHost) : QObject(wind
   m_lRadyoListesi =
       LinkButton(window, QRect(367, 57, 46, 33), "lRadyoListesi", QStringLiteral("Radyo Listesi"));
   m_lRadyoListesi->setWordWrap(true);
+}
+
+void PlayerBar::ShowVolume(int volume, bool muted) {
+  const QSignalBlocker blocker(m_sndBar);
+  m_sndBar->setValue(volume);
+  m_btnSesKapali->move(m_btnSesAcik->pos());
+  m_btnSesKapali->setVisible(muted);
+  m_btnSesAcik->setVisible(!muted);
 }
 
 std::vector<QWidget*> PlayerBar::TabOrder() const {

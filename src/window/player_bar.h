@@ -16,11 +16,16 @@ class ClickLabel;
 // listening clock, the spectrum box, the bit-rate line, the station and song lines, the service
 // link, the mute pictures, the volume bar, the window's buttons, the info and station-list
 // buttons. They are the window's children, so the skin's picture shows through between them.
+// The volume bar and the mute pictures ask for what the user wants and show what the player
+// says.
 class PlayerBar final : public QObject {
   Q_OBJECT
 
  public:
   PlayerBar(QWidget* window, const QString& serviceHost);
+
+  // The volume and mute as the player has them; the bar asks for nothing meanwhile.
+  void ShowVolume(int volume, bool muted);
 
   QLabel* lDinlemeSuresi() const { return m_lDinlemeSuresi; }
   QWidget* PaintFrame() const { return m_PaintFrame; }
@@ -37,6 +42,14 @@ class PlayerBar final : public QObject {
   ClickLabel* lRadyoListesi() const { return m_lRadyoListesi; }
   // The controls left to right, as Tab walks them.
   std::vector<QWidget*> TabOrder() const;
+
+ signals:
+  // The user moves the volume bar.
+  void volumeAsked(int volume);
+  // The user settled on a volume: let the bar go, or moved it by the keyboard.
+  void volumeChosen(int volume);
+  // A click on the speaker (mute) or the muted speaker (unmute).
+  void muteAsked(bool muted);
 
  private:
   QLabel* m_lDinlemeSuresi = nullptr;

@@ -2,7 +2,7 @@
 
 #include "window/settings_page.h"
 
-#include "window/frmmain_controls.h"
+#include "window/control_makers.h"
 #include "window/guarded.h"
 #include "window/skin_fonts.h"
 #include "window/skin_widgets.h"

@@ -1,43 +1,36 @@
 #include "window/station_model.h"
 
-#include <QCollator>
-#include <QLocale>
-#include <algorithm>
-#include <numeric>
+#include <malloc.h>
 
+#include <QMetaObject>
+#include <algorithm>
+#include <exception>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "base/log.h"
 #include "lang/cp1254.h"
 
 namespace mv {
 namespace {
 
-// Turkish alphabetical order without regard to case, numbers by their value ("Radyo 2" before
-// "Radyo 10"). One sort key per text keeps a sort of 100,000 names to one collation each.
-std::vector<int> RankInTurkish(const std::vector<std::string_view>& texts) {
-  QCollator collator(QLocale(QLocale::Turkish, QLocale::Turkey));
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  collator.setNumericMode(true);
-  std::vector<QCollatorSortKey> keys;
-  keys.reserve(texts.size());
-  for (std::string_view text : texts) {
-    keys.push_back(collator.sortKey(QString::fromStdString(Cp1254ToUtf8(text))));
-  }
-  std::vector<std::size_t> order(texts.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
-  std::vector<int> ranks(texts.size());
-  int rank = 0;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) != 0) ++rank;
-    ranks[order[i]] = rank;
-  }
-  return ranks;
-}
+// Up to this many rows are ordered on the window's thread, in a few milliseconds: the
+// favourites, whose view must follow an added row at once, and small catalogues.
+constexpr int kRowsOrderedAtOnce = 10000;
 
 }  // namespace
 
+// One worker ordering the rows by a field, for the rows as they were at `revision`.
+struct StationModel::SortJob {
+  StationField field;
+  std::uint64_t revision;
+  std::jthread thread;
+};
+
 StationModel::StationModel(StationTable& table, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table), m_sorter(RankInTurkish) {
+    : QAbstractTableModel(parent), m_table(table) {
   for (const StationColumn& column : kStationColumns) {
     m_captions.append(QString::fromUtf8(column.caption));
   }
@@ -45,6 +38,10 @@ StationModel::StationModel(StationTable& table, QObject* parent)
 }
 
 StationModel::~StationModel() {
+  // Each worker ends at its next look at its stop token; what it posts is dropped with this
+  // object.
+  stopSortJobs();
+  m_jobs.clear();
   m_table.removeObserver(this);
 }
 
@@ -61,12 +58,12 @@ bool StationModel::setHeaderData(int section, Qt::Orientation orientation, const
 
 int StationModel::positionOfRow(int row) const {
   if (row < 0 || row >= rowCount()) return -1;
-  return isSorted() ? m_order[static_cast<std::size_t>(row)] : row;
+  return m_mapped ? m_order[static_cast<std::size_t>(row)] : row;
 }
 
 int StationModel::rowOfPosition(int position) const {
   if (position < 0 || position >= rowCount()) return -1;
-  return isSorted() ? m_rowOf[static_cast<std::size_t>(position)] : position;
+  return m_mapped ? m_rowOf[static_cast<std::size_t>(position)] : position;
 }
 
 int StationModel::rowCount(const QModelIndex& parent) const {
@@ -102,14 +99,107 @@ Qt::ItemFlags StationModel::flags(const QModelIndex& index) const {
 
 void StationModel::sort(int column, Qt::SortOrder order) {
   if (column >= columnCount()) return;
+  m_sortColumn = column;
+  m_sortOrder = order;
+  if (isSorted()) {
+    prepareSortedOrder();
+    // A worker's order is shown once it is made.
+    if (!haveSortedOrder()) return;
+  } else {
+    stopSortJobs();
+  }
+  showSortedOrder();
+}
+
+StationField StationModel::sortField() const {
+  return kStationColumns[static_cast<std::size_t>(m_sortColumn)].field;
+}
+
+SortOrder StationModel::sortDirection() const {
+  return m_sortOrder == Qt::AscendingOrder ? SortOrder::kAscending : SortOrder::kDescending;
+}
+
+bool StationModel::haveSortedOrder() const {
+  return isSorted() && m_shown.order && m_shown.order->field() == sortField() &&
+         m_shown.revision == m_table.revision();
+}
+
+void StationModel::prepareSortedOrder() {
+  if (haveSortedOrder()) return;
+  if (m_table.rows().size() > kRowsOrderedAtOnce) {
+    startSortJob(sortField());
+    return;
+  }
+  stopSortJobs();
+  m_shown.order =
+      std::make_shared<const FieldOrder>(*FieldOrder::Build(m_table.rows(), sortField()));
+  m_shown.revision = m_table.revision();
+}
+
+void StationModel::startSortJob(StationField field) {
+  for (const auto& job : m_jobs) {
+    if (job->field == field && job->revision == m_table.revision() &&
+        !job->thread.get_stop_token().stop_requested()) {
+      return;
+    }
+  }
+  stopSortJobs();
+  auto job = std::make_unique<SortJob>(SortJob{field, m_table.revision(), {}});
+  SortJob* run = job.get();
+  // The worker's end reaches this thread as a queued call, so after the job is listed below.
+  run->thread =
+      std::jthread([this, run, field, rows = m_table.sharedRows()](std::stop_token stop) mutable {
+        std::shared_ptr<const FieldOrder> order;
+        try {
+          if (std::optional<FieldOrder> built = FieldOrder::Build(*rows, field, stop)) {
+            order = std::make_shared<const FieldOrder>(std::move(*built));
+          }
+        } catch (const std::exception& error) {
+          LogError("catalogue", std::string("the stations cannot be sorted: ") + error.what());
+        }
+        // glibc keeps what a sort of many rows freed in this thread's arena, tens of megabytes
+        // the process would hold from then on; give it back.
+        malloc_trim(0);
+        // The rows are let go on the window's thread, which may change them next.
+        QMetaObject::invokeMethod(
+            this,
+            [this, run, order = std::move(order), rows = std::move(rows)]() mutable {
+              rows.reset();
+              finishSortJob(run, std::move(order));
+            },
+            Qt::QueuedConnection);
+      });
+  m_jobs.push_back(std::move(job));
+}
+
+void StationModel::finishSortJob(SortJob* job, std::shared_ptr<const FieldOrder> order) {
+  auto listed = std::find_if(m_jobs.begin(), m_jobs.end(),
+                             [job](const auto& listedJob) { return listedJob.get() == job; });
+  if (listed == m_jobs.end()) return;
+  const std::uint64_t revision = job->revision;
+  (*listed)->thread.join();
+  m_jobs.erase(listed);
+  // An order for an earlier click or for rows since replaced is of no use.
+  if (!order || !isSorted() || order->field() != sortField() || revision != m_table.revision()) {
+    return;
+  }
+  m_shown.order = std::move(order);
+  m_shown.revision = revision;
+  stopSortJobs();
+  showSortedOrder();
+}
+
+void StationModel::stopSortJobs() {
+  for (const auto& job : m_jobs) job->thread.request_stop();
+}
+
+void StationModel::showSortedOrder() {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   QModelIndexList before = persistentIndexList();
   std::vector<int> positions;
   positions.reserve(static_cast<std::size_t>(before.size()));
   for (const QModelIndex& index : before) positions.push_back(positionOfRow(index.row()));
-  m_sortColumn = column;
-  m_sortOrder = order;
-  rebuildOrder();
+  rebuildMapping();
   QModelIndexList after;
   after.reserve(before.size());
   for (qsizetype i = 0; i < before.size(); ++i) {
@@ -121,13 +211,14 @@ void StationModel::sort(int column, Qt::SortOrder order) {
   emit currentRowChanged(rowOfPosition(m_table.currentPosition()));
 }
 
-void StationModel::rebuildOrder() {
+void StationModel::rebuildMapping() {
+  if (m_shown.revision != m_table.revision()) m_shown.order.reset();
+  if (haveSortedOrder()) m_shown.direction = sortDirection();
+  m_mapped = isSorted() && m_shown.order;
   m_order.clear();
   m_rowOf.clear();
-  if (!isSorted()) return;
-  SortOrder order =
-      m_sortOrder == Qt::AscendingOrder ? SortOrder::kAscending : SortOrder::kDescending;
-  m_order = m_sorter.Sort(m_table, kStationColumns[static_cast<std::size_t>(m_sortColumn)].field, order);
+  if (!m_mapped) return;
+  m_order = m_shown.order->Positions(m_table, m_shown.direction);
   m_rowOf.assign(m_order.size(), -1);
   for (std::size_t row = 0; row < m_order.size(); ++row) {
     m_rowOf[static_cast<std::size_t>(m_order[row])] = static_cast<int>(row);
@@ -141,7 +232,8 @@ void StationModel::tableAboutToReset() {
 
 void StationModel::tableReset() {
   m_resetting = false;
-  rebuildOrder();
+  if (isSorted()) prepareSortedOrder();
+  rebuildMapping();
   endResetModel();
 }
 

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "catalogue/station_fields.h"
@@ -38,6 +40,14 @@ inline Qt::Alignment ColumnAlignment(StationField field) {
 // the row the view asks for, so a view of 100,000 rows costs only what it shows. The table's
 // change notifications become the model's signals; a detached table reaches the view as one
 // reset. A view's sort reorders only the model's mapping, never the table.
+//
+// Threads: the order of many rows by a column is made on a worker of its own from the table's
+// sharedRows(), which nobody changes meanwhile; the worker touches nothing else and hands its
+// order to the window's thread as a queued call. Until then the view keeps the order it showed
+// (after a change of the rows, storage order), and the new order replaces it in one step. A
+// later sort stops the workers of earlier ones, whose orders are then dropped: the last click's
+// order is the one shown. The order last shown is kept, so a click that only turns the direction,
+// and a search over the same rows, take one pass. Destroying the model stops and joins them.
 class StationModel final : public QAbstractTableModel, private TableObserver {
   Q_OBJECT
 
@@ -62,6 +72,8 @@ class StationModel final : public QAbstractTableModel, private TableObserver {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // Column -1 shows storage order again.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  // A worker is ordering rows for a sort not yet shown.
+  bool isSorting() const { return !m_jobs.empty(); }
 
  signals:
   // The table's current row moved to this view row (-1: none).
@@ -77,17 +89,42 @@ class StationModel final : public QAbstractTableModel, private TableObserver {
   void rowRemoved(int position) override;
   void currentChanged(int position) override;
 
+  struct SortJob;
+  // An order of the stored rows as they were at a revision of the table, and the direction the
+  // view shows it in.
+  struct ShownOrder {
+    std::shared_ptr<const FieldOrder> order;
+    std::uint64_t revision = 0;
+    SortOrder direction = SortOrder::kAscending;
+  };
+
   bool isSorted() const { return m_sortColumn >= 0; }
-  void rebuildOrder();
+  StationField sortField() const;
+  SortOrder sortDirection() const;
+  // The order the last sort asks for is at hand for the table's rows as they are.
+  bool haveSortedOrder() const;
+  // Makes that order at once when the rows are few; else starts a worker for it (or lets the
+  // one already under way for it go on).
+  void prepareSortedOrder();
+  void startSortJob(StationField field);
+  void finishSortJob(SortJob* job, std::shared_ptr<const FieldOrder> order);
+  void stopSortJobs();
+  // The order shown becomes the asked one where it is at hand, inside one layout change that
+  // keeps the persistent indexes (the selection, the current row) on their rows.
+  void showSortedOrder();
+  // The view's mapping from what is shown: view row -> visible position, and its inverse.
+  void rebuildMapping();
 
   StationTable& m_table;
   QStringList m_captions;
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  // While sorted: view row -> visible position, and its inverse.
+  ShownOrder m_shown;
+  // While the view shows an order: view row -> visible position, and its inverse.
+  bool m_mapped = false;
   std::vector<int> m_order;
   std::vector<int> m_rowOf;
-  StationSorter m_sorter;
+  std::vector<std::unique_ptr<SortJob>> m_jobs;
   bool m_resetting = false;
 };
 

@@ -12,7 +12,7 @@
 #include <QTableView>
 
 #include "window/click_label.h"
-#include "window/frmmain_controls.h"
+#include "window/control_makers.h"
 #include "window/skin_fonts.h"
 #include "window/skin_widgets.h"
 #include "window/station_model.h"

@@ -10,16 +10,17 @@
 
 namespace mv {
 
-TrayMenu::TrayMenu(TrayShell& tray, TrayMenuActions actions, const std::string& stopText,
+TrayMenu::TrayMenu(TrayShell& tray, TrayMenuActions actions, const LanguageTexts& texts,
                    QWidget* parent)
-    : QMenu(parent), m_actions(std::move(actions)) {
+    : QMenu(parent), m_actions(std::move(actions)), m_texts(texts) {
   setObjectName(QStringLiteral("TrayPopup"));
   m_mmAc = addAction(QStringLiteral("Aç"));
   m_mmAc->setObjectName(QStringLiteral("mmAc"));
-  m_mmDurdur = addAction(QString::fromStdString(stopText));
-  m_mmDurdur->setObjectName(QStringLiteral("mmDurdur"));
   m_mmKapat = addAction(QStringLiteral("Kapat"));
   m_mmKapat->setObjectName(QStringLiteral("mmKapat"));
+  addSeparator();
+  m_mmDurdur = addAction(QString::fromStdString(texts.PlayText()));
+  m_mmDurdur->setObjectName(QStringLiteral("mmDurdur"));
 
   connect(m_mmAc, &QAction::triggered, this,
           [this] { RunGuarded(m_actions.open, m_actions.showError); });
@@ -37,6 +38,12 @@ void TrayMenu::ApplyTexts(const LanguageTexts& texts) {
     QString text = QString::fromStdString(texts.Text(key));
     if (!text.isEmpty()) action->setText(text);
   }
+}
+
+void TrayMenu::ShowPlayer(const PlayerSnapshot& now) {
+  const bool offersPlay = now.state == PlayerState::kStopped ||
+                          now.state == PlayerState::kFailed || now.state == PlayerState::kPaused;
+  m_mmDurdur->setText(QString::fromStdString(offersPlay ? m_texts.PlayText() : m_texts.StopText()));
 }
 
 void TrayMenu::WMTrayIcon(int mouseMessage) {

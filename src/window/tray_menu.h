@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lang/language_texts.h"
+#include "playback/radio_player.h"
 
 class QAction;
 
@@ -24,12 +25,16 @@ struct TrayMenuActions {
   std::function<void(const std::string&)> showError;
 };
 
-// The menu of the notification area's icon, and what the icon's clicks do.
+// The menu of the notification area's icon, and what the icon's clicks do: "Aç" and "Kapat"
+// first, as the menu always was, then the player's own group, led by the stop key's item.
 class TrayMenu final : public QMenu {
   Q_OBJECT
 
  public:
-  TrayMenu(TrayShell& tray, TrayMenuActions actions, const std::string& stopText, QWidget* parent);
+  TrayMenu(TrayShell& tray, TrayMenuActions actions, const LanguageTexts& texts, QWidget* parent);
+
+  // The stop key's item names what it will do.
+  void ShowPlayer(const PlayerSnapshot& now);
 
   QAction* mmAc() const { return m_mmAc; }
   // Stops what plays or opens, or plays the current station again ("Durdur" / "Çal").
@@ -45,6 +50,7 @@ class TrayMenu final : public QMenu {
 
  private:
   TrayMenuActions m_actions;
+  const LanguageTexts& m_texts;
   QAction* m_mmAc = nullptr;
   QAction* m_mmDurdur = nullptr;
   QAction* m_mmKapat = nullptr;

@@ -159,7 +159,7 @@ AudioHandle FakeAudioLibrary::StreamCreateURL(const std::string& url, std::uint3
   }
   AudioHandle handle = script.handle;
   script.info.flags = flags;
-  m_streams[handle] = Stream{std::move(script), 0, false, BASS_ACTIVE_STOPPED, {}, 0};
+  m_streams[handle] = Stream{std::move(script), 0, false, BASS_ACTIVE_STOPPED, {}, 0, proc};
   SetError(BASS_OK);
   return handle;
 }
@@ -313,6 +313,22 @@ bool FakeAudioLibrary::ChannelSetPosition(AudioHandle handle, std::uint64_t pos,
   stream->active = BASS_ACTIVE_PLAYING;
   SetError(BASS_OK);
   return true;
+}
+
+void FakeAudioLibrary::Download(AudioHandle handle, const std::string& bytes) {
+  DownloadProc proc;
+  Locked([&] {
+    if (Stream* stream = Find(handle)) proc = stream->download;
+  });
+  if (proc) proc(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr);
+}
+
+void FakeAudioLibrary::EndDownload(AudioHandle handle) {
+  DownloadProc proc;
+  Locked([&] {
+    if (Stream* stream = Find(handle)) proc = stream->download;
+  });
+  if (proc) proc(nullptr, 0, nullptr);
 }
 
 void FakeAudioLibrary::SetBehindLive(AudioHandle handle, std::int64_t bytes) {

@@ -50,6 +50,10 @@ class FakeAudioLibrary final : public AudioLibrary {
   void SetFft(AudioHandle handle, std::vector<float> frame);
   // What MV_FILEPOS_BEHIND_LIVE reports until the stream goes live (ChannelSetPosition).
   void SetBehindLive(AudioHandle handle, std::int64_t bytes);
+  // The stream's bytes arrive: its download callback gets them, on the calling thread.
+  void Download(AudioHandle handle, const std::string& bytes);
+  // The download ends (the callback's null buffer).
+  void EndDownload(AudioHandle handle);
   // Runs every sync of `type` registered on `handle`, on the calling thread, in order.
   void FireSync(AudioHandle handle, std::uint32_t type);
 
@@ -106,6 +110,7 @@ class FakeAudioLibrary final : public AudioLibrary {
     std::uint32_t active = BASS_ACTIVE_STOPPED;
     std::vector<Sync> syncs;
     std::int64_t behindLive = 0;
+    DownloadProc download;
   };
 
   template <typename F>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "visual/tick_clock.h"
+#include "playback/tick_clock.h"
 
 namespace mv {
 

@@ -5,6 +5,7 @@
 #include "base/file_io.h"
 #include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
+#include "playback/recording_names.h"
 
 namespace mv::testing {
 
@@ -21,6 +22,46 @@ MainWindowServices FakeWindowEdges::Services(AudioLibrary& audio) {
     return BannerStrip{new QWidget(parent), &banner};
   };
   return services;
+}
+
+WiredPlayer::WiredPlayer(Setup setup, MessageBoxes& messages, MessengerWindow& messengerWindow)
+    : player({setup.audio, texts, setup.ticks, setup.serviceHost, thread.Poster(), setup.recordings,
+              std::move(setup.createHlsRecording), setup.volume}),
+      history(
+          player, setup.historyPath, [] { return std::int64_t{1767225600}; },
+          [&messages](const std::string& text) {
+            messages.Show(nullptr, text, MessageBoxes::Icon::kError);
+          }),
+      messenger(player, messengerWindow, texts),
+      serviceHost(setup.serviceHost) {
+  thread.Tick(player);
+}
+
+void WiredPlayer::Attach(TfrmMain& window, SongNotifier& notifier) {
+  history.Load();
+  trayTip.emplace(player, window.TrayData());
+  notices.emplace(player, notifier, [&window] { return window.NoticeContext(); });
+  mpris.emplace(
+      player, serviceHost, [&window] { window.mmAcClick(); }, [&window] { window.btnKapatClick(); });
+}
+
+namespace {
+
+MainWindowServices WithHistory(MainWindowServices services, HistoryKeeper& history) {
+  services.history = &history;
+  return services;
+}
+
+}  // namespace
+
+WiredWindow::WiredWindow(AudioLibrary& audio, FakeWindowEdges& edges, MainWindowServices services,
+                         const MainWindowSetup& setup, HlsRecordingFactory createHls)
+    : wired({audio, edges.ticks, setup.config.serviceHost, setup.paths.HistoryFile(),
+             setup.config.volume, RecordingFolder(ProcessEnvironment()).value_or(""),
+             std::move(createHls)},
+            edges.messages, messengerWindow),
+      window(wired.player, wired.texts, WithHistory(std::move(services), wired.history), setup) {
+  wired.Attach(window, notifier);
 }
 
 MainWindowSetup SetupInFolder(const std::string& folder) {

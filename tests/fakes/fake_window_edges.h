@@ -4,10 +4,21 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/tray_tip.h"
 #include "fakes/fake_browser_control.h"
+#include "fakes/fake_messenger_window.h"
+#include "fakes/fake_song_notifier.h"
 #include "fakes/fake_tick_clock.h"
 #include "fakes/fake_url_opener.h"
+#include "integrations/history_keeper.h"
+#include "integrations/messenger_line.h"
+#include "integrations/mpris_player.h"
 #include "window/frmmain.h"
+#include "window/player_thread.h"
 #include "window/message_boxes.h"
 #include "window/tray_icon.h"
 
@@ -81,6 +92,46 @@ struct FakeWindowEdges {
   FakeTickClock ticks{1000};
   FakeCatalogueUpdater updater;
   FakeBrowserControl banner;
+};
+
+// The player and its listeners as the program wires them, over fakes; the window's own
+// listeners come with Attach once the window exists.
+struct WiredPlayer {
+  struct Setup {
+    AudioLibrary& audio;
+    const TickClock& ticks;
+    std::string serviceHost;
+    std::string historyPath;
+    int volume = 100;
+    std::filesystem::path recordings;
+    HlsRecordingFactory createHlsRecording;
+  };
+  WiredPlayer(Setup setup, MessageBoxes& messages, MessengerWindow& messenger);
+  // The listeners that need the window, and the history read.
+  void Attach(TfrmMain& window, SongNotifier& notifier);
+
+  LanguageTexts texts;
+  PlayerThread thread;
+  RadioPlayer player;
+  HistoryKeeper history;
+  MessengerPublisher messenger;
+  std::optional<TrayTip> trayTip;
+  std::optional<SongNotices> notices;
+  std::optional<RadioMpris> mpris;
+  std::string serviceHost;
+};
+
+// A main window with its player and their listeners, wired as the program wires them over
+// `edges` (the messenger and the notifications faked here).
+struct WiredWindow {
+  // Recordings go where the program puts them; HLS stations are recorded by `createHls`.
+  WiredWindow(AudioLibrary& audio, FakeWindowEdges& edges, MainWindowServices services,
+              const MainWindowSetup& setup, HlsRecordingFactory createHls = {});
+
+  FakeMessengerWindow messengerWindow;
+  FakeSongNotifier notifier;
+  WiredPlayer wired;
+  TfrmMain window;
 };
 
 // The set-up of a window whose program folder is also its data folder.

@@ -10,7 +10,7 @@
 namespace mv {
 
 // A player for tests of the media interface: the test sets the state and announces changes;
-// every command is recorded ("Raise", "Quit", "Play", "Stop", "Volume 0.25", "Open URI").
+// every command is recorded ("Raise", "Quit", "Play", "Pause", "Stop", "Volume 0.25", "Open URI").
 class FakeMprisPlayer final : public MprisPlayer {
  public:
   // Sets the state and tells the listener, as the window does after a change.
@@ -25,6 +25,7 @@ class FakeMprisPlayer final : public MprisPlayer {
   void RaisePlayer() override { m_calls.emplace_back("Raise"); }
   void QuitPlayer() override { m_calls.emplace_back("Quit"); }
   void PlayCurrent() override { m_calls.emplace_back("Play"); }
+  void PausePlayback() override { m_calls.emplace_back("Pause"); }
   void StopPlayback() override { m_calls.emplace_back("Stop"); }
   void SetPlayerVolume(double volume) override {
     m_calls.push_back("Volume " + std::to_string(volume));

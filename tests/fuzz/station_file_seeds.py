@@ -34,6 +34,11 @@ seeds = {
     # Addresses wider than the format's 60, declared so, with zero bytes inside them.
     "v191_wide_addresses": header(1.91) + struct.pack("<i", 2) + descriptor(300, 1, "URL")
     + descriptor(60, 1, "WEB") + counted(b"\0u" * 150) + counted(b"w\0w"),
+    # The directory's columns after the format's ten, as the program writes a catalogue.
+    "v191_directory_columns": header(1.91) + struct.pack("<i", 4) + descriptor(40, 1, "RADYOADI")
+    + descriptor(80, 1, "LOGO") + descriptor(20, 1, "KODEK") + descriptor(4, 3, "SONKONTROL")
+    + counted(b"abc") + counted(b"https://l.example/" + b"l" * 62) + counted(b"MP3")
+    + b"\x01" + struct.pack("<i", 0),
     "wide_blob_and_unknown": header(2.0) + struct.pack("<i", 3) + descriptor(40, 20, "SEHIR")
     + descriptor(0, 14, "NOTES") + descriptor(8, 99, "ODD")
     + b"\x01" + struct.pack("<i", 2) + "Şa".encode("utf-16-le") + struct.pack("<i", 2) + b"nn"

@@ -66,9 +66,9 @@ TEST_F(IntegrationsTest, LevelTickRunsTheListeningClock) {
   FakeStreamScript script;
   script.handle = 7;
   m_audio.ScriptStream("http://127.0.0.1:1/a", script);
-  window.Player().TakeStream(m_audio.StreamCreateURL("http://127.0.0.1:1/a", 0, 0, {}, nullptr));
-  m_audio.SetActive(window.Player().Stream(), BASS_ACTIVE_PLAYING);
-  window.tLevelTimer();  // the first playing tick records the start, just before the wrap
+  // The sound starts just before the wrap: the start is recorded then.
+  OpenOnPlayer("http://127.0.0.1:1/a");
+  window.tLevelTimer();
   m_edges.ticks.Advance(5994);
   window.tLevelTimer();
   EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:06"));

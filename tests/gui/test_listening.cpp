@@ -43,10 +43,11 @@ TEST_F(ListeningTest, ARightClickOnThePlayerBarOffersTheExtras) {
     recordEnabled = menu->actions().front()->isEnabled();
     menu->close();
   });
-  // What a right click (or the menu key) sends the label under the pointer.
-  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
-                          station->mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(station, &click);
+  // What the menu key sends the control that has the focus.
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                        station->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(station, &key);
+  QCoreApplication::processEvents();
   EXPECT_EQ(shown, (std::vector<std::string>{"Duraklat", "Canlı", "Kaydet", "Uyku Zamanlayıcısı",
                                              "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
   EXPECT_FALSE(recordEnabled) << "nothing plays that could be paused";
@@ -79,10 +80,29 @@ void PickFromPlayerBar(TfrmMain& window, const QString& item) {
     }
     menu->close();
   });
-  // Through the window, as the display server sends it: the press opens the menu.
+  // Through the window, as the display server sends it: the button coming up without a move
+  // opens the menu.
   QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
                     station->mapTo(&window, QPoint(5, 5)));
+  QCoreApplication::processEvents();
   EXPECT_TRUE(clicked) << "no item " << item.toStdString();
+}
+
+// The right button drags the window as the left one does; only a right click that does not
+// move opens the menu.
+TEST_F(ListeningTest, ARightPressThatMovesDragsAndOpensNoMenu) {
+  TfrmMain& window = Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  int drags = 0;
+  QObject::connect(&window, &TfrmMain::dragStarted, [&] { ++drags; });
+  const QPoint from = window.Bar().lmsgRadyoAdi()->mapTo(&window, QPoint(5, 5));
+  QTest::mousePress(window.windowHandle(), Qt::RightButton, {}, from);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the press alone opens nothing";
+  QTest::mouseMove(window.windowHandle(), from + QPoint(30, 10));
+  QTest::mouseRelease(window.windowHandle(), Qt::RightButton, {}, from + QPoint(30, 10));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(drags, 1);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(ListeningTest, PausingFromThePlayerBarShowsHowFarBehindLiveAndLiveEndsIt) {
@@ -91,19 +111,15 @@ TEST_F(ListeningTest, PausingFromThePlayerBarShowsHowFarBehindLiveAndLiveEndsIt)
   script.handle = 7;
   script.bitRate = 128;
   m_audio.ScriptStream("http://127.0.0.1:1/a", script);
-  window.Player().TakeStream(m_audio.StreamCreateURL("http://127.0.0.1:1/a", 0, 0, {}, nullptr));
-  m_audio.SetActive(7, BASS_ACTIVE_PLAYING);
-  window.tLevel.start(kLevelTickMs);
+  OpenOnPlayer("http://127.0.0.1:1/a");
 
   PickFromPlayerBar(window, QStringLiteral("Duraklat"));
   EXPECT_EQ(m_audio.ChannelIsActive(7), BASS_ACTIVE_PAUSED);
   // 133 s of a 128 kbit/s stream came meanwhile.
   m_audio.SetBehindLive(7, 133 * 16000);
-  window.tLevelTimer();
+  window.Player().Tick();
   EXPECT_EQ(window.Bar().lKbps()->text(), QStringLiteral("−02:13"));
-  EXPECT_EQ(window.tLevel.interval(), 1000) << "the distance grows by the second";
   // The watchdog takes a paused station for no missing one.
-  window.Player().Station().StationUrl = "http://127.0.0.1:1/a";
   const QString stationLine = window.Bar().lmsgRadyoAdi()->text();
   window.TimerKontrolTimer();
   EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), stationLine);
@@ -111,11 +127,10 @@ TEST_F(ListeningTest, PausingFromThePlayerBarShowsHowFarBehindLiveAndLiveEndsIt)
   // The play entry plays on from the pause, still behind live.
   PickFromPlayerBar(window, QStringLiteral("Çal"));
   EXPECT_EQ(m_audio.ChannelIsActive(7), BASS_ACTIVE_PLAYING);
-  window.tLevelTimer();
+  window.Player().Tick();
   EXPECT_EQ(window.Bar().lKbps()->text(), QStringLiteral("−02:13"));
 
   PickFromPlayerBar(window, QStringLiteral("Canlı"));
-  window.tLevelTimer();
   EXPECT_EQ(window.Bar().lKbps()->text(), QString());
   const auto calls = m_audio.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(),
@@ -130,8 +145,7 @@ TEST_F(ListeningTest, APauseWithoutRoomForTheStoreIsToldAndPlayingGoesOn) {
   script.handle = 7;
   script.pauseError = BASS_ERROR_FILEOPEN;
   m_audio.ScriptStream("http://127.0.0.1:1/a", script);
-  window.Player().TakeStream(m_audio.StreamCreateURL("http://127.0.0.1:1/a", 0, 0, {}, nullptr));
-  m_audio.SetActive(7, BASS_ACTIVE_PLAYING);
+  OpenOnPlayer("http://127.0.0.1:1/a");
   PickFromPlayerBar(window, QStringLiteral("Duraklat"));
   EXPECT_EQ(m_audio.ChannelIsActive(7), BASS_ACTIVE_PLAYING);
   ASSERT_EQ(m_edges.messages.shown.size(), 1u);

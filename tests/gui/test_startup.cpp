@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/settings_record.h"
@@ -248,14 +249,42 @@ TEST_F(StartupTest, TrayCloseSkipsTheCloseHandlers) {
   EXPECT_EQ(m_edges.tray.deletes, 2);
 }
 
-TEST_F(StartupTest, UnreadableSettingsEndTheStartupRunWithAMessage) {
-  m_data.Write("melodivanta.dta/blocker", "");
+// A settings, favourites or history file the player cannot read would be written over by its
+// next save: each is moved aside (NAME.bad, its bytes as they were), the user is told once, and
+// the start goes on as without it.
+TEST_F(StartupTest, FilesItCannotReadAreMovedAsideOnceAndTheStartGoesOn) {
+  std::string history;
+  for (int i = 0; i < 60000; ++i) history += "2026-12-24T15:04:52Z\tRadyo\tŞarkı " + std::to_string(i) + " uzun\n";
+  const std::string favourites = "not a station file, but the user's own bytes";
+  const std::string settings(kSmallFileLimit + 1, 's');
+  m_data.Write("melodivanta.hst", history);
+  m_data.Write("melodivanta.fvr", favourites);
+  m_data.Write("melodivanta.dta", settings);
+  m_data.Write("melodivanta.fvr.bad", "an older one");
   TfrmMain& window = Show();
-  ASSERT_EQ(m_edges.messages.shown.size(), 1u);
-  EXPECT_NE(m_edges.messages.shown[0].text.find("melodivanta.dta"), std::string::npos)
-      << m_edges.messages.shown[0].text;
-  EXPECT_TRUE(m_edges.banner.Navigated().empty());
   EXPECT_TRUE(window.isVisible());
+  ASSERT_EQ(m_edges.messages.shown.size(), 3u);
+  for (const char* name : {"melodivanta.hst", "melodivanta.fvr", "melodivanta.dta"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(FileExists(DataFile(name)));
+    EXPECT_EQ(std::count_if(m_edges.messages.shown.begin(), m_edges.messages.shown.end(),
+                            [&](const auto& shown) {
+                              return shown.text.find(DataFile(name) + ".bad") != std::string::npos;
+                            }),
+              1);
+  }
+  EXPECT_TRUE(ReadWholeFile(DataFile("melodivanta.hst.bad"), 8u << 20) == history);
+  EXPECT_EQ(ReadWholeFile(DataFile("melodivanta.fvr.bad")), favourites);
+  EXPECT_TRUE(ReadWholeFile(DataFile("melodivanta.dta.bad"), 8u << 20) == settings);
+  // The start went on: the language, the options and the banner.
+  EXPECT_EQ(window.Settings().aUstteGoster()->count(), 2);
+  EXPECT_FALSE(m_edges.banner.Navigated().empty());
+
+  // The next start finds nothing to tell.
+  m_window.reset();
+  m_edges.messages.shown.clear();
+  Show();
+  EXPECT_TRUE(m_edges.messages.shown.empty());
 }
 
 TEST_F(StartupTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
@@ -282,13 +311,16 @@ TEST_F(StartupTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
     EXPECT_TRUE(window.isVisible());
     if (c.refused) {
       ASSERT_EQ(m_edges.messages.shown.size(), 1u);
-      EXPECT_EQ(m_edges.messages.shown[0].text,
-                "Cannot read file \"" + fifo + "\". It is not a regular file.");
+      EXPECT_NE(m_edges.messages.shown[0].text.find("Cannot read file \"" + fifo +
+                                                    "\". It is not a regular file."),
+                std::string::npos);
     } else {
       EXPECT_TRUE(m_edges.messages.shown.empty());
     }
     m_window.reset();
     std::filesystem::remove(fifo);
+    // The favourites' FIFO was moved aside.
+    std::filesystem::remove(fifo + ".bad");
     std::filesystem::remove(DataFile("melodivanta.dta"));
   }
 }

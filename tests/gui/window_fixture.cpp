@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -92,6 +93,7 @@ WindowTest::WindowTest() {
 WindowTest::~WindowTest() {
   m_about.reset();
   m_window.reset();
+  m_wired.reset();
 }
 
 void WindowTest::WriteLanguage(const std::string& fileName, const std::string& body) const {
@@ -127,15 +129,20 @@ void WindowTest::WriteCatalogue(int rows) const {
 TfrmMain& WindowTest::Create(std::vector<std::string> arguments) {
   m_about.reset();
   m_window.reset();
-  MainWindowServices services = m_edges.Services(m_audio);
-  services.streamOpener = &m_streams;
-  services.messenger = &m_messenger;
-  services.notifier = &m_notifier;
-  if (m_realCatalogueUpdate) services.catalogueUpdater = nullptr;
+  m_wired.reset();
   MainWindowSetup setup = SetupInFolder(m_data.path());
   setup.config = m_config;
   setup.arguments = std::move(arguments);
-  m_window = std::make_unique<TfrmMain>(services, setup);
+  m_wired = std::make_unique<WiredPlayer>(
+      WiredPlayer::Setup{m_audio, m_edges.ticks, m_config.serviceHost, setup.paths.HistoryFile(),
+                         m_config.volume, {}, {}},
+      m_edges.messages, m_messenger);
+  MainWindowServices services = m_edges.Services(m_audio);
+  services.streamOpener = &m_streams;
+  services.history = &m_wired->history;
+  if (m_realCatalogueUpdate) services.catalogueUpdater = nullptr;
+  m_window = std::make_unique<TfrmMain>(m_wired->player, m_wired->texts, services, setup);
+  m_wired->Attach(*m_window, m_notifier);
   m_about = std::make_unique<TfrmHakkinda>(MakeAboutTexts(m_config.serviceHost), m_window->Links());
   m_window->SetAboutBox(m_about.get());
   return *m_window;
@@ -147,6 +154,16 @@ TfrmMain& WindowTest::Show(std::vector<std::string> arguments) {
   }
   m_window->show();
   return *m_window;
+}
+
+void WindowTest::OpenOnPlayer(const std::string& url) {
+  RadioPlayer& player = m_window->Player();
+  player.SetBufferingPause(std::chrono::milliseconds(0));
+  CurrentStation station = player.Snapshot().station;
+  station.StationUrl = url;
+  player.Play(station);
+  while (player.RunningWorkers() > 0) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
 }
 
 QRect WindowTest::ScreenArea() const {

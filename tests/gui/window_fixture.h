@@ -47,6 +47,10 @@ class WindowTest : public ::testing::Test {
 
   QRect ScreenArea() const;
 
+  // Plays the current station at `url` on the window's player and runs the window's thread
+  // until its opening ended.
+  void OpenOnPlayer(const std::string& url);
+
   TempFolder m_data;
   FakeAudioLibrary m_audio;
   FakeWindowEdges m_edges;
@@ -56,6 +60,7 @@ class WindowTest : public ::testing::Test {
   Config m_config;
   // The window's own station pages update the catalogue instead of the fake updater.
   bool m_realCatalogueUpdate = false;
+  std::unique_ptr<WiredPlayer> m_wired;
   std::unique_ptr<TfrmMain> m_window;
   std::unique_ptr<TfrmHakkinda> m_about;
 };

@@ -1,6 +1,8 @@
 #include "playback/engine/byte_buffer.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <utility>
 
 #include "playback/time_shift_store.h"
@@ -13,9 +15,41 @@ std::size_t ByteBuffer::FillLocked() const {
   return MemoryFill() + (m_store ? static_cast<std::size_t>(m_store->BytesBehind()) : 0);
 }
 
+bool ByteBuffer::StoreHasRoomLocked(std::chrono::steady_clock::time_point now) const {
+  if (m_storeBase == SIZE_MAX) return true;
+  const double seconds = std::chrono::duration<double>(now - m_storeBoundAt).count();
+  const double bound =
+      static_cast<double>(m_storeBase) + seconds * static_cast<double>(m_storeBytesPerSecond);
+  return static_cast<double>(FillLocked()) < bound;
+}
+
+std::chrono::steady_clock::time_point ByteBuffer::StoreRoomAtLocked() const {
+  if (m_storeBytesPerSecond == 0) return std::chrono::steady_clock::time_point::max();
+  const double ahead = static_cast<double>(FillLocked() + 1 - std::min(FillLocked(), m_storeBase));
+  return m_storeBoundAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(
+                                  ahead / static_cast<double>(m_storeBytesPerSecond)));
+}
+
 bool ByteBuffer::Write(const std::uint8_t* data, std::size_t size) {
   std::unique_lock lock(m_mutex);
   while (size > 0) {
+    if (m_store && !m_cancelled && !StoreHasRoomLocked(std::chrono::steady_clock::now())) {
+      // Ahead of what the reader or the pause needs: wait as a live writer does.
+      m_waiting = size;
+      const auto until = StoreRoomAtLocked();
+      auto ready = [&] {
+        return m_cancelled || m_store == nullptr ||
+               StoreHasRoomLocked(std::chrono::steady_clock::now());
+      };
+      if (until == std::chrono::steady_clock::time_point::max()) {
+        m_writable.wait(lock, ready);
+      } else {
+        m_writable.wait_until(lock, until, ready);
+      }
+      m_waiting = 0;
+      continue;
+    }
     if (m_store && !m_cancelled && AppendToStoreLocked(data, size)) {
       return true;
     }
@@ -89,7 +123,8 @@ std::size_t ByteBuffer::Read(std::uint8_t* data, std::size_t size) {
     n = m_store->Read(data, size);
   }
   m_takenTotal += static_cast<std::int64_t>(n);
-  if (m_waiting > 0 && RoomLocked() >= WantedLocked()) {
+  if (m_waiting > 0 && (m_store ? StoreHasRoomLocked(std::chrono::steady_clock::now())
+                                : RoomLocked() >= WantedLocked())) {
     m_writable.notify_all();
   }
   return n;
@@ -99,6 +134,14 @@ void ByteBuffer::ShiftInto(TimeShiftStore* store) {
   std::lock_guard lock(m_mutex);
   m_store = store;
   // A writer waiting for room goes on into the store.
+  m_writable.notify_all();
+}
+
+void ByteBuffer::BoundStore(std::size_t base, std::uint64_t bytesPerSecond) {
+  std::lock_guard lock(m_mutex);
+  m_storeBase = base;
+  m_storeBytesPerSecond = bytesPerSecond;
+  m_storeBoundAt = std::chrono::steady_clock::now();
   m_writable.notify_all();
 }
 

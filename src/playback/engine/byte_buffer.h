@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +39,14 @@ class ByteBuffer {
   bool Held() const;
 
   // From now on every written byte goes into `store` (kept by the caller until the buffer is
-  // gone or Unshift); the bytes in memory stay ahead of them.
+  // gone or Unshift); the bytes in memory stay ahead of them. Until BoundStore the writer never
+  // waits.
   void ShiftInto(TimeShiftStore* store);
+  // How far the shifted writer may run ahead of the reader before it waits, as a live buffer's
+  // limit holds a live writer back: a fill of `base` bytes, and `bytesPerSecond` more for every
+  // second from now (a paused stream's store takes what the pause needs at the stream's rate,
+  // not all a faster-than-real-time server sends).
+  void BoundStore(std::size_t base, std::uint64_t bytesPerSecond = 0);
   // Drops what is buffered but the newest `keep` bytes. Read gives nothing until the reader
   // takes the jump with TakeJump, so that its decoder opens again on the live bytes.
   void JumpToLive(std::size_t keep);
@@ -63,6 +71,9 @@ class ByteBuffer {
   bool AppendToStoreLocked(const std::uint8_t* data, std::size_t size);
   // A store that cannot take more ends the time shift: playing goes on live from memory.
   void StoreFailedLocked();
+  // Whether the shifted writer may append now; else, with a growing bound, when it may.
+  bool StoreHasRoomLocked(std::chrono::steady_clock::time_point now) const;
+  std::chrono::steady_clock::time_point StoreRoomAtLocked() const;
   // Below the limit; none when a lowered limit left the buffer fuller.
   std::size_t RoomLocked() const { return MemoryFill() < m_limit ? m_limit - MemoryFill() : 0; }
   // A writer that found the buffer full goes on once a quarter of it is free (or all it has
@@ -90,6 +101,10 @@ class ByteBuffer {
   // Set by a jump to live until the reader takes it; Read gives nothing meanwhile.
   bool m_jumped = false;
   TimeShiftStore* m_store = nullptr;
+  // The shifted writer's bound (BoundStore): none until set.
+  std::size_t m_storeBase = SIZE_MAX;
+  std::uint64_t m_storeBytesPerSecond = 0;
+  std::chrono::steady_clock::time_point m_storeBoundAt;
 };
 
 }  // namespace mv::engine

@@ -5,9 +5,10 @@
 
 namespace mv::engine {
 
-// When to try again after a playing stream's connection broke: 1, 2, 4 and 8 seconds after
-// each failed attempt, then every 15 seconds, until `giveUpAfter` (5 minutes unless set) has
-// passed since the break.
+// When to try again after a playing stream's connection broke: 1, 2 and 4 seconds after each
+// failed attempt, then every 5 seconds for the first two minutes after the break (a source
+// restart or a network blip is over by then, and sound is back within seconds of the server),
+// then every 15 seconds, until `giveUpAfter` (5 minutes unless set) has passed since the break.
 class ReconnectSchedule {
  public:
   using Clock = std::chrono::steady_clock;

@@ -216,10 +216,24 @@ int Stream::Pause(int minutes, const std::filesystem::path& folder) {
       m_liveQueued = Queued(bitRate);
       m_buffer.ShiftInto(m_store.get());
     }
+    // The store takes what the pause needs at the stream's rate (a quarter more, for a server a
+    // little faster than its bit rate), not all a faster-than-real-time server would send.
+    const auto bytesPerSecond =
+        static_cast<std::uint64_t>(bitRate > 0 ? bitRate : kUnknownBitRate) / 8 * 5 / 4;
+    m_buffer.BoundStore(m_buffer.Fill() + m_buffer.Limit(), bytesPerSecond);
   }
   m_paused.store(true);
   m_voice->SetPlaying(false);
   return 0;
+}
+
+void Stream::Resume() {
+  {
+    std::lock_guard lock(m_mutex);
+    // Behind live by the pause, the writer now waits for the decoder as a live one does.
+    if (m_store) m_buffer.BoundStore(m_buffer.Fill() + m_buffer.Limit());
+  }
+  m_paused.store(false);
 }
 
 void Stream::GoLive() {
@@ -234,6 +248,8 @@ void Stream::GoLive() {
   m_voice->BeginFlush();
   m_decoderUnread.store(0);
   m_buffer.JumpToLive(static_cast<std::size_t>(keep));
+  // Live again: the store holds no more than a live buffer would.
+  m_buffer.BoundStore(m_buffer.Limit());
   m_paused.store(false);
 }
 

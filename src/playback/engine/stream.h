@@ -59,7 +59,7 @@ class Stream : public std::enable_shared_from_this<Stream> {
   // BASS_ERROR_FILEOPEN (the store cannot be made; the stream plays on).
   int Pause(int minutes, const std::filesystem::path& folder);
   // Ends the pause: the decoder goes on from the paused byte.
-  void Resume() { m_paused.store(false); }
+  void Resume();
   bool Paused() const { return m_paused.load(); }
   // Drops what the store holds behind live and the frames the voice holds: live is heard at
   // once, with as much in hand as when the stream was first paused.

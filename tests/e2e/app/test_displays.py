@@ -62,8 +62,8 @@ class Displays(unittest.TestCase):
                 self.assertEqual(run.returncode, 1, run.stderr)
                 self.assertEqual(run.stderr, NO_DESKTOP + "\n")
 
-    @unittest.skipUnless(shutil.which("Xvfb"), "no Xvfb")
-    def test_an_answering_x_server_is_used_beside_a_wayland_socket(self):
+    def start_xvfb(self):
+        """An X server of this test's own; its display number."""
         # Xvfb picks a free display number and writes it once it accepts connections.
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp"],
@@ -73,7 +73,11 @@ class Displays(unittest.TestCase):
         self.addCleanup(xvfb.wait)
         self.addCleanup(xvfb.terminate)
         with os.fdopen(read_end) as announced:
-            number = int(announced.readline())
+            return int(announced.readline())
+
+    @unittest.skipUnless(shutil.which("Xvfb"), "no Xvfb")
+    def test_an_answering_x_server_is_used_beside_a_wayland_socket(self):
+        number = self.start_xvfb()
         runtime = os.path.join(self.folder, "runtime")
         os.makedirs(runtime, mode=0o700)
         compositor = socket.socket(socket.AF_UNIX)
@@ -84,6 +88,36 @@ class Displays(unittest.TestCase):
         player = Player(self.home)
         self.addCleanup(player.end)
         self.assertTrue(player.wait_for_line("display platform xcb"), player.lines)
+
+    @unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("xprop"),
+                         "no Xvfb, xdotool or xprop")
+    def test_the_taskbar_title_is_the_station_and_the_song(self):
+        self.use_environment({"DISPLAY": ":%d" % self.start_xvfb()})
+        # A playlist handed over at the first start opens its station; nothing answers there.
+        closed = socket.socket()
+        closed.bind(("127.0.0.1", 0))
+        self.addCleanup(closed.close)
+        playlist = os.path.join(self.folder, "radyo.pls")
+        with open(playlist, "w", encoding="utf-8") as f:
+            f.write("[playlist]\nNumberOfEntries=1\nTitle1=Radyo X\n"
+                    "File1=http://127.0.0.1:%d/\n" % closed.getsockname()[1])
+        # No catalogue download reaches outside: the service is asked, on a closed port.
+        with open(os.path.join(self.home, "melodivanta.ini"), "w", encoding="utf-8") as f:
+            f.write("[Melodivanta]\nServiceHost=127.0.0.1:%d\n" % closed.getsockname()[1])
+        player = Player(self.home, playlist)
+        self.addCleanup(player.end)
+        title = "Radyo X-Online müzik dinlemenin keyfini yaşayın!.."
+        deadline = time.monotonic() + 20
+        shown = ""
+        while time.monotonic() < deadline and shown != title:
+            found = subprocess.run(["xdotool", "search", "--name", "^Radyo X-"],
+                                   capture_output=True, text=True)
+            if found.stdout.split():
+                name = subprocess.run(["xprop", "-id", found.stdout.split()[0], "_NET_WM_NAME"],
+                                      capture_output=True, text=True).stdout
+                shown = name.partition(" = ")[2].strip().strip('"')
+            time.sleep(0.1)
+        self.assertEqual(shown, title, player.lines)
 
     @unittest.skipUnless(shutil.which("weston"), "no weston")
     def test_without_x_the_player_runs_on_a_wayland_compositor(self):

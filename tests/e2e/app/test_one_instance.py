@@ -16,8 +16,14 @@ from peers import Icecast
 class Player:
     """One run of the real player, its standard error collected line by line."""
 
-    def __init__(self, home, *arguments, cwd=None):
+    def __init__(self, home, *arguments, cwd=None, environment=None):
         env = {**os.environ, "MELODIVANTA_HOME": home, "MELODIVANTA_LOG": "debug"}
+        # Settings of the test's own: None removes a variable.
+        for name, value in (environment or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         self.process = subprocess.Popen([os.environ["MV_PLAYER"], *arguments], env=env, cwd=cwd,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE, text=True)
@@ -44,6 +50,7 @@ class Player:
             self.process.terminate()
             self.process.wait(10)
         self._reader.join(5)
+        self.process.stderr.close()
 
 
 def stored_station(home):

@@ -32,7 +32,7 @@ class Install(unittest.TestCase):
                      "share/melodivanta/language/English.lng",
                      "share/melodivanta/language/Türkçe.lng",
                      "share/melodivanta/melodivanta.lst",
-                     "share/applications/melodivanta.desktop",
+                     "share/applications/example.melodivanta.Player.desktop",
                      *[f"share/icons/hicolor/{s}x{s}/apps/melodivanta.png"
                        for s in (16, 32, 48, 256)]]:
             self.assertTrue(os.path.isfile(os.path.join(self.usr, path)), path)
@@ -40,7 +40,7 @@ class Install(unittest.TestCase):
             self.assertTrue(os.access(os.path.join(self.usr, "bin", program), os.X_OK))
 
     def test_desktop_entry_opens_playlists_with_the_player(self):
-        path = os.path.join(self.usr, "share/applications/melodivanta.desktop")
+        path = os.path.join(self.usr, "share/applications/example.melodivanta.Player.desktop")
         entry = configparser.ConfigParser(interpolation=None)
         entry.optionxform = str
         entry.read(path, encoding="utf-8")

@@ -67,7 +67,7 @@ TEST_F(RealWindow, RtmpStationPlaysThenAStreamStationTakesOver) {
   EXPECT_EQ(m_flash->FlashVars(), "file=" + rtmp + "&autostart=true");
   EXPECT_EQ(m_flash->Movie(), "http://127.0.0.1:1/rtmpplayer.swf");
   EXPECT_TRUE(m_flash->IsPlaying());
-  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(m_desktop.Mpris().PlayerState().status, MprisStatus::kPlaying);
   EXPECT_EQ(window.Bar().lKbps()->text(), "");
   EXPECT_EQ(window.Bar().PaintFrame()->x(), -100);
   EXPECT_EQ(m_desktop.StoredSettings().StationUrl, rtmp);
@@ -107,7 +107,8 @@ TEST_F(RealWindow, MediaInterfaceOpensAnAddressAndFollowsItsTitles) {
   std::string mp3 = m_servers.Start("icecast", {"--mounts", "mp3"})["urls"]["mp3"];
   WriteSettings(1);
   TfrmMain& window = m_desktop.Show();
-  MprisService mpris(window);
+  static_cast<void>(window);
+  MprisService mpris(m_desktop.Mpris());
   ASSERT_TRUE(mpris.Registered());
   const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
   EXPECT_EQ(PlayerProperty(player, "PlaybackStatus"), R"(["Stopped"])");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "base/file_io.h"
 #include "catalogue/catalogue_update.h"
@@ -58,21 +59,32 @@ TEST_F(DirectoryUpdateTest, TheCatalogueFillsWithTheDirectorysTurkishStations) {
   ASSERT_TRUE(errors.empty()) << errors.front();
 
   // Every station of the answer with an address is there once, its address whole (up to the
-  // 1024 characters the catalogue keeps; longer ones are left out rather than cut).
-  std::map<std::string, std::string> expected;  // uuid, address
-  for (const auto& station : DirectoryStandIn::Stations()) {
+  // 1024 characters the catalogue keeps; longer ones are left out rather than cut), with its
+  // logo, codec, bit rate and votes. The directory leaves out those that failed its last check.
+  using Kept = std::tuple<std::string, std::string, std::string, int, int, int>;
+  std::map<std::string, Kept> expected;  // by uuid: address, logo, codec, kbit/s, votes, check
+  for (const auto& station : DirectoryStandIn::Stations(directory.host())) {
     std::string address = station["url_resolved"];
     if (address.empty()) address = station["url"];
-    if (address.empty() || address.size() > 1024 || station["countrycode"] != "TR") continue;
-    expected.emplace(station["stationuuid"], address);
+    if (address.empty() || address.size() > 1024 || station["countrycode"] != "TR" ||
+        station["lastcheckok"] == 0) {
+      continue;
+    }
+    expected.emplace(station["stationuuid"], Kept{address, station["favicon"], station["codec"],
+                                                  station["bitrate"], station["votes"], 1});
   }
-  std::map<std::string, std::string> stored;  // uuid, address
-  for (int row = 0; row < catalogue->rows().size(); ++row) {
-    std::optional<std::string> uuid =
-        DirectoryUuid(catalogue->rows().text(row, StationField::kRadyoKodu));
+  std::map<std::string, Kept> stored;
+  const StationRows& rows = catalogue->rows();
+  for (int row = 0; row < rows.size(); ++row) {
+    std::optional<std::string> uuid = DirectoryUuid(rows.text(row, StationField::kRadyoKodu));
     ASSERT_TRUE(uuid);
-    stored.emplace(*uuid, Cp1254ToUtf8(UnscrambleText(
-                              catalogue->rows().address(row, StationField::kUrl).value(), ScrambleKeys{})));
+    stored.emplace(*uuid, Kept{Cp1254ToUtf8(UnscrambleText(
+                                   rows.address(row, StationField::kUrl).value(), ScrambleKeys{})),
+                               rows.address(row, StationField::kLogo).value_or("-"),
+                               std::string(rows.text(row, StationField::kKodek)),
+                               rows.integer(row, StationField::kBitHizi),
+                               rows.integer(row, StationField::kOySayisi),
+                               rows.integer(row, StationField::kSonKontrol)});
   }
   EXPECT_EQ(stored, expected);
   EXPECT_EQ(catalogue->rows().size(), static_cast<int>(expected.size()));
@@ -129,6 +141,22 @@ TEST_F(DirectoryUpdateTest, EveryFailureLeavesTheOldCatalogueAndSaysWhy) {
     EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
     EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
     EXPECT_EQ(FilesInFolder(), 1u);
+  }
+}
+
+// A server that is never silent for long (a byte every 0.3 s, or a list that never closes)
+// would keep "Güncelleniyor" for as long as it sends: the whole answer has a deadline.
+TEST_F(DirectoryUpdateTest, AnAnswerThatNeverEndsIsStoppedByItsDeadline) {
+  // Three seconds, or as long as the answer comes at a megabyte a second.
+  settings.limits.deadline = {3, 1 << 20};
+  for (const char* mode : {"trickle", "endless"}) {
+    SCOPED_TRACE(mode);
+    errors.clear();
+    Update({directory.base(mode)});
+    EXPECT_EQ(errors, std::vector<std::string>{UpdateFailureText(UpdateFailure::kTooSlow)});
+    EXPECT_EQ(Names(*Grid), (Rows{"Eski 1", "Eski 2"}));
+    EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
+    EXPECT_EQ(ReadWholeFile(catalogueFile), oldFile);
   }
 }
 

@@ -7,7 +7,6 @@
 #include "directory_stand_in.h"
 #include "gui/window_fixture.h"
 #include "lang/cp1254.h"
-#include "playback/station_player.h"
 #include "window/click_label.h"
 
 namespace mv::testing {
@@ -57,7 +56,7 @@ TEST_F(DirectoryWindowTest, AFirstStartShowsTheDirectorysStationsAndAPlaySendsIt
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, first.center());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !directory.Paths("/ok/json/url/").empty(); }, 10000));
   QTest::qWait(300);
-  EXPECT_EQ(window.Player().CurrentStream(), 21u);
+  EXPECT_EQ(window.Player().Stream(), 21u);
   EXPECT_EQ(directory.Paths("/ok/json/url/"), std::vector<std::string>{"/ok/json/url/" + *uuid});
 }
 

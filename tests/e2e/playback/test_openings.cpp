@@ -1,4 +1,4 @@
-// Openings on the real engine against Icecast on 127.0.0.1, with this thread as the window's:
+// Openings on the real engine against Icecast on 127.0.0.1, with this thread as the player's:
 // a burst of station choices, and the command-line player.
 
 #include <arpa/inet.h>
@@ -53,29 +53,31 @@ TEST(Openings, TwentyQuickChoicesEndWithTheLastPlayingAndNothingElse) {
   IcecastPeer icecast;
   std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
   ASSERT_EQ(SetUpAudioLibrary(*audio, 0, nullptr), AudioSetupResult::kReady);
-  RecordingWindow window;
+  RecordingSink window;
   {
-    StationPlayer player(*audio, window, {}, {});
+    StationOpenings player(*audio, {});
     const ClosedAddress closed;
     const std::string addresses[] = {icecast.MountUrl(), closed.Url(), "rtmp://127.0.0.1:1/live/x",
                                      "RTMP://127.0.0.1:1/live/x"};
     std::mt19937 random(20);
     for (int i = 0; i < 20; ++i) {
-      player.Choose(i == 19 ? icecast.MountUrl() : addresses[random() % 4]);
+      player.Open(i == 19 ? icecast.MountUrl() : addresses[random() % 4]);
       // Each choice finds the earlier openings at another step: connecting, buffering, playing.
       auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % 150);
       while (std::chrono::steady_clock::now() < until) {
-        player.Bridge().WaitAndRunPending(1ms);
+        player.WaitAndRunPending(window, 1ms);
       }
     }
     ASSERT_TRUE(WaitUntil([&] { return player.RunningWorkers() == 0; }, 20s,
-                          [&] { player.Bridge().WaitAndRunPending(5ms); }));
-    EXPECT_EQ(window.events.back(), "tick on");
+                          [&] { player.WaitAndRunPending(window, 5ms); }));
+    // What the last worker posted before it ended.
+    player.WaitAndRunPending(window, 0ms);
+    EXPECT_EQ(window.events.back(), "ready");
     EXPECT_TRUE(
-        WaitUntil([&] { return audio->ChannelIsActive(window.stream) == BASS_ACTIVE_PLAYING; }, 5s,
-                  [&] { player.Bridge().WaitAndRunPending(5ms); }));
+        WaitUntil([&] { return audio->ChannelIsActive(player.Stream()) == BASS_ACTIVE_PLAYING; }, 5s,
+                  [&] { player.WaitAndRunPending(window, 5ms); }));
     // Every stream before the last one is gone.
-    for (AudioHandle h = 0x10001; h < window.stream; ++h) {
+    for (AudioHandle h = 0x10001; h < player.Stream(); ++h) {
       EXPECT_EQ(audio->StreamGetFilePosition(h, BASS_FILEPOS_END), -1) << h;
     }
     player.Close();
@@ -130,26 +132,26 @@ TEST(Openings, TwoHundredQuickChoicesLeaveNoWorkerThreadOrSocketBehind) {
   // idle engine has started none yet, so one comes and goes before the count.
   std::thread([] {}).join();
   const Holdings before = Now();
-  RecordingWindow window;
+  RecordingSink window;
   {
-    StationPlayer player(*audio, window, {}, {});
+    StationOpenings player(*audio, {});
     const std::string addresses[] = {icecast.MountUrl(), closed.Url(), headers.Url(), body.Url(),
                                      "rtmp://127.0.0.1:1/live/x"};
     std::mt19937 random(200);
     for (int i = 0; i < 200; ++i) {
-      player.Choose(i == 199 ? icecast.MountUrl() : addresses[random() % 5]);
+      player.Open(i == 199 ? icecast.MountUrl() : addresses[random() % 5]);
       auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % 100);
       while (std::chrono::steady_clock::now() < until) {
-        player.Bridge().WaitAndRunPending(1ms);
+        player.WaitAndRunPending(window, 1ms);
       }
     }
     // Every superseded opening ended when the next choice came, so only the last one's few
     // seconds are waited for.
     ASSERT_TRUE(WaitUntil([&] { return player.RunningWorkers() == 0; }, 5s,
-                          [&] { player.Bridge().WaitAndRunPending(5ms); }));
+                          [&] { player.WaitAndRunPending(window, 5ms); }));
     EXPECT_TRUE(
-        WaitUntil([&] { return audio->ChannelIsActive(window.stream) == BASS_ACTIVE_PLAYING; }, 5s,
-                  [&] { player.Bridge().WaitAndRunPending(5ms); }));
+        WaitUntil([&] { return audio->ChannelIsActive(player.Stream()) == BASS_ACTIVE_PLAYING; }, 5s,
+                  [&] { player.WaitAndRunPending(window, 5ms); }));
     // With the last one freed, the process holds what it held before the first choice.
     player.StopAndFree();
     EXPECT_TRUE(WaitUntil([&] { return Now() == before; }, 1s, [] {}))

@@ -166,6 +166,49 @@ TEST(TimeShift, PlayResumesAtThePausedSampleAndLiveComesBackAtOnce) {
   unsetenv("XDG_CACHE_HOME");
 }
 
+// A station that is a plain file on a web server comes far faster than real time. Paused, its
+// store takes what the pause needs; resumed, the distance stays; live again, the download waits
+// for the decoder as a live stream's does.
+TEST(TimeShift, AFasterThanRealTimeServerIsTakenOnlyAsFastAsThePauseAndThePlayNeed) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TempFolder cache;
+  setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+  // 20 times real time.
+  test::IcyServer server({"--rate", "320000", "--burst", "16000"});
+  auto audio = test::StartEngine({-1, 1000, 3000});
+  AudioHandle stream = audio->StreamCreateURL(server.Url(), 0, test::kOpeningFlags, nullptr, nullptr);
+  ASSERT_NE(stream, 0u) << audio->ErrorGetCode();
+  ASSERT_TRUE(audio->ChannelPlay(stream, false));
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(audio->ChannelPause(stream)) << audio->ErrorGetCode();
+  std::this_thread::sleep_for(2s);
+  auto behind = [&] {
+    return static_cast<double>(audio->StreamGetFilePosition(stream, MV_FILEPOS_BEHIND_LIVE)) /
+           kBytesPerSecond;
+  };
+  // Two seconds paused, at most a quarter more and a buffer's second: not the forty seconds
+  // the server sent meanwhile.
+  const double paused = behind();
+  EXPECT_GT(paused, 1.5);
+  EXPECT_LT(paused, 4.0);
+  ASSERT_TRUE(audio->ChannelPlay(stream, false));
+  std::this_thread::sleep_for(2s);
+  // Playing on, the store runs at most a buffer's second further ahead, then keeps its distance.
+  const double resumed = behind();
+  EXPECT_NEAR(resumed, paused, 1.5) << "the distance grew while playing on";
+  std::this_thread::sleep_for(1s);
+  EXPECT_NEAR(behind(), resumed, 0.3);
+  // Live again, as far behind as a live stream's buffer and decoder hold, and no further.
+  ASSERT_TRUE(audio->ChannelSetPosition(stream, 0, MV_POS_LIVE));
+  std::this_thread::sleep_for(2s);
+  const double live = behind();
+  EXPECT_LT(live, 3.0) << "live again, the download ran ahead of the decoder";
+  std::this_thread::sleep_for(2s);
+  EXPECT_NEAR(behind(), live, 0.3);
+  audio->Free();
+  unsetenv("XDG_CACHE_HOME");
+}
+
 // No store can be made (here: a cache folder that takes no files): pausing fails and the stream
 // plays on.
 TEST(TimeShift, APauseWithoutAStoreFailsAndThePlayingGoesOn) {

@@ -12,7 +12,6 @@
 #include "icecast_peer.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/engine/hls_recorder.h"
-#include "playback/station_player.h"
 #include "unit/tool_run.h"
 #include "window/tray_menu.h"
 
@@ -32,18 +31,20 @@ class RealWindowTest : public ::testing::Test {
     WriteOneStationCatalogue(m_data.path(), kStation, m_url);
   }
 
-  ~RealWindowTest() override { m_window.reset(); }
+  ~RealWindowTest() override { m_program.reset(); }
 
   // A new main window on a new engine, shown.
   TfrmMain& Start() {
-    m_window.reset();
+    m_program.reset();
     m_audio = CreateAudioEngine();
-    MainWindowServices services = m_edges.Services(*m_audio);
-    services.createHlsRecording = [](RecordingEndHandler onEnd) {
-      return std::make_unique<engine::HlsRecorder>(std::move(onEnd));
-    };
-    m_window = std::make_unique<TfrmMain>(services, SetupInFolder(m_data.path()));
+    m_program = std::make_unique<WiredWindow>(
+        *m_audio, m_edges, m_edges.Services(*m_audio), SetupInFolder(m_data.path()),
+        [](RecordingEndHandler onEnd) {
+          return std::make_unique<engine::HlsRecorder>(std::move(onEnd));
+        });
+    m_window = &m_program->window;
     TfrmMain& window = *m_window;
+    window.Bar().lmsgRadyoAdi()->installEventFilter(&m_painted);
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     return window;
@@ -57,16 +58,23 @@ class RealWindowTest : public ::testing::Test {
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
   }
 
-  // Waits, with the event loop running, noting every station line shown meanwhile.
+  // Waits, with the event loop running; every station line painted meanwhile is noted.
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds atMost) {
-    return WaitUntil(done, atMost, [this] {
-      QCoreApplication::processEvents();
-      std::string line = Text(m_window->Bar().lmsgRadyoAdi());
-      if (m_stationLines.empty() || m_stationLines.back() != line) {
-        m_stationLines.push_back(line);
-      }
-    });
+    return WaitUntil(done, atMost, [] { QCoreApplication::processEvents(); });
   }
+
+  // Notes each station line as it is painted: what the user saw, however short.
+  struct PaintedLines : QObject {
+    explicit PaintedLines(std::vector<std::string>& shown) : lines(shown) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        std::string line = Text(static_cast<QLabel*>(watched));
+        if (lines.empty() || lines.back() != line) lines.push_back(line);
+      }
+      return false;
+    }
+    std::vector<std::string>& lines;
+  };
 
   bool Playing() const {
     return m_audio->ChannelIsActive(m_window->Player().Stream()) == BASS_ACTIVE_PLAYING;
@@ -88,8 +96,10 @@ class RealWindowTest : public ::testing::Test {
   TempFolder m_data;
   FakeWindowEdges m_edges;
   std::unique_ptr<AudioLibrary> m_audio;
-  std::unique_ptr<TfrmMain> m_window;
+  std::unique_ptr<WiredWindow> m_program;
+  TfrmMain* m_window = nullptr;
   std::vector<std::string> m_stationLines;
+  PaintedLines m_painted{m_stationLines};
 };
 
 struct IcecastHolder {

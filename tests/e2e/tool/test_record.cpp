@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/engine/engine_peers.h"
 #include "icecast_peer.h"
 #include "unit/temp_folder.h"
 #include "unit/tool_run.h"
@@ -149,25 +150,56 @@ TEST(ToolRecord, AnHlsAddressThatCannotBeOpenedIsRefusedWithAMessage) {
   EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
 
-// A file size limit stands for a full disk: the recording stops with the full disk's message and
-// the part written stays, readable.
-TEST(ToolRecord, AFullDiskStopsAnHlsRecordingAndKeepsWhatWasWritten) {
+// A file size limit (ulimit -f) is met as a full disk, its signal ignored by the tool itself:
+// the recording stops with the full disk's message and the part written stays, readable.
+TEST(ToolRecord, AFileSizeLimitStopsARecordingAsAFullDiskAndKeepsWhatWasWritten) {
   HlsPeer nginx;
+  IcecastPeer icecast;
+  for (const std::string& url : {nginx.IndexUrl(), icecast.MountUrl()}) {
+    SCOPED_TRACE(url);
+    TempFolder out;
+    // 40 blocks of 512 bytes.
+    Probe probe = RunShell("sh -c \"ulimit -f 40; exec " + std::string(std::getenv("MV_TOOL")) +
+                           " record " + url + " --seconds 4 -o " + out.path() + "\"");
+    EXPECT_EQ(probe.exitCode, 1);
+    EXPECT_NE(probe.out.find("the disk is full; what was written is kept"), std::string::npos)
+        << probe.out;
+    std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(out.path()), {});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(files[0]), 40u * 512u);
+    Probe read = RunShell("ffprobe -v quiet -show_entries format=duration -of csv=p=0 " +
+                          Quoted(files[0].string()));
+    ASSERT_EQ(read.exitCode, 0);
+    EXPECT_GT(std::stod(read.out), 0.3) << read.out;
+  }
+}
+
+// A Shoutcast-style "ICY 200 OK" answer carries its type in ICY header lines: it records as an
+// HTTP answer does.
+TEST(ToolRecord, AnIcy200StationRecordsIntoAFileThatDecodes) {
+  test::IcyServer icy;
   TempFolder out;
-  // 40 blocks of 512 bytes; the limit's signal ignored, so the write fails as on a full disk.
-  Probe probe =
-      RunShell("sh -c \"trap '' XFSZ; ulimit -f 40; " + std::string(std::getenv("MV_TOOL")) +
-               " record " + nginx.IndexUrl() + " --seconds 4 -o " + out.path() + "\"");
-  EXPECT_EQ(probe.exitCode, 1);
-  EXPECT_NE(probe.out.find("the disk is full; what was written is kept"), std::string::npos)
-      << probe.out;
+  ToolResult result = RunTool("record " + icy.Url() + " --seconds 3 -o " + out.path());
+  ASSERT_EQ(result.exitCode, 0) << result.out;
   std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(out.path()), {});
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(std::filesystem::file_size(files[0]), 40u * 512u);
-  Probe read = RunShell("ffprobe -v quiet -show_entries format=duration -of csv=p=0 " +
-                        Quoted(files[0].string()));
-  ASSERT_EQ(read.exitCode, 0);
-  EXPECT_GT(std::stod(read.out), 0.3) << read.out;
+  EXPECT_EQ(files[0].filename().string(), "Test Radio - Artist - Song.mp3");
+  Probe decode =
+      RunShell("ffmpeg -nostdin -v error -i " + Quoted(files[0].string()) + " -f null -");
+  EXPECT_EQ(decode.exitCode, 0);
+  EXPECT_EQ(decode.out, "");
+}
+
+// Bytes that are not what the answer says (noise served as audio/mpeg holds a frame sync word
+// every few kilobytes) give no file that its decoder refuses: the tool says why and fails.
+TEST(ToolRecord, BytesThatAreNotOfTheAnsweredTypeWriteNoFile) {
+  test::HostileServer noise("random");
+  TempFolder out;
+  Probe probe = RunShell(std::string(std::getenv("MV_TOOL")) + " record " + noise.Url() +
+                         " --seconds 3 -o " + out.path());
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_NE(probe.out.find("not audio of the type"), std::string::npos) << probe.out;
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
 
 TEST(ToolRecord, AStreamOfNoAudioTypeIsRefusedWithAMessage) {

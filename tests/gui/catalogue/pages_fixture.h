@@ -91,8 +91,8 @@ inline QApplication& App() {
   return *app;
 }
 
-// The station pages in a window of their own, with a fake audio library and a temporary data
-// folder. Waits, plays and errors are recorded instead of done.
+// The station pages in a window of their own, over a temporary data folder. Waits, plays and
+// errors are recorded instead of done.
 class PagesTest : public ::testing::Test {
  protected:
   PagesTest() {
@@ -131,12 +131,9 @@ class PagesTest : public ::testing::Test {
     pages.reset();
     CatalogueControls controls{
         &window,         PageControl,  tKriter,         btnGuncelle,     lRadyoSayisi, Grid,
-        GridFavorilerim, grpRadyoEkle, txtYeniRadyoAdi, txtYeniYayinUrl, &tLevel};
+        GridFavorilerim, grpRadyoEkle, txtYeniRadyoAdi, txtYeniYayinUrl};
     CatalogueServices services;
-    services.audio = &audio;
-    services.streamHandle = &stream;
-    services.clearOpeningThread = [this] { events.push_back("clear opening"); };
-    services.listedenCal = [this](StationTable& table) {
+    services.playRow = [this](StationTable& table) {
       events.push_back("play " + table.name() + " " +
                        (table.isEmpty() ? std::string("-") : table.textUtf8("RADYOADI")));
     };
@@ -213,10 +210,7 @@ class PagesTest : public ::testing::Test {
   QGroupBox* grpRadyoEkle;
   QLineEdit* txtYeniRadyoAdi;
   QLineEdit* txtYeniYayinUrl;
-  QTimer tLevel;
-  FakeAudioLibrary audio;
   LanguageTexts texts;
-  AudioHandle stream = 0;
   std::vector<std::string> events;
   std::vector<std::string> errors;
   // The update's work on its own thread, given the service's address of the moment.

@@ -1,6 +1,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <algorithm>
 
 #include "catalogue/station_file.h"
 #include "pages_fixture.h"
@@ -100,9 +101,67 @@ TEST_F(GridTest, HeaderClicksSortNamesInTurkishNaturalOrderAndFrequenciesByNumbe
   clickHeader(1);
   EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Radyo 1", "radyo 2", "Cem", "Çağ", "ılık",
                                                     "Radyo 10", "Işık FM", "İnci"}));
+  // Descending, the station without a frequency stays last.
   clickHeader(1);
-  EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"İnci", "Işık FM", "Radyo 10", "ılık", "Çağ",
-                                                    "radyo 2", "Cem", "Radyo 1"}));
+  EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Işık FM", "Radyo 10", "ılık", "Çağ", "radyo 2",
+                                                    "Cem", "Radyo 1", "İnci"}));
+}
+
+// A catalogue too big to sort on the window's thread: a header click hands the sort to a worker
+// and returns, the view keeps its order until the new one replaces it, and a click while a sort
+// runs ends in that click's order.
+TEST_F(GridTest, ABigCatalogueSortsOnAWorkerAndTheLastClickWins) {
+  constexpr int kStations = 30000;
+  const std::vector<std::string> cities = {"Zonguldak", "İzmir",  "Iğdır",
+                                           "Çorum",     "ankara", "Ankara"};
+  std::vector<Station> stations;
+  std::vector<std::string> storage;
+  for (int i = 0; i < kStations; ++i) {
+    // Names in a shuffled order: 7919 is prime to the count.
+    Station s{"Radyo " + std::to_string((i * 7919 + 1) % kStations)};
+    s.city = cities[static_cast<std::size_t>(i) % cities.size()];
+    storage.push_back(*s.name);
+    stations.push_back(s);
+  }
+  LoadCatalogue(stations);
+  auto* model = static_cast<StationModel*>(Grid->model());
+  QHeaderView* header = Grid->horizontalHeader();
+  auto clickHeader = [&](int column) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+  };
+  auto sorted = [&] { return QTest::qWaitFor([&] { return !model->isSorting(); }, 30000); };
+  // The cities' rows in Turkish order, both Ankaras equal, each city's rows in storage order.
+  auto byCity = [&](const std::vector<std::vector<std::size_t>>& groups) {
+    std::vector<std::string> names;
+    for (const auto& group : groups) {
+      for (std::size_t i = 0; i < storage.size(); ++i) {
+        if (std::find(group.begin(), group.end(), i % cities.size()) != group.end()) {
+          names.push_back(storage[i]);
+        }
+      }
+    }
+    return names;
+  };
+
+  clickHeader(0);
+  EXPECT_TRUE(model->isSorting());
+  EXPECT_EQ(Names(*Grid), storage);
+  clickHeader(2);
+  ASSERT_TRUE(sorted());
+  EXPECT_EQ(Names(*Grid), byCity({{4, 5}, {3}, {2}, {1}, {0}}));
+  // The order made is kept: turning its direction needs no worker.
+  clickHeader(2);
+  EXPECT_FALSE(model->isSorting());
+  EXPECT_EQ(Names(*Grid), byCity({{0}, {1}, {2}, {3}, {4, 5}}));
+
+  // Two clicks on the name: the second, descending, is the order shown.
+  clickHeader(0);
+  clickHeader(0);
+  ASSERT_TRUE(sorted());
+  std::vector<std::string> descending;
+  for (int n = kStations - 1; n >= 0; --n) descending.push_back("Radyo " + std::to_string(n));
+  EXPECT_EQ(Names(*Grid), descending);
 }
 
 TEST_F(GridTest, AHoveredCellTooNarrowForItsTextShowsTheWholeText) {

@@ -7,31 +7,14 @@ namespace {
 
 using Events = std::vector<std::string>;
 
+// A view asks for its row to be played and does nothing more: no stream is touched there, no
+// wait blocks the window's thread.
 class PlayTest : public PagesTest {
  protected:
   void SetUp() override {
     LoadCatalogue({{"Bir"}, {"İki"}, {"Üç"}});
     favourites->replaceRows(RowsOf({{"Fav A"}, {"Fav B"}}, favourites->shape()));
-    FakeStreamScript script;
-    script.handle = 7;
-    audio.ScriptStream("http://old/", script);
-    StartStream();
     MakePages();
-    tLevel.start(60);
-  }
-
-  // A stream that plays, as the one a view's play stops.
-  void StartStream() {
-    audio.Start();
-    stream = audio.StreamCreateURL("http://old/", 0, 0, {}, nullptr);
-    audio.ChannelPlay(stream, false);
-    m_callsBefore = audio.Calls().size();
-  }
-
-  // The audio calls made since the stream was started.
-  Events AudioCalls() const {
-    Events calls = audio.Calls();
-    return Events(calls.begin() + static_cast<long>(m_callsBefore), calls.end());
   }
 
   // The first click of a double-click makes the row under it current.
@@ -39,8 +22,6 @@ class PlayTest : public PagesTest {
     QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
   }
-
-  std::size_t m_callsBefore = 0;
 
   QPoint CellCentre(const QTableView& view, int row) const {
     return view.visualRect(view.model()->index(row, 0)).center();
@@ -52,28 +33,22 @@ TEST_F(PlayTest, KeysPlayAsEachViewAllows) {
     bool catalogue;
     Qt::Key key;
     Events events;
-    bool stopsStream;
-    bool levelTickStopped;
   };
   const Case cases[] = {
-      {true, Qt::Key_Return, {"clear opening", "wait 100", "play QRadyolar İki"}, true, true},
-      {true, Qt::Key_Enter, {"clear opening", "wait 100", "play QRadyolar İki"}, true, true},
-      {true, Qt::Key_Space, {"clear opening", "wait 100", "play QRadyolar İki"}, true, true},
-      {true, Qt::Key_A, {}, false, false},
-      {false, Qt::Key_Return, {"play QFavorilerim Fav B"}, false, false},
-      {false, Qt::Key_Space, {}, false, false},
+      {true, Qt::Key_Return, {"play QRadyolar İki"}},
+      {true, Qt::Key_Enter, {"play QRadyolar İki"}},
+      {true, Qt::Key_Space, {"play QRadyolar İki"}},
+      {true, Qt::Key_A, {}},
+      {false, Qt::Key_Return, {"play QFavorilerim Fav B"}},
+      {false, Qt::Key_Space, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.catalogue ? "catalogue " : "favourites ") + std::to_string(c.key));
     events.clear();
-    StartStream();
-    tLevel.start(60);
     QTableView* view = c.catalogue ? Grid : GridFavorilerim;
     (c.catalogue ? catalogue : favourites)->setCurrentPosition(1);
     QTest::keyClick(view, c.key);
     EXPECT_EQ(events, c.events);
-    EXPECT_EQ(AudioCalls(), c.stopsStream ? (Events{"Stop", "StreamFree 7"}) : Events{});
-    EXPECT_EQ(tLevel.isActive(), !c.levelTickStopped);
   }
 }
 
@@ -84,25 +59,20 @@ TEST_F(PlayTest, DoubleClickPlaysOnlyOnADataCell) {
   QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {},
                      QPoint(20, Grid->viewport()->height() - 3));
   EXPECT_EQ(events, Events{});
-  EXPECT_TRUE(tLevel.isActive());
 
   std::string shown = Grid->model()->index(2, 0).data().toString().toStdString();
   DoubleClick(Grid->viewport(), CellCentre(*Grid, 2));
-  EXPECT_EQ(events, (Events{"clear opening", "wait 100", "play QRadyolar " + shown}));
-  EXPECT_FALSE(tLevel.isActive());
+  EXPECT_EQ(events, (Events{"play QRadyolar " + shown}));
 
   events.clear();
-  tLevel.start(60);
   DoubleClick(GridFavorilerim->viewport(), CellCentre(*GridFavorilerim, 0));
-  EXPECT_EQ(events, (Events{"clear opening", "wait 100", "play QFavorilerim Fav A"}));
-  EXPECT_TRUE(tLevel.isActive());
+  EXPECT_EQ(events, (Events{"play QFavorilerim Fav A"}));
 }
 
-TEST_F(PlayTest, EnterOnAnEmptyCatalogueStillStopsTheStream) {
+TEST_F(PlayTest, EnterOnAnEmptyCatalogueAsksForItsEmptyRow) {
   Type("nothing matches");
   QTest::keyClick(Grid, Qt::Key_Return);
-  EXPECT_EQ(events, (Events{"clear opening", "wait 100", "play QRadyolar -"}));
-  EXPECT_EQ(AudioCalls(), (Events{"Stop", "StreamFree 7"}));
+  EXPECT_EQ(events, (Events{"play QRadyolar -"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "desktop_window.h"
 
+#include <QCoreApplication>
 #include <filesystem>
 
 #include "bus_commands.h"
@@ -16,6 +17,7 @@ DesktopWindow::DesktopWindow(AudioLibrary& audio,
 
 DesktopWindow::~DesktopWindow() {
   m_window.reset();
+  m_wired.reset();
 }
 
 void DesktopWindow::WriteSettings(const TSettingsRecord& record) const {
@@ -36,13 +38,20 @@ TSettingsRecord DesktopWindow::StoredSettings() const {
 }
 
 TfrmMain& DesktopWindow::Show(std::vector<std::string> arguments) {
-  MainWindowServices services = edges.Services(m_audio);
-  services.createFlash = m_createFlash;
+  m_window.reset();
+  m_wired.reset();
   MainWindowSetup setup = SetupInFolder(m_data.path());
   setup.config.serviceHost = m_serviceHost;
   setup.config.audioDevice = 0;
   setup.arguments = std::move(arguments);
-  m_window = std::make_unique<TfrmMain>(services, setup);
+  m_wired = std::make_unique<WiredPlayer>(
+      WiredPlayer::Setup{m_audio, edges.ticks, m_serviceHost, setup.paths.HistoryFile(), 100, {}, {}},
+      edges.messages, m_messenger);
+  MainWindowServices services = edges.Services(m_audio);
+  services.createFlash = m_createFlash;
+  services.history = &m_wired->history;
+  m_window = std::make_unique<TfrmMain>(m_wired->player, m_wired->texts, services, setup);
+  m_wired->Attach(*m_window, m_notifier);
   m_window->show();
   return *m_window;
 }
@@ -63,6 +72,8 @@ void DesktopWindow::Choose(const std::vector<TestStation>& stations, int positio
   table.replaceRows(std::move(rows));
   table.setCurrentPosition(position);
   m_window->ListedenCal(table);
+  // What the choice's openings posted meanwhile reaches the player.
+  QCoreApplication::processEvents();
 }
 
 bool DesktopWindow::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds atMost) {

@@ -38,6 +38,8 @@ class DesktopWindow {
 
   TfrmMain& Show(std::vector<std::string> arguments = {});
   TfrmMain& Window() { return *m_window; }
+  // The desktop's media interface of the window's player.
+  MprisPlayer& Mpris() { return *m_wired->mpris; }
   // Puts the stations into the catalogue table and plays the one at `position`, as a
   // double-click on its row does.
   void Choose(const std::vector<TestStation>& stations, int position);
@@ -53,6 +55,9 @@ class DesktopWindow {
   AudioLibrary& m_audio;
   std::function<std::unique_ptr<FlashControl>()> m_createFlash;
   std::string m_serviceHost;
+  FakeMessengerWindow m_messenger;
+  FakeSongNotifier m_notifier;
+  std::unique_ptr<WiredPlayer> m_wired;
   std::unique_ptr<TfrmMain> m_window;
 };
 

@@ -10,7 +10,6 @@
 #include "desktop_window.h"
 #include "fakes/fake_audio_library.h"
 #include "fakes/flash_control_fake.h"
-#include "playback/station_player.h"
 #include "window/click_label.h"
 
 namespace mv::testing {
@@ -73,7 +72,7 @@ TEST_F(FlashWindow, RtmpStationStartsThroughThePlayerMovie) {
   EXPECT_TRUE(window.TimerKontrol.isActive());
   EXPECT_EQ(window.OpenedAddress(), "rtmp://server/app/stream?a=1&b=ş");
   EXPECT_EQ(m_desktop.StationLine(), "Radyo RTMP");
-  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(m_desktop.Mpris().PlayerState().status, MprisStatus::kPlaying);
   for (const std::string& call : m_audio.Calls()) {
     EXPECT_FALSE(call.starts_with("StreamCreateURL")) << call;
   }
@@ -188,9 +187,9 @@ TEST_F(FlashWindow, StationLineKeepsTheFlashStationsName) {
   TfrmMain& window = Start();
   m_flash->SetPlays(true);
   m_desktop.Choose({{"Radyo RTMP", "rtmp://server/app/s"}}, 0);
-  window.Bar().lmsgRadyoAdi()->setText("other");
-  m_desktop.WaitFor([] { return false; }, std::chrono::milliseconds(50));
-  window.update();
+  // Neither the player's heartbeat nor the watchdog puts anything else there.
+  window.Player().Tick();
+  window.TimerKontrolTimer();
   m_desktop.WaitFor([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_EQ(m_desktop.StationLine(), "Radyo RTMP");
 }
@@ -203,8 +202,8 @@ TEST_F(FlashWindow, AnRtmpStationWithoutSoundSaysSoAndTheFlashRuleLeavesIt) {
   QEvent event(QEvent::User);
   QCoreApplication::sendEvent(&window, &event);
   EXPECT_EQ(m_desktop.StationLine(), kNoService);
-  EXPECT_EQ(window.Player().State(), PlayerState::kFailed);
-  EXPECT_FALSE(window.PlayerState().playing);
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kFailed);
+  EXPECT_EQ(m_desktop.Mpris().PlayerState().status, MprisStatus::kStopped);
 }
 
 TEST_F(FlashWindow, TheVolumeBarAndMuteActOnAnRtmpStation) {

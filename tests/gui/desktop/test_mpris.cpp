@@ -23,7 +23,8 @@ const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
 MprisState Playing() {
   MprisState state;
-  state.playing = true;
+  state.status = MprisStatus::kPlaying;
+  state.canPause = true;
   state.title = "Artist - Song";
   state.artist = "Radyo Ş";
   state.url = "http://127.0.0.1:8000/test.mp3";
@@ -58,11 +59,12 @@ TEST_F(Mpris, PropertiesAsTheDesktopReadsThem) {
     QString json;
   } cases[] = {
       {kRoot, "Identity", R"(["Melodivanta Player"])"},
-      {kRoot, "DesktopEntry", R"(["melodivanta"])"},
+      {kRoot, "DesktopEntry", R"(["example.melodivanta.Player"])"},
       {kRoot, "CanQuit", "[true]"},
       {kRoot, "CanRaise", "[true]"},
       {kPlayer, "CanPlay", "[true]"},
       {kPlayer, "CanControl", "[true]"},
+      {kPlayer, "CanPause", "[true]"},
       {kPlayer, "PlaybackStatus", R"(["Playing"])"},
       {kPlayer, "Volume", "[0.5]"},
   };
@@ -79,9 +81,13 @@ TEST_F(Mpris, PropertiesAsTheDesktopReadsThem) {
   EXPECT_TRUE(data("mpris:trackid").toString().startsWith("/org/melodivanta/track/"));
 
   MprisState stopped = Playing();
-  stopped.playing = false;
+  stopped.status = MprisStatus::kStopped;
   m_player.Change(stopped);
   EXPECT_EQ(PlayerProperty(kPlayer, "PlaybackStatus"), R"(["Stopped"])");
+  MprisState paused = Playing();
+  paused.status = MprisStatus::kPaused;
+  m_player.Change(paused);
+  EXPECT_EQ(PlayerProperty(kPlayer, "PlaybackStatus"), R"(["Paused"])");
 }
 
 TEST_F(Mpris, CommandsReachThePlayer) {
@@ -99,7 +105,7 @@ TEST_F(Mpris, CommandsReachThePlayer) {
                                kPlayer, "Volume", "d", c.value});
   }
   EXPECT_EQ(m_player.Calls(),
-            (std::vector<std::string>{"Raise", "Open http://127.0.0.1:1/a b.mp3", "Stop", "Quit",
+            (std::vector<std::string>{"Raise", "Open http://127.0.0.1:1/a b.mp3", "Pause", "Quit",
                                       "Volume 0.250000", "Volume 1.000000", "Volume 0.000000"}));
   EXPECT_EQ(PlayerProperty(kPlayer, "Volume"), "[0]");
 }
@@ -133,7 +139,8 @@ TEST_F(Mpris, EveryChangeIsSignalled) {
   seen.clear();
 
   MprisState next = Playing();
-  next.playing = false;
+  next.status = MprisStatus::kStopped;
+  next.canPause = false;
   m_player.Change(next);
   next.title = "Other - Tune";
   m_player.Change(next);

@@ -2,9 +2,13 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <QTest>
 #include <memory>
 
+#include "bus_commands.h"
+#include "desktop/mpris_service.h"
 #include "desktop_window.h"
+#include "window/tray_menu.h"
 #include "fakes/fake_audio_library.h"
 #include "fakes/flash_control_fake.h"
 
@@ -32,44 +36,81 @@ class WindowPlayer : public ::testing::Test {
 
 TEST_F(WindowPlayer, StateFollowsTheLinesTheBarAndWhatPlays) {
   TfrmMain& window = m_desktop.Show();
+  MprisPlayer& mpris = m_desktop.Mpris();
+  auto status = [&] { return mpris.PlayerState().status; };
   FakeStreamScript stream;
   stream.handle = 5;
   m_audio.ScriptStream("http://127.0.0.1:1/s", stream);
   m_desktop.Choose({{"Radyo A", "http://127.0.0.1:1/s"}}, 0);
-  ASSERT_TRUE(
-      m_desktop.WaitFor([&] { return window.PlayerState().playing; }, std::chrono::seconds(10)));
-  window.PlaybackStatusMessage({kStatusTitle, std::string("Artist - Song")});
-  window.Bar().sndBar()->setValue(40);
-  MprisState state = window.PlayerState();
-  EXPECT_EQ(state.title, "Artist - Song");
+  ASSERT_TRUE(m_desktop.WaitFor([&] { return status() == MprisStatus::kPlaying; },
+                                std::chrono::seconds(10)));
+  m_audio.SetTags(5, BASS_TAG_META, {"StreamTitle='Artist - Song';"});
+  m_audio.FireSync(5, BASS_SYNC_META);
+  QTest::mouseClick(window.Bar().sndBar(), Qt::LeftButton, {},
+                    QPoint(window.Bar().sndBar()->width() / 3, window.Bar().sndBar()->height() / 2));
+  ASSERT_TRUE(m_desktop.WaitFor([&] { return mpris.PlayerState().title == "Artist - Song"; },
+                                std::chrono::seconds(10)));
+  MprisState state = mpris.PlayerState();
   EXPECT_EQ(state.artist, "Radyo A");
   EXPECT_EQ(state.url, "http://127.0.0.1:1/s");
-  EXPECT_DOUBLE_EQ(state.volume, 0.4);
+  EXPECT_DOUBLE_EQ(state.volume, window.Bar().sndBar()->value() / 100.0);
+  EXPECT_LT(state.volume, 1.0);
 
-  window.StopPlayback();
-  EXPECT_FALSE(window.PlayerState().playing);
+  mpris.StopPlayback();
+  EXPECT_EQ(status(), MprisStatus::kStopped);
 
   m_flash->SetPlays(true);
   m_desktop.Choose({{"Radyo F", "rtmp://h/live/s"}}, 0);
-  EXPECT_TRUE(window.PlayerState().playing);
-  window.StopPlayback();
+  ASSERT_TRUE(m_desktop.WaitFor([&] { return status() == MprisStatus::kPlaying; },
+                                std::chrono::seconds(10)));
+  mpris.StopPlayback();
   EXPECT_EQ(m_flash->Movie(), kStopMovie);
-  EXPECT_FALSE(window.PlayerState().playing);
+  EXPECT_EQ(status(), MprisStatus::kStopped);
+}
+
+// Pause from the desktop is the window's "Duraklat": the stream pauses into its time shift, the
+// desktop reads Paused, the tray offers to play on, and Play from the desktop plays on.
+TEST_F(WindowPlayer, PauseFromTheDesktopIsTheWindowsPauseAndPlayResumes) {
+  TfrmMain& window = m_desktop.Show();
+  MprisService service(m_desktop.Mpris());
+  ASSERT_TRUE(service.Registered());
+  FakeStreamScript stream;
+  stream.handle = 5;
+  m_audio.ScriptStream("http://127.0.0.1:1/s", stream);
+  m_desktop.Choose({{"Radyo A", "http://127.0.0.1:1/s"}}, 0);
+  const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+  auto status = [&] { return PlayerProperty(player, "PlaybackStatus"); };
+  ASSERT_TRUE(ServeUntil([&] { return status() == R"(["Playing"])"; }, std::chrono::seconds(10)));
+  EXPECT_EQ(PlayerProperty(player, "CanPause"), "[true]");
+  auto call = [&](const QString& method) {
+    RunWhileServing("gdbus", {"call", "--session", "--dest", kMprisServiceName, "--object-path",
+                              kMprisObjectPath, "--method", player + "." + method});
+  };
+
+  call("Pause");
+  EXPECT_EQ(m_audio.ChannelIsActive(5), BASS_ACTIVE_PAUSED);
+  EXPECT_EQ(status(), R"(["Paused"])");
+  EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Çal");
+  call("Play");
+  EXPECT_EQ(m_audio.ChannelIsActive(5), BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(status(), R"(["Playing"])");
+  EXPECT_EQ(window.Player().Stream(), 5u) << "played on, not opened anew";
 }
 
 TEST_F(WindowPlayer, VolumeMovesTheBarAndTheBarTheLibrary) {
   TfrmMain& window = m_desktop.Show();
-  window.SetPlayerVolume(0.73);
+  m_desktop.Mpris().SetPlayerVolume(0.73);
   EXPECT_EQ(window.Bar().sndBar()->value(), 73);
   EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.73f);
 }
 
 TEST_F(WindowPlayer, OpenedAddressPlaysAsAnOwnStationNamedAfterIt) {
   TfrmMain& window = m_desktop.Show();
+  MprisPlayer& mpris = m_desktop.Mpris();
   int changes = 0;
-  window.SetChangeListener([&] { ++changes; });
+  mpris.SetChangeListener([&] { ++changes; });
   const std::string uri = "http://127.0.0.1:1/other.mp3";
-  window.OpenAddress(uri);
+  mpris.OpenAddress(uri);
   EXPECT_EQ(window.Station().StationName, uri);
   EXPECT_EQ(window.Station().StationUrl, uri);
   EXPECT_EQ(window.Station().StationWeb, "radyo.example");
@@ -84,9 +125,10 @@ TEST_F(WindowPlayer, OpenedAddressPlaysAsAnOwnStationNamedAfterIt) {
   EXPECT_GT(changes, 0);
 
   m_flash->SetPlays(true);
-  window.OpenAddress("rtmp://h/live/s");
+  mpris.OpenAddress("rtmp://h/live/s");
   EXPECT_EQ(m_flash->FlashVars(), "file=rtmp://h/live/s&autostart=true");
-  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_TRUE(m_desktop.WaitFor([&] { return mpris.PlayerState().status == MprisStatus::kPlaying; },
+                                std::chrono::seconds(10)));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The listening menu on the real extras: what a user's clicks do to the recording and the
-// favourites.
+// The listening menu on the real player and favourites transfer: what a user's clicks do to the
+// recording and the favourites.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,14 @@
 
 #include "base/file_io.h"
 #include "catalogue/scrambler.h"
-#include "extras_edges.h"
+#include "fakes/fake_audio_library.h"
 #include "fakes/fake_station_list_files.h"
+#include "fakes/fake_tick_clock.h"
+#include "fakes/fake_window_edges.h"
+#include "unit/temp_folder.h"
+#include "window/favourites_transfer.h"
+#include "window/listening_menu.h"
+#include "window/player_thread.h"
 #include "lang/cp1254.h"
 
 namespace mv {
@@ -22,25 +28,40 @@ namespace fs = std::filesystem;
 
 constexpr AudioHandle kStream = 9;
 
-class MenuOnExtras : public ::testing::Test, protected testing::ExtrasEdges {
+// The listening menu over the real player and favourites transfer, as the window wires them.
+class MenuOnExtras : public ::testing::Test {
  protected:
   MenuOnExtras()
-      : m_extras(ExtrasSetup(m_folder.path() + "/history.txt", fs::path(m_folder.path()) / "rec"),
-                 ListeningHooks{[](float) {}, [] {}}) {
+      : m_player({m_audio, m_texts, m_clock, "radyo.example", m_thread.Poster(),
+                  fs::path(m_folder.path()) / "rec", {}}),
+        m_transfer({*m_favourites, m_keys, m_folder.path() + "/melodivanta.fvr"}, m_texts,
+                   m_messages, nullptr) {
     FakeStreamScript script;
     script.handle = kStream;
     script.tags[BASS_TAG_HTTP] = {"HTTP/1.0 200 OK", "Content-Type: audio/aacp"};
     m_audio.ScriptStream("http://127.0.0.1:8000/aac", script);
-    m_audio.StreamCreateURL("http://127.0.0.1:8000/aac", 0, 0, {}, nullptr);
+    m_player.SetBufferingPause(std::chrono::milliseconds(0));
+    CurrentStation station;
+    station.StationName = "Radyo Ş";
+    station.StationUrl = "http://127.0.0.1:8000/aac";
+    m_player.Play(station);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_player.Snapshot().streamPlays; }));
     m_favourites->open();
-    m_entries = std::make_unique<ListeningEntries>(
-        m_extras.MenuActions(ListeningSources{
-            m_audio, [] { return kStream; }, [this] { return m_playing; },
-            [] { return std::string("Radyo Ş"); },
-            [] { return std::string("http://127.0.0.1:8000/aac"); },
-            FavouritesAccess{*m_favourites, m_keys, m_folder.path() + "/melodivanta.fvr"},
-            [this] { ++m_added; }}),
-        m_files, m_texts);
+    ListeningActions actions{
+        [this] { return m_player.Snapshot().streamPlays; },
+        [this] { return m_player.Snapshot().recording; },
+        [this] { m_player.ToggleRecording(); },
+        [this] { return m_player.Snapshot().sleep; },
+        [this](SleepChoice choice) { m_player.ChooseSleep(choice); },
+        [this](const std::string& file, StationListFormat format) {
+          m_transfer.Export(file, format);
+        },
+        [this](const std::string& file) {
+          if (m_transfer.Import(file)) ++m_added;
+        },
+        PauseActions{[] { return false; }, [] { return false; }, [] {}, [] { return false; },
+                     [] {}}};
+    m_entries = std::make_unique<ListeningEntries>(std::move(actions), m_files, m_texts);
     m_entries->AddTo(&m_menu, nullptr);
   }
 
@@ -67,21 +88,27 @@ class MenuOnExtras : public ::testing::Test, protected testing::ExtrasEdges {
     return out;
   }
 
+  testing::TempFolder m_folder;
+  FakeAudioLibrary m_audio;
+  FakeTickClock m_clock;
+  LanguageTexts m_texts;
+  testing::FakeMessageBoxes m_messages;
+  PlayerThread m_thread;
   FakeStationListFiles m_files;
   ScrambleKeys m_keys;
   std::unique_ptr<StationTable> m_favourites = MakeFavouritesTable();
-  bool m_playing = true;
+  RadioPlayer m_player;
+  FavouritesTransfer m_transfer;
   int m_added = 0;
-  ListeningExtras m_extras;
   QMenu m_menu;
   std::unique_ptr<ListeningEntries> m_entries;
 };
 
 TEST_F(MenuOnExtras, RecordStartsAndStopsThePlayingStream) {
   Click(QStringLiteral("Kaydet"));
-  EXPECT_TRUE(m_extras.IsRecording());
+  EXPECT_TRUE(m_player.Snapshot().recording);
   Click(QStringLiteral("Kaydı Durdur"));
-  EXPECT_FALSE(m_extras.IsRecording());
+  EXPECT_FALSE(m_player.Snapshot().recording);
   EXPECT_TRUE(m_messages.shown.empty());
 }
 

@@ -15,7 +15,6 @@
 #include "base/file_io.h"
 #include "catalogue/scrambler.h"
 #include "gui/window_fixture.h"
-#include "playback/station_player.h"
 #include "window/settings_page.h"
 #include "window/skin_widgets.h"
 #include "window/tray_menu.h"
@@ -100,7 +99,7 @@ TEST_F(PlaybackWindowTest, AChosenStationPlaysAndIsSaved) {
   EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
   EXPECT_TRUE(window.tLevel.isActive());
   EXPECT_EQ(window.OpenedAddress(), "http://radio.example/live");
-  EXPECT_EQ(window.MessengerAddress, "http://radyoa.example/");
+  EXPECT_EQ(window.Player().Snapshot().messengerAddress, "http://radyoa.example/");
   TSettingsRecord stored = StoredSettings();
   EXPECT_EQ(stored.StationName, "Radyo A");
   EXPECT_EQ(stored.StationUrl, "http://radio.example/live");
@@ -192,42 +191,41 @@ TEST_F(PlaybackWindowTest, AReportAfterClosingBeganChangesNothing) {
   TfrmMain& window = Window();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   window.mmKapatClick();
-  window.PlaybackStatusMessage({kStatusTitle, std::string("Late Song")});
-  window.PlaybackStatusMessage({kStatusPreparing, std::uint32_t{0}});
+  m_audio.SetTags(21, BASS_TAG_META, {"StreamTitle='Late Song';"});
+  m_audio.FireSync(21, BASS_SYNC_META);
+  m_audio.FireSync(21, MV_SYNC_RECONNECTING);
+  QCoreApplication::processEvents();
   EXPECT_EQ(Text(window.Bar().lmsgCalanSarki()), "Artist - Song");
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
 }
 
+// The player keeps the volume and mute; the bar and the pictures ask for them and show them.
+// The output plays at the volume times the sleep fade, nothing while muted.
 TEST_F(PlaybackWindowTest, VolumeBarAndMute) {
   TfrmMain& window = Window();
   window.Bar().sndBar()->setValue(73);
   EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.73f);
-  window.Bar().btnSesAcik()->clicked();
+  QTest::mouseClick(window.Bar().btnSesAcik(), Qt::LeftButton);
   EXPECT_EQ(m_audio.GetVolume(), 0.0f);
   EXPECT_EQ(window.Bar().sndBar()->value(), 73);
   EXPECT_TRUE(window.Bar().btnSesKapali()->isVisibleTo(&window));
+  EXPECT_FALSE(window.Bar().btnSesAcik()->isVisibleTo(&window));
   EXPECT_EQ(window.Bar().btnSesKapali()->pos(), window.Bar().btnSesAcik()->pos());
-  window.Bar().btnSesKapali()->clicked();
+  QTest::mouseClick(window.Bar().btnSesKapali(), Qt::LeftButton);
   EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.73f);
   EXPECT_TRUE(window.Bar().btnSesAcik()->isVisibleTo(&window));
 
-  // While muted the bar still sets the volume.
-  window.Bar().btnSesAcik()->clicked();
+  // While muted, moving the bar changes the volume to come back to, not the silence.
+  QTest::mouseClick(window.Bar().btnSesAcik(), Qt::LeftButton);
   window.Bar().sndBar()->setValue(40);
-  EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.40f);
-  // Muted, then a station is chosen: the read-back moves the bar to 0.
-  window.Bar().sndBar()->setValue(60);
-  window.Bar().btnSesAcik()->clicked();
-  Play(window, {"Radyo A", "http://radio.example/live", ""});
-  EXPECT_EQ(window.Bar().sndBar()->value(), 0);
-  window.Bar().btnSesKapali()->clicked();
   EXPECT_EQ(m_audio.GetVolume(), 0.0f);
-
-  for (auto [volume, position] : {std::pair{0.125f, 12}, std::pair{0.375f, 38}}) {
-    m_audio.SetVolume(volume);
-    window.SetVolumeBarFromLibrary();
-    EXPECT_EQ(window.Bar().sndBar()->value(), position);
-  }
+  // Muted, then a station is chosen: unmuting brings back the bar's volume.
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  EXPECT_EQ(window.Bar().sndBar()->value(), 40);
+  EXPECT_TRUE(window.Bar().btnSesKapali()->isVisibleTo(&window));
+  QTest::keyClick(&window, Qt::Key_M);
+  EXPECT_FLOAT_EQ(m_audio.GetVolume(), 0.40f);
+  EXPECT_TRUE(window.Bar().btnSesAcik()->isVisibleTo(&window));
 }
 
 // Where the volume bar's handle is drawn.
@@ -269,10 +267,10 @@ TEST_F(PlaybackWindowTest, TheVolumeTheUserSetComesBackAtTheNextStart) {
   EXPECT_EQ(ReadWholeFile(ini), "; mine\r\n[Melodivanta]\r\nShareHost=share.example\r\nVolume=" +
                                     std::to_string(dragged) + "\r\n");
 
-  // The bar moved by the read-back after a mute is no choice of the user's.
-  window.Bar().btnSesAcik()->clicked();
+  // Muting and choosing a station change nothing that is kept.
+  QTest::mouseClick(window.Bar().btnSesAcik(), Qt::LeftButton);
   Play(window, {"Radyo A", "http://radio.example/live", ""});
-  ASSERT_EQ(window.Bar().sndBar()->value(), 0);
+  ASSERT_EQ(window.Bar().sndBar()->value(), dragged);
   EXPECT_EQ(stored(), dragged);
 
   m_window.reset();
@@ -300,19 +298,53 @@ TEST_F(PlaybackWindowTest, TheAddressBoxComesOnEvery21stClick) {
   EXPECT_EQ(Text(window.Bar().lKbps()), "44100 Hz Stereo ");
 }
 
-TEST_F(PlaybackWindowTest, WatchdogAndFlashRule) {
+// The watchdog marks a station whose sound is missing, and only that: a stopped, a failed
+// (given up) and a Flash station keep what their lines say.
+TEST_F(PlaybackWindowTest, TheWatchdogMarksOnlyMissingSound) {
   TfrmMain& window = Window();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   window.TimerKontrolTimer();
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
   m_audio.SetActive(21, BASS_ACTIVE_STALLED);
+  window.Player().Tick();
   window.TimerKontrolTimer();
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Servis Yok");
+  m_audio.SetActive(21, BASS_ACTIVE_PLAYING);
+  window.Player().Tick();
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
+
+  // Stopped by the stop key (the spectrum box), by the desktop or by the sleep timer.
+  const std::function<void()> stops[] = {
+      [&] { QTest::mouseClick(window.Bar().PaintFrame(), Qt::LeftButton, {}, QPoint(40, 20)); },
+      [&] { m_wired->mpris->StopPlayback(); },
+      [&] {
+        window.Player().ChooseSleep(SleepChoice::Minutes15);
+        m_edges.ticks.Advance(15 * 60 * 1000);
+        window.Player().Tick();
+      },
+  };
+  for (const auto& stop : stops) {
+    Play(window, {"Radyo A", "http://radio.example/live", ""});
+    stop();
+    ASSERT_EQ(window.Player().Snapshot().state, PlayerState::kStopped);
+    window.TimerKontrolTimer();
+    EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
+  }
+
+  Play(window, {"Radyo A", "http://radio.example/live", ""});
+  m_audio.SetActive(21, BASS_ACTIVE_STALLED);
+  m_audio.FireSync(21, MV_SYNC_RECONNECTING);
+  m_audio.FireSync(21, MV_SYNC_GAVE_UP);
+  QCoreApplication::processEvents();
+  for (int tick = 0; tick < 3; ++tick) {
+    window.Player().Tick();
+    window.TimerKontrolTimer();
+  }
+  EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Servis Yok - yayın kesildi");
 
   Play(window, {"Radyo F", "rtmp://radio.example/live", ""});
-  window.Bar().lmsgRadyoAdi()->setText(QStringLiteral("anything"));
-  QEvent event(QEvent::User);
-  QCoreApplication::sendEvent(&window, &event);
+  window.Player().Tick();
+  window.TimerKontrolTimer();
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo F");
 }
 
@@ -335,6 +367,11 @@ void ShowBarsAndClock(TfrmMain& window, FakeAudioLibrary& audio, FakeTickClock& 
   window.tLevelTimer();
 }
 
+// The state the desktop reads.
+MprisStatus DesktopStatus(TfrmMain& window) {
+  return MprisStateOf(window.Player().Snapshot()).status;
+}
+
 TEST_F(PlaybackWindowTest, ABrokenStreamSaysItReconnectsAndWhenTheEngineGivesUp) {
   TfrmMain& window = Window();
   window.tLevel.stop();
@@ -345,32 +382,43 @@ TEST_F(PlaybackWindowTest, ABrokenStreamSaysItReconnectsAndWhenTheEngineGivesUp)
 
   m_audio.SetActive(21, BASS_ACTIVE_STALLED);
   m_audio.FireSync(21, MV_SYNC_RECONNECTING);
+  QCoreApplication::processEvents();
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Yeniden bağlanıyor..");
-  EXPECT_EQ(window.Player().State(), PlayerState::kReconnecting);
-  EXPECT_FALSE(window.PlayerState().playing);
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kReconnecting);
+  EXPECT_EQ(DesktopStatus(window), MprisStatus::kPaused);
+  // The clock holds and the box is still while the connection is made again.
+  EXPECT_TRUE(SpectrumBlank(window));
+  m_edges.ticks.Advance(3000);
+  window.tLevelTimer();
+  EXPECT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:06");
   // The watchdog does not overwrite what is true.
   window.TimerKontrolTimer();
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Yeniden bağlanıyor..");
 
   m_audio.SetActive(21, BASS_ACTIVE_PLAYING);
   m_audio.FireSync(21, MV_SYNC_RECONNECTED);
+  QCoreApplication::processEvents();
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
-  EXPECT_EQ(window.Player().State(), PlayerState::kPlaying);
-  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kPlaying);
+  EXPECT_EQ(DesktopStatus(window), MprisStatus::kPlaying);
+  m_edges.ticks.Advance(999);
+  window.tLevelTimer();
+  EXPECT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:07");
 
   // The watchdog is off (start-up option "Hayır"); the window says so all the same.
   window.TimerKontrol.stop();
   m_audio.SetActive(21, BASS_ACTIVE_STALLED);
   m_audio.FireSync(21, MV_SYNC_RECONNECTING);
   m_audio.FireSync(21, MV_SYNC_GAVE_UP);
+  QCoreApplication::processEvents();
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Servis Yok - yayın kesildi");
-  EXPECT_EQ(window.Player().State(), PlayerState::kFailed);
-  EXPECT_EQ(window.Player().FailureReason(), "yayın kesildi");
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kFailed);
+  EXPECT_EQ(window.Player().Snapshot().failureReason, "yayın kesildi");
   EXPECT_EQ(Text(window.Bar().lKbps()), "");
   EXPECT_FALSE(window.tLevel.isActive());
   EXPECT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:00");
   EXPECT_TRUE(SpectrumBlank(window));
-  EXPECT_FALSE(window.PlayerState().playing);
+  EXPECT_EQ(DesktopStatus(window), MprisStatus::kStopped);
 }
 
 TEST_F(PlaybackWindowTest, AFailedOpeningClearsWhatThePreviousStationShowed) {
@@ -384,7 +432,7 @@ TEST_F(PlaybackWindowTest, AFailedOpeningClearsWhatThePreviousStationShowed) {
   EXPECT_EQ(Text(window.Bar().lKbps()), "");
   EXPECT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:00");
   EXPECT_TRUE(SpectrumBlank(window));
-  EXPECT_EQ(window.Player().State(), PlayerState::kFailed);
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kFailed);
 }
 
 TEST_F(PlaybackWindowTest, AFailedSettingsSaveIsShownAndTheStationPlaysOn) {
@@ -406,10 +454,10 @@ TEST_F(PlaybackWindowTest, AStopFromTheDesktopClearsTheStationAsTheWindowsOwnDoe
   window.tLevel.stop();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   ShowBarsAndClock(window, m_audio, m_edges.ticks);
-  window.StopPlayback();
+  m_wired->mpris->StopPlayback();
   EXPECT_FALSE(m_audio.IsAlive(21));
-  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
-  EXPECT_FALSE(window.PlayerState().playing);
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kStopped);
+  EXPECT_EQ(DesktopStatus(window), MprisStatus::kStopped);
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
   EXPECT_EQ(Text(window.Bar().lKbps()), "");
   EXPECT_FALSE(window.tLevel.isActive());
@@ -417,12 +465,12 @@ TEST_F(PlaybackWindowTest, AStopFromTheDesktopClearsTheStationAsTheWindowsOwnDoe
   EXPECT_TRUE(SpectrumBlank(window));
 
   // Play again from the desktop: the same station opens anew.
-  window.PlayCurrent();
+  m_wired->mpris->PlayCurrent();
   while (window.Player().RunningWorkers() > 0) {
     QCoreApplication::processEvents();
   }
   QCoreApplication::processEvents();
-  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(DesktopStatus(window), MprisStatus::kPlaying);
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
 }
 
@@ -437,13 +485,13 @@ void RunOpenings(TfrmMain& window) {
 TEST_F(PlaybackWindowTest, AClickOnTheSpectrumBoxStopsAndPlaysAgainAndADragMovesTheWindow) {
   TfrmMain& window = Window();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
-  ASSERT_TRUE(window.PlayerState().playing);
+  ASSERT_EQ(DesktopStatus(window), MprisStatus::kPlaying);
   QTest::mouseClick(window.Bar().PaintFrame(), Qt::LeftButton, {}, QPoint(40, 20));
-  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kStopped);
   EXPECT_FALSE(m_audio.IsAlive(21));
   QTest::mouseClick(window.Bar().PaintFrame(), Qt::LeftButton, {}, QPoint(40, 20));
   RunOpenings(window);
-  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(DesktopStatus(window), MprisStatus::kPlaying);
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
 
   int drags = 0;
@@ -453,7 +501,7 @@ TEST_F(PlaybackWindowTest, AClickOnTheSpectrumBoxStopsAndPlaysAgainAndADragMoves
   QTest::mouseRelease(window.Bar().PaintFrame(), Qt::LeftButton, {}, QPoint(40, 30));
   EXPECT_EQ(drags, 1);
   // The window moved instead: nothing stopped.
-  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(DesktopStatus(window), MprisStatus::kPlaying);
 }
 
 TEST_F(PlaybackWindowTest, SpaceStopsAndPlaysUnlessATextFieldHasTheFocus) {
@@ -465,15 +513,15 @@ TEST_F(PlaybackWindowTest, SpaceStopsAndPlaysUnlessATextFieldHasTheFocus) {
   window.Pages().tKriter()->setFocus();
   QTest::keyClick(window.Pages().tKriter(), Qt::Key_Space);
   EXPECT_EQ(window.Pages().tKriter()->text(), " ");
-  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(DesktopStatus(window), MprisStatus::kPlaying);
 
   QWidget* tabs = window.Pages().PageControl()->tabBar();
   tabs->setFocus();
   QTest::keyClick(tabs, Qt::Key_Space);
-  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kStopped);
   QTest::keyClick(tabs, Qt::Key_Space);
   RunOpenings(window);
-  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(DesktopStatus(window), MprisStatus::kPlaying);
 }
 
 TEST_F(PlaybackWindowTest, TheTrayMenuStopsAndPlays) {
@@ -487,11 +535,11 @@ TEST_F(PlaybackWindowTest, TheTrayMenuStopsAndPlays) {
   };
   EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Durdur");
   choose();
-  EXPECT_EQ(window.Player().State(), PlayerState::kStopped);
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kStopped);
   EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Çal");
   choose();
   RunOpenings(window);
-  EXPECT_TRUE(window.PlayerState().playing);
+  EXPECT_EQ(DesktopStatus(window), MprisStatus::kPlaying);
   EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Durdur");
 }
 

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -32,30 +33,25 @@ std::string ShownColumn(QWidget* box, int x) {
 TEST_F(LevelTickTest, TheSpectrumIsDrawnOnlyWhileTheStreamPlays) {
   TfrmMain& window = ShowStation();
   m_audio.SetFft(kStream, FrameWithBand(0, 0.0625f));
-  window.Bar().PaintFrame()->move(-100, 29);  // where Flash playback hides the box
   window.tLevelTimer();
-  EXPECT_EQ(window.Bar().PaintFrame()->x(), -100);
   EXPECT_EQ(window.Spectrum().BarLevels[0], 0);
-  EXPECT_EQ(window.SlowTickElapsed, 0);
 
   Play();
   window.tLevelTimer();
   EXPECT_EQ(window.Bar().PaintFrame()->pos(), QPoint(14, 29));
-  EXPECT_EQ(window.SlowTickElapsed, 60);
   // Level 31 at offsets 2, 2: rows 13 to 41 of columns 2 to 4 are white.
   const std::string bar = std::string(13, '.') + std::string(29, '#');
   EXPECT_EQ(ShownColumn(window.Bar().PaintFrame(), 2), bar);
   EXPECT_EQ(ShownColumn(window.Bar().PaintFrame(), 4), bar);
   EXPECT_EQ(ShownColumn(window.Bar().PaintFrame(), 5), std::string(42, '.'));
 
-  // A stalled stream leaves the box and the slow count alone; the clock still runs.
+  // A stalled stream leaves the box alone; the clock still runs.
   m_audio.SetActive(kStream, BASS_ACTIVE_STALLED);
   m_audio.SetFft(kStream, FrameWithBand(0, 0.0f));
   m_edges.ticks.Advance(5994);
   window.tLevelTimer();
   EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:06"));
   EXPECT_EQ(window.Spectrum().BarLevels[0], 31);
-  EXPECT_EQ(window.SlowTickElapsed, 60);
   EXPECT_EQ(ShownColumn(window.Bar().PaintFrame(), 2), bar);
 
   // Playing again, the bar falls 10 pixels.
@@ -64,49 +60,45 @@ TEST_F(LevelTickTest, TheSpectrumIsDrawnOnlyWhileTheStreamPlays) {
   EXPECT_EQ(window.Spectrum().BarLevels[0], 21);
 }
 
-TEST_F(LevelTickTest, ThePlayingTickPutsTheStationNameBackAfterNoService) {
+// The watchdog marks a station whose sound is missing; the name comes back once it plays.
+TEST_F(LevelTickTest, TheStationNameComesBackWhenTheStreamPlaysAfterNoService) {
   TfrmMain& window = ShowStation();
-  window.Bar().lmsgRadyoAdi()->setText(QStringLiteral("Servis Yok"));
-  window.tLevelTimer();
+  m_audio.SetActive(kStream, BASS_ACTIVE_STALLED);
+  window.Player().Tick();
+  window.TimerKontrolTimer();
   EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Servis Yok"));
   Play();
-  window.tLevelTimer();
+  window.Player().Tick();
   EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Radyo Deneme"));
-  // Any other text stays.
-  window.Bar().lmsgRadyoAdi()->setText(QStringLiteral("Bağlanıyor.."));
-  window.tLevelTimer();
-  EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Bağlanıyor.."));
 }
 
-TEST_F(LevelTickTest, EveryTwoHundredFiftyFirstPlayingTickRefreshesTheTipAndTheMessenger) {
+// Every 15 s of playing, the player's slow cycle refreshes the tray tip and republishes the song
+// line to the messenger, the address alternating.
+TEST_F(LevelTickTest, TheSlowCycleRefreshesTheTipAndRepublishesTheSongLine) {
   TfrmMain& window = ShowStation();
   Play();
-  const QString title = QStringLiteral("Radyo Deneme - ") + QString(150, QChar(u'ş'));
-  window.PlaybackStatusMessage({kStatusTitle, std::string("Sanatçı - Şarkı")});
-  window.Player().SetTitle(title.toStdString());
+  m_audio.SetTags(kStream, BASS_TAG_META, {"StreamTitle='Sanatçı - Şarkı';"});
+  m_audio.FireSync(kStream, BASS_SYNC_META);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window.Bar().lmsgCalanSarki()->text(), QStringLiteral("Sanatçı - Şarkı"));
   m_messenger.sent.clear();
   const std::string tipBefore = window.TrayData().tip;
-  for (int i = 0; i < 250; ++i) window.tLevelTimer();
-  EXPECT_EQ(window.SlowTickElapsed, 15000);
+  // Play() ran the first playing tick.
+  constexpr int kTicksPerCycle = RadioPlayer::kSlowCycleMs / RadioPlayer::kTickMs + 1;
+  for (int i = 2; i < kTicksPerCycle; ++i) window.Player().Tick();
   EXPECT_EQ(window.TrayData().tip, tipBefore);
   EXPECT_TRUE(m_messenger.sent.empty());
 
   // The first cycle sends the service's address, the next one the station's own.
-  window.tLevelTimer();
-  EXPECT_EQ(window.SlowTickElapsed, 0);
-  EXPECT_EQ(window.TrayData().tip, title.left(127).toStdString());
+  window.Player().Tick();
+  EXPECT_EQ(window.TrayData().tip, "Radyo Deneme-Sanatçı - Şarkı");
   ASSERT_EQ(m_messenger.sent.size(), 1u);
   EXPECT_EQ(SentText(0),
             Published("Radyo Deneme 95.6 (Ankara)", "Sanatçı - Şarkı - radyo.example"));
-  EXPECT_FALSE(window.MessengerAddressToggle);
-  EXPECT_EQ(window.MessengerAddress, "http://www.radyodeneme.example/");
-
-  for (int i = 0; i < 251; ++i) window.tLevelTimer();
+  for (int i = 0; i < kTicksPerCycle; ++i) window.Player().Tick();
   ASSERT_EQ(m_messenger.sent.size(), 2u);
   EXPECT_EQ(SentText(1),
             Published("Radyo Deneme 95.6 (Ankara)", "Sanatçı - Şarkı - www.radyodeneme.example"));
-  EXPECT_TRUE(window.MessengerAddressToggle);
-  EXPECT_EQ(window.MessengerAddress, "radyo.example");
 }
 
 // The enabled tick comes only as often as something it shows changes, and not at all while the
@@ -114,15 +106,10 @@ TEST_F(LevelTickTest, EveryTwoHundredFiftyFirstPlayingTickRefreshesTheTipAndTheM
 TEST_F(LevelTickTest, TheTickComesOnlyWhenWhatItShowsChanges) {
   constexpr int kNever = 24 * 3600 * 1000;
   TfrmMain& window = ShowStation();
-  window.SetLevelTick(true);  // as an opening does before its stream plays
-  EXPECT_EQ(window.tLevel.interval(), 60);
+  Play();
+  window.Player().Tick();
   window.tLevelTimer();
   EXPECT_TRUE(window.tLevel.isActive());
-  EXPECT_GT(window.tLevel.interval(), kNever) << "nothing played yet: the clock shows 00:00:00";
-
-  window.SetLevelTick(true);
-  Play();
-  window.tLevelTimer();
   EXPECT_EQ(window.tLevel.interval(), 60) << "playing";
   m_audio.SetActive(kStream, BASS_ACTIVE_STALLED);
   window.tLevelTimer();
@@ -150,7 +137,8 @@ TEST_F(LevelTickTest, TheTickComesOnlyWhenWhatItShowsChanges) {
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.tLevel.interval(), 60) << "shown again";
 
-  window.SetLevelTick(false);
+  // Stopped: no tick at all.
+  QTest::mouseClick(window.Bar().PaintFrame(), Qt::LeftButton);
   EXPECT_FALSE(window.tLevel.isActive());
 }
 
@@ -162,7 +150,6 @@ TEST_F(LevelTickTest, NothingRunsOnceTheProgramIsClosing) {
   m_audio.SetFft(kStream, FrameWithBand(0, 0.0625f));
   window.tLevelTimer();
   EXPECT_EQ(window.Spectrum().BarLevels[0], 0);
-  EXPECT_EQ(window.SlowTickElapsed, 0);
 }
 
 }  // namespace

@@ -9,18 +9,13 @@ namespace {
 using MessengerWindowTest = VisualTest;
 
 TEST_F(MessengerWindowTest, PublishesWhilePlayingAndWithdrawsOtherwise) {
-  TfrmMain& window = ShowStation();
-  window.MSMCalanSarki("Radyo Deneme", "Şarkı", "http://radyo.example/", true);
+  ShowStation();
+  Title("Şarkı");
   Play();
-  window.MSMCalanSarki("Radyo Deneme", "Şarkı", "http://radyo.example/", true);
-  // A name too short takes the station line's caption.
-  window.Bar().lmsgRadyoAdi()->setText(QStringLiteral("Radyo Hat"));
-  window.MSMCalanSarki("R", "", "", true);
-  ASSERT_EQ(m_messenger.sent.size(), 3u);
-  EXPECT_EQ(SentText(0), Withdrawn("Radyo Deneme 95.6 (Ankara)", "Şarkı - radyo.example"));
-  EXPECT_EQ(SentText(1), Published("Radyo Deneme 95.6 (Ankara)", "Şarkı - radyo.example"));
-  EXPECT_EQ(SentText(2),
-            Published("Radyo Hat 95.6 (Ankara)", "Online müzik dinlemenin keyfini yaşayın!.."));
+  Title("Türkü");
+  ASSERT_EQ(m_messenger.sent.size(), 2u);
+  EXPECT_EQ(SentText(0), Withdrawn("Radyo Deneme 95.6 (Ankara)", "Şarkı - www.radyodeneme.example"));
+  EXPECT_EQ(SentText(1), Published("Radyo Deneme 95.6 (Ankara)", "Türkü - www.radyodeneme.example"));
   EXPECT_EQ(m_messenger.sent[0].dataCode, 1351u);
 }
 
@@ -32,26 +27,25 @@ TEST_F(MessengerWindowTest, TheOptionOffWithdrawsOnceAndOnResumes) {
   ASSERT_EQ(m_messenger.sent.size(), 1u);
   EXPECT_EQ(SentText(0),
             Withdrawn("Radyo Deneme 95.6 (Ankara)", "Online müzik dinlemenin keyfini yaşayın!.."));
-  window.MSMCalanSarki("Radyo Deneme", "Şarkı", "", true);
+  Title("Şarkı");
   EXPECT_EQ(m_messenger.sent.size(), 1u);
 
   PickWithMouse(window.Settings().aMSNSecim(), 0);
   EXPECT_EQ(StoredSettings().MessengerIndex, 0);
   EXPECT_EQ(m_messenger.sent.size(), 1u);
-  window.MSMCalanSarki("Radyo Deneme", "Şarkı", "", true);
+  Title("Türkü");
   ASSERT_EQ(m_messenger.sent.size(), 2u);
-  EXPECT_EQ(SentText(1), Published("Radyo Deneme 95.6 (Ankara)", "Şarkı"));
+  EXPECT_EQ(SentText(1), Published("Radyo Deneme 95.6 (Ankara)", "Türkü - www.radyodeneme.example"));
 }
 
-TEST_F(MessengerWindowTest, AnOptionStoredOffWithdrawsAtTheFirstCall) {
+TEST_F(MessengerWindowTest, AnOptionStoredOffWithdrawsOnceAtTheStart) {
   TfrmMain& window = ShowStation(1);
+  EXPECT_EQ(m_sentAtStart, 1u);
   Play();
-  window.MSMCalanSarki("Radyo Deneme", "Şarkı", "", true);
-  window.MSMCalanSarki("Radyo Deneme", "Şarkı", "", true);
+  Title("Şarkı");
   // Once withdrawn, closing sends nothing more.
   window.close();
-  ASSERT_EQ(m_messenger.sent.size(), 1u);
-  EXPECT_EQ(SentText(0), Withdrawn("Radyo Deneme 95.6 (Ankara)", "Şarkı"));
+  EXPECT_TRUE(m_messenger.sent.empty());
 }
 
 TEST_F(MessengerWindowTest, ClosingTheWindowWithdrawsTheLine) {

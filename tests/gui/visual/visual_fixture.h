@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <string>
 
 #include "app/settings_record.h"
@@ -28,13 +29,27 @@ class VisualTest : public WindowTest {
     FakeStreamScript script;
     script.handle = kStream;
     m_audio.ScriptStream("http://127.0.0.1:1/stream", script);
-    window.Player().TakeStream(
-        m_audio.StreamCreateURL("http://127.0.0.1:1/stream", 0, 0, {}, nullptr));
+    OpenOnPlayer("http://127.0.0.1:1/stream");
+    // Opened, not heard until the test plays it.
+    m_audio.SetActive(kStream, BASS_ACTIVE_STOPPED);
+    window.Player().Tick();
+    m_sentAtStart = m_messenger.sent.size();
     m_messenger.sent.clear();
     return window;
   }
 
-  void Play() { m_audio.SetActive(kStream, BASS_ACTIVE_PLAYING); }
+  // The stream is heard; the player notices at its next tick.
+  void Play() {
+    m_audio.SetActive(kStream, BASS_ACTIVE_PLAYING);
+    m_window->Player().Tick();
+  }
+
+  // The station names a new song.
+  void Title(const std::string& title) {
+    m_audio.SetTags(kStream, BASS_TAG_META, {"StreamTitle='" + title + "';"});
+    m_audio.FireSync(kStream, BASS_SYNC_META);
+    QCoreApplication::processEvents();
+  }
 
   // The text of the i-th message sent to the messenger, up to its zero unit.
   std::string SentText(std::size_t i) const {
@@ -47,6 +62,8 @@ class VisualTest : public WindowTest {
     }
     return Utf16ToUtf8(units);
   }
+
+  std::size_t m_sentAtStart = 0;
 
   static std::string Published(const std::string& station, const std::string& song) {
     return R"(\0Music\01\0{0} - {1}\0)" + station + R"(\0)" + song + R"(\0\0WMContentID)";

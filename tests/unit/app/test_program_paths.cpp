@@ -55,6 +55,7 @@ TEST(ProgramPaths, FilesAreNamedAfterTheExecutable) {
   EXPECT_EQ(paths.FavouritesFile(), "/d/melodivanta.fvr");
   EXPECT_EQ(paths.HistoryFile(), "/d/melodivanta.hst");
   EXPECT_EQ(paths.ConfigFile(), "/d/melodivanta.ini");
+  EXPECT_EQ(paths.StartLockFile(), "/d/melodivanta.lock");
   EXPECT_EQ(paths.LanguageDirs(),
             (std::vector<std::string>{"/opt/mv/bin/language", "/opt/mv/share/melodivanta/language",
                                       "/d/language"}));
@@ -80,6 +81,21 @@ TEST(ProgramPaths, InstalledProgramFindsTheSharedLanguageFiles) {
     ProgramPaths paths = ResolveProgramPaths(c.executable, false, {"/d", "", "/h"});
     EXPECT_EQ(paths.LanguageDirs(), c.dirs) << c.executable;
   }
+}
+
+// Every file the program writes through a temporary one, the song history's too.
+TEST(ProgramPaths, TheStartRemovesWhatKilledWritersLeftInTheDataFolder) {
+  testing::TempFolder folder;
+  ProgramPaths paths = ResolveProgramPaths("/opt/mv/bin/melodivanta", false, {folder.path(), "", ""});
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+  std::vector<std::string> left;
+  for (const std::string& file : {paths.SettingsFile(), paths.CatalogueFile(),
+                                  paths.FavouritesFile(), paths.HistoryFile(), paths.ConfigFile()}) {
+    left.push_back(folder.Write(std::filesystem::path(file).filename().string() + ".tmp-q1W2e3", "x"));
+    std::filesystem::last_write_time(left.back(), old);
+  }
+  RemoveStaleTemporaryFiles(paths);
+  for (const std::string& file : left) EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }
 
 TEST(StarterCatalogue, AnInstalledProgramsFirstStartGetsIt) {

@@ -39,6 +39,23 @@ TEST(AtomicFileTest, TheOldFileStaysUntilTheNewOneIsCommitted) {
   EXPECT_NE(st.st_mode & 0044, 0u) << "an ordinary user file, not the temporary file's 0600";
 }
 
+TEST(AtomicFileTest, AnOwnerOnlyFileIsNeverReadableByOthers) {
+  TempFolder folder;
+  // Replacing a file that others could read leaves one that they cannot.
+  std::string path = folder.Write("secret", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  AtomicFile file(path, FileAccess::kOwnerOnly);
+  file.Write("token");
+  file.Finish();
+  struct stat st {};
+  ASSERT_EQ(::stat(file.temporaryPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  file.Commit();
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadWholeFile(path), "token");
+}
+
 TEST(AtomicFileTest, AnAbandonedFileLeavesNothingBehind) {
   TempFolder folder;
   std::string path = folder.Write("melodivanta.lst", "old");

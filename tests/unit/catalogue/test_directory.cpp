@@ -24,9 +24,11 @@ std::vector<std::string> Seen(const StationRows& rows, int row) {
       seen.push_back("-");
     } else if (InfoOf(field).type == FieldType::kInteger) {
       seen.push_back(std::to_string(rows.integer(row, field)));
-    } else if (field == StationField::kUrl || field == StationField::kWeb) {
+    } else if (IsScrambled(field)) {
       seen.push_back(
           Cp1254ToUtf8(UnscrambleText(rows.address(row, field).value(), ScrambleKeys{})));
+    } else if (IsAddress(field)) {
+      seen.push_back(Cp1254ToUtf8(rows.address(row, field).value()));
     } else {
       seen.push_back(Cp1254ToUtf8(rows.text(row, field)));
     }
@@ -48,13 +50,16 @@ TEST(DirectoryStations, EveryFieldIsMappedAsTheCatalogueShowsIt) {
        {"url", "http://a.example/old"},
        {"url_resolved", "http://a.example/stream"},
        {"homepage", "https://a.example/"},
-       {"favicon", ""},
+       {"favicon", "https://a.example/logo.png"},
        {"tags", "pop,türkçe pop,rock"},
        {"country", "Turkey"},
        {"countrycode", "TR"},
        {"state", "İstanbul"},
        {"language", "turkish"},
        {"votes", 4},
+       {"codec", "AAC+"},
+       {"bitrate", 64},
+       {"lastcheckok", 0},
        {"clickcount", 1234},
        {"geo_lat", nullptr},
        {"has_extended_info", false},
@@ -67,9 +72,11 @@ TEST(DirectoryStations, EveryFieldIsMappedAsTheCatalogueShowsIt) {
       Seen(converted.rows, 0),
       (std::vector<std::string>{"1", "Radyo Işık İstanbul", "http://a.example/stream",
                                 "https://a.example/", "İstanbul", "1234", "pop, türkçe pop, rock",
-                                "Turkey", "-", "rb.lgYqewYBEeiul1JUO-BMgQ"}));
-  EXPECT_EQ(Seen(converted.rows, 1), (std::vector<std::string>{"2", "Eksik", "http://b.example/",
-                                                               "-", "-", "0", "-", "-", "-", "-"}));
+                                "Turkey", "-", "rb.lgYqewYBEeiul1JUO-BMgQ",
+                                "https://a.example/logo.png", "AAC+", "64", "4", "0"}));
+  EXPECT_EQ(Seen(converted.rows, 1),
+            (std::vector<std::string>{"2", "Eksik", "http://b.example/", "-", "-", "0", "-", "-",
+                                      "-", "-", "-", "-", "-", "-", "-"}));
 }
 
 TEST(DirectoryStations, TextsKeepWhatTheirFieldsCanHold) {
@@ -98,6 +105,27 @@ TEST(DirectoryStations, TextsKeepWhatTheirFieldsCanHold) {
       {{{"homepage", "https://örnek.example/ağ"}}, StationField::kWeb, "https://örnek.example/ağ"},
       {{{"homepage", "https://例え.jp/"}}, StationField::kWeb, "-"},
       {{{"stationuuid", "not-a-uuid"}}, StationField::kRadyoKodu, "-"},
+      // A logo is fetched over http or https only, so only such an address is kept, whole.
+      {{{"favicon", " HTTP://a.example/logo.png "}},
+       StationField::kLogo,
+       "HTTP://a.example/logo.png"},
+      {{{"favicon", "https://a.example/" + std::string(1100, 'x')}}, StationField::kLogo, "-"},
+      {{{"favicon", "file:///etc/passwd"}}, StationField::kLogo, "-"},
+      {{{"favicon", "ftp://a.example/logo.png"}}, StationField::kLogo, "-"},
+      {{{"favicon", "data:image/png;base64,iVBORw0KGgo="}}, StationField::kLogo, "-"},
+      {{{"favicon", "/favicon.ico"}}, StationField::kLogo, "-"},
+      {{{"favicon", "https://"}}, StationField::kLogo, "-"},
+      {{{"favicon", "https://例え.jp/logo.png"}}, StationField::kLogo, "-"},
+      {{{"codec", "  AAC+,H.264 with a very long name "}},
+       StationField::kKodek,
+       "AAC+,H.264 with a ve"},
+      {{{"bitrate", 0}}, StationField::kBitHizi, "-"},
+      {{{"bitrate", 320.0}}, StationField::kBitHizi, "320"},
+      {{{"votes", -3}}, StationField::kOySayisi, "0"},
+      {{{"votes", 0}}, StationField::kOySayisi, "0"},
+      {{{"lastcheckok", 1}}, StationField::kSonKontrol, "1"},
+      {{{"lastcheckok", 0}}, StationField::kSonKontrol, "0"},
+      {{{"lastcheckok", nullptr}}, StationField::kSonKontrol, "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.station.dump());
@@ -117,12 +145,22 @@ TEST(DirectoryStations, StationsThatCannotPlayOrCameBeforeAreLeftOut) {
       {{"name", "Long"}, {"url", "http://a.example/" + std::string(1100, 'x')}},
       {{"name", "Beyond 1254"}, {"url", "http://例え.jp/"}},
       {{"name", "Elsewhere"}, {"url", "http://b.example/"}, {"countrycode", "DE"}},
+      {{"name", "File"}, {"url", "file:///etc/passwd"}},
+      {{"name", "Script"}, {"url", "javascript:alert(1)"}},
+      {{"name", "Gopher"}, {"url_resolved", "gopher://g.example/"}},
+      {{"name", "Data"}, {"url", "data:audio/mpeg;base64,AAAA"}},
+      {{"name", "Ftp"}, {"url", "FTP://f.example/a.mp3"}},
+      {{"name", "Two lines"}, {"url", "http://c.example/\r\n#EXTINF:-1,x"}},
+      {{"name", "Kept kinds"}, {"url", "MMSH://d.example/"}, {"countrycode", "FR"}},
+      {{"name", "RTMPS"}, {"url", "rtmps://e.example/live"}, {"countrycode", "FR"}},
   });
   DirectoryConversion all = Convert(answer);
-  EXPECT_EQ(all.rows.size(), 2);
+  EXPECT_EQ(all.rows.size(), 4);
   EXPECT_EQ(all.duplicates, 1);
   EXPECT_EQ(all.withoutAddress, 1);
   EXPECT_EQ(all.unstorableAddress, 2);
+  EXPECT_EQ(all.notStreamAddress, 6);
+  EXPECT_EQ(Convert(answer, "fr").rows.size(), 2);
   DirectoryConversion turkish = Convert(answer, "tr");
   EXPECT_EQ(turkish.rows.size(), 0);
   DirectoryConversion german = Convert(answer, "de");
@@ -139,6 +177,41 @@ TEST(DirectoryStations, AnAnswerThatIsNoStationListIsAnError) {
                  DirectoryDataError);
   }
   EXPECT_EQ(ConvertDirectoryStations("[]", CatalogueShape(), ScrambleKeys{}).rows.size(), 0);
+}
+
+// A long answer is cut into pieces around its objects; the bytes around the list are judged as
+// one piece judges them: JSON's white space is nothing, a control byte breaks the answer.
+TEST(DirectoryStations, TheBytesAroundTheListAreJudgedAlikeInOnePieceOrMany) {
+  std::string list = "[";
+  for (int i = 0; i < 40; ++i) {
+    list += std::string(i ? "," : "") + "{\"name\": \"R" + std::to_string(i) +
+            "\", \"url\": \"http://r" + std::to_string(i) + ".example/\"}";
+  }
+  list += "]";
+  struct Case {
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {" \r\n\t" + list + "\n ", false},
+      {"\x01\x02" + list, true},
+      {list + "\x1f", true},
+      {"\x0b" + list, true},
+      // A byte order mark is the JSON reader's to step over.
+      {"\xef\xbb\xbf" + list, false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t pieces : {1u, 8u}) {
+      SCOPED_TRACE(testing::PrintToString(c.text.substr(0, 4)) + " in " + std::to_string(pieces));
+      if (c.refused) {
+        EXPECT_THROW(ConvertDirectoryStations(c.text, CatalogueShape(), ScrambleKeys{}, {}, pieces),
+                     DirectoryDataError);
+      } else {
+        EXPECT_EQ(
+            ConvertDirectoryStations(c.text, CatalogueShape(), ScrambleKeys{}, {}, pieces).rows.size(),
+            40);
+      }
+    }
+  }
 }
 
 TEST(DirectoryStations, ALongAnswerReadInPiecesGivesTheSameCatalogue) {

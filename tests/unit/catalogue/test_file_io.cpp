@@ -98,5 +98,20 @@ TEST(FileIo, StaleTemporaryFilesOfAKilledWriterAreRemoved) {
   EXPECT_TRUE(fs::exists(temp));
 }
 
+// An export goes anywhere the user chose: the next write to the same file removes what a killed
+// export left beside it, and nothing that is young or held.
+TEST(FileIo, TheNextWriteToATargetRemovesWhatAKilledWriterLeftBesideIt) {
+  TempFolder folder;
+  const std::string target = folder.path() + "/Müzik/favoriler.m3u";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  const std::string killed = folder.Write("Müzik/favoriler.m3u.tmp-Zz9yX8", "#EXTM3U\n");
+  fs::last_write_time(killed, old);
+  const std::string young = folder.Write("Müzik/favoriler.m3u.tmp-Aa1bB2", "#EXTM3U\n");
+  WriteFileAtomically(target, "#EXTM3U\n");
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(young));
+  EXPECT_EQ(ReadWholeFile(target), "#EXTM3U\n");
+}
+
 }  // namespace
 }  // namespace mv

@@ -506,7 +506,7 @@ TEST_F(StationFileOnDisk, DescriptorsDeclareTheWidthTheLongestAddressNeeds) {
 // Rows of a favourites file, each with the given addresses (none: missing) and the name `what`.
 struct AddressRow {
   const char* what;
-  std::optional<std::string> url, web;
+  std::optional<std::string> url, web, logo = std::nullopt;
 };
 
 std::string FileOf(const std::vector<AddressRow>& rows) {
@@ -516,6 +516,7 @@ std::string FileOf(const std::vector<AddressRow>& rows) {
     record.setText(StationField::kRadyoAdi, row.what, 40);
     if (row.url) record.setText(StationField::kUrl, *row.url, kAddressWidth);
     if (row.web) record.setText(StationField::kWeb, *row.web, kAddressWidth);
+    if (row.logo) record.setText(StationField::kLogo, *row.logo, kAddressWidth);
     stations.append(record);
   }
   return BuildStationFile(stations);
@@ -527,13 +528,15 @@ TEST_F(StationFileOnDisk, LoadedAddressesReadBackByteForByteAndAreSavedWhole) {
   std::string everyByte;
   for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
   const std::vector<AddressRow> rows = {
-      {"plain", "http://radyo.example/canli", "www.radyo.example"},
+      {"plain", "http://radyo.example/canli", "www.radyo.example", "http://radyo.example/l.png"},
       {"zero bytes inside", std::string("\0a\0\0b\0", 6), std::string(1, '\0')},
-      {"every byte value", everyByte, everyByte + everyByte},
-      {"the widest kept", std::string(kAddressWidth, 'u'), std::string(kAddressWidth, '\xFF')},
+      {"every byte value", everyByte, everyByte + everyByte, everyByte.substr(1)},
+      {"the widest kept", std::string(kAddressWidth, 'u'), std::string(kAddressWidth, '\xFF'),
+       std::string(kAddressWidth, 'l')},
       {"only a web", std::nullopt, "web.example"},
       {"only a url", "http://u.example", std::nullopt},
-      {"an empty url", "", "w"},
+      {"only a logo", std::nullopt, std::nullopt, "https://l.example/logo.png"},
+      {"an empty url", "", "w", ""},
   };
   const std::string bytes = FileOf(rows);
   WriteFileAtomically(path("loaded.fvr"), bytes);
@@ -546,6 +549,8 @@ TEST_F(StationFileOnDisk, LoadedAddressesReadBackByteForByteAndAreSavedWhole) {
     EXPECT_EQ(table->rows().has(row, StationField::kUrl), expected.url.has_value());
     EXPECT_EQ(table->rows().address(row, StationField::kUrl), expected.url.value_or(""));
     EXPECT_EQ(table->rows().address(row, StationField::kWeb), expected.web.value_or(""));
+    EXPECT_EQ(table->rows().has(row, StationField::kLogo), expected.logo.has_value());
+    EXPECT_EQ(table->rows().address(row, StationField::kLogo), expected.logo.value_or(""));
     table->setCurrentPosition(row);
     EXPECT_EQ(table->text("URL"), expected.url.value_or(""));
     EXPECT_EQ(table->text("WEB"), expected.web.value_or(""));
@@ -553,6 +558,58 @@ TEST_F(StationFileOnDisk, LoadedAddressesReadBackByteForByteAndAreSavedWhole) {
   EXPECT_EQ(BuildStationFile(table->rows()), bytes);
   SaveStationFile(*table, path("saved.fvr"));
   EXPECT_EQ(ReadWholeFile(path("saved.fvr")), bytes);
+}
+
+// The directory's columns: declared after the format's ten only when a row holds one, so a
+// file without them is written as before; read back, saved and read again unchanged; and a
+// reader that knows only the ten (here: their names made unknown) steps over them by their
+// descriptors and reads the ten as before.
+TEST_F(StationFileOnDisk, DirectoryColumnsRoundTripAndReadersOfTheTenStepOverThem) {
+  StationRows rows(CatalogueShape());
+  StationRecord record;
+  record.setInteger(StationField::kId, 1);
+  record.setText(StationField::kRadyoAdi, "Radyo \xDE", 40);
+  record.setText(StationField::kUrl, std::string("\0u\0", 3), kAddressWidth);
+  record.setText(StationField::kLogo, "https://radyo.example/" + std::string(70, 'l'),
+                 kAddressWidth);
+  record.setText(StationField::kKodek, "AAC+", 20);
+  record.setInteger(StationField::kBitHizi, 64);
+  record.setInteger(StationField::kOySayisi, 0);
+  record.setInteger(StationField::kSonKontrol, 0);
+  rows.append(record);
+  record.clear();
+  record.setText(StationField::kRadyoAdi, "Eski", 40);
+  record.setInteger(StationField::kSonKontrol, 1);
+  rows.append(record);
+  const std::string bytes = BuildStationFile(rows);
+  WriteFileAtomically(path("directory.lst"), bytes);
+  auto table = MakeCatalogueTable();
+  LoadStationFile(*table, path("directory.lst"));
+  EXPECT_EQ(DescribeAll(table->rows()),
+            (std::vector<std::string>{"ID=1|RADYOADI=Radyo Ş|URL=" + std::string("\0u\0", 3) +
+                                          "|LOGO=https://radyo.example/" + std::string(70, 'l') +
+                                          "|KODEK=AAC+|BITHIZI=64|OYSAYISI=0|SONKONTROL=0",
+                                      "RADYOADI=Eski|SONKONTROL=1"}));
+  EXPECT_EQ(table->text("LOGO"), "https://radyo.example/" + std::string(70, 'l'));
+  EXPECT_EQ(BuildStationFile(table->rows()), bytes);
+
+  // Fifteen descriptors; LOGO declared as wide as its longest value.
+  EXPECT_EQ(bytes.substr(11, 4), Bytes().i32(15).str());
+  const std::size_t logo = bytes.find("LOGO");
+  ASSERT_NE(logo, std::string::npos);
+  EXPECT_EQ(bytes.substr(logo - 8, 6), Bytes().i32(92).i16(1).str());
+
+  std::string unknown = bytes;
+  for (const char* name : {"LOGO", "KODEK", "BITHIZI", "OYSAYISI", "SONKONTROL"}) {
+    unknown[unknown.find(name)] = 'X';
+  }
+  EXPECT_EQ(DescribeAll(ParseStationFile(unknown, CatalogueShape())),
+            (std::vector<std::string>{"ID=1|RADYOADI=Radyo Ş|URL=" + std::string("\0u\0", 3),
+                                      "RADYOADI=Eski"}));
+
+  // Without any of them the file is the format's ten fields, as before.
+  StationRows ten = ParseStationFile(unknown, CatalogueShape());
+  EXPECT_EQ(BuildStationFile(ten).substr(11, 4), Bytes().i32(10).str());
 }
 
 // Files of other writers: fields in another order, a URL wider than the rows keep; the WEB

@@ -208,6 +208,33 @@ TEST(StationTable, RowsKeepStorageOrderThroughEditsAndDeletes) {
   EXPECT_EQ(table->rows().size(), 0);
 }
 
+// Rows handed to another thread stay as they were while the table goes on changing.
+TEST(StationTable, SharedRowsNeverChangeUnderTheirHolder) {
+  auto table = MakeFavouritesTable();
+  table->open();
+  AppendNamed(*table, {"a", "b", "c"});
+  std::shared_ptr<const StationRows> held = table->sharedRows();
+  table->first();
+  table->edit();
+  table->setText("RADYOADI", "A");
+  table->post();
+  table->next();
+  table->deleteCurrent();
+  AppendNamed(*table, {"d"});
+  std::shared_ptr<const StationRows> beforeClose = table->sharedRows();
+  table->close();
+  auto names = [](const StationRows& rows) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < rows.size(); ++row) {
+      texts.emplace_back(rows.text(row, StationField::kRadyoAdi));
+    }
+    return texts;
+  };
+  EXPECT_EQ(names(*held), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(names(*beforeClose), (std::vector<std::string>{"A", "c", "d"}));
+  EXPECT_EQ(table->rows().size(), 0);
+}
+
 TEST(StationTable, RowFilterShowsListedRowsInStorageOrder) {
   auto table = MakeFavouritesTable();
   table->open();

@@ -65,7 +65,9 @@ TEST_F(ToolStations, BuildThenDumpKeepsTheJsonContract) {
         "{\"ID\": 7, \"RADYOADI\": \"abc\"}\n"
         "\n"
         "{\"RADYOADI\": \"Radyo İstanbul\", \"URL\": \"http://a.b\", \"SEHIR\": \"İZMİR\", "
-        "\"DINLEMESAYISI\": -3, \"WEB\": null}\n");
+        "\"DINLEMESAYISI\": -3, \"WEB\": null}\n"
+        "{\"RADYOADI\": \"Kodek FM\", \"SONKONTROL\": 0, \"LOGO\": \"https://a.b/ş.png\", "
+        "\"KODEK\": \"AAC+\", \"BITHIZI\": 64, \"OYSAYISI\": null}\n");
   Result build =
       run({"stations", "build", path("in.jsonl"), "-o", path("out.fvr"), "--favourites"});
   ASSERT_EQ(build.status, 0) << build.err;
@@ -82,11 +84,16 @@ TEST_F(ToolStations, BuildThenDumpKeepsTheJsonContract) {
     std::string line = second;
     return line.replace(line.find("%s"), 2, url);
   };
+  // The directory's columns follow the ten where a row holds them; the logo is never scrambled.
+  const std::string third =
+      "{\"ID\":null,\"RADYOADI\":\"Kodek FM\",\"URL\":null,\"WEB\":null," +
+      rest.substr(0, rest.size() - 2) +
+      ",\"LOGO\":\"https://a.b/ş.png\",\"KODEK\":\"AAC+\",\"BITHIZI\":64,\"SONKONTROL\":0}\n";
   EXPECT_EQ(run({"stations", "dump", path("out.fvr"), "--favourites"}).out,
-            first + withUrl("32bec1643d1c1a835532"));
+            first + withUrl("32bec1643d1c1a835532") + third);
   EXPECT_EQ(run({"stations", "dump", path("out.fvr"), "--plain"}).out,
-            first + withUrl("http://a.b"));
-  EXPECT_EQ(run({"stations", "count", path("out.fvr")}).out, "2\n");
+            first + withUrl("http://a.b") + third);
+  EXPECT_EQ(run({"stations", "count", path("out.fvr")}).out, "3\n");
   EXPECT_EQ(run({"stations", "search", path("out.fvr"), "İ"}).out, "Radyo İstanbul\n");
   EXPECT_EQ(run({"scramble", "http://a.b"}).out, "32bec1643d1c1a835532\n");
   EXPECT_EQ(run({"unscramble", "32bec1643d1c1a835532"}).out, "http://a.b\n");
@@ -137,8 +144,8 @@ TEST_F(ToolStations, ImportConvertsADirectoryDumpOfOneCountry) {
       run({"stations", "import", path("dump.json"), "-o", path("tr.lst"), "--country", "TR"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
-            "1 stations; left out 1 without an address, 0 whose address the catalogue "
-            "cannot keep whole, 0 listed twice\n");
+            "1 stations; left out 1 without an address, 0 whose address is no stream address, "
+            "0 whose address the catalogue cannot keep whole, 0 listed twice\n");
   EXPECT_EQ(run({"stations", "dump", "--plain", path("tr.lst")}).out,
             "{\"ID\":1,\"RADYOADI\":\"Radyo Ağrı\",\"URL\":\"http://a.example/\",\"WEB\":null,"
             "\"SEHIR\":\"Ağrı\",\"DINLEMESAYISI\":12,\"YAYINTARZI\":\"türkü\","
@@ -156,6 +163,37 @@ TEST_F(ToolStations, ImportConvertsADirectoryDumpOfOneCountry) {
     EXPECT_NE(none.err.find(path("dump.json") + ": "), std::string::npos) << none.err;
     EXPECT_FALSE(FileExists(path("none.lst")));
   }
+}
+
+// A realistic dump passes 1 MiB at about 1,900 stations: both imports read it as the update
+// would have.
+TEST_F(ToolStations, ADirectoryDumpOverAMegabyteImports) {
+  std::string dump = "[";
+  constexpr int kStations = 2500;
+  for (int i = 0; i < kStations; ++i) {
+    char uuid[40];
+    std::snprintf(uuid, sizeof uuid, "96062a7b-0601-11e8-ae97-%012d", i);
+    dump += std::string(i ? "," : "") + "{\"stationuuid\": \"" + uuid + "\", \"name\": \"Radyo " +
+            std::to_string(i) + "\", \"url\": \"http://radio.example/" + std::to_string(i) +
+            "\", \"countrycode\": \"TR\", \"homepage\": \"https://radio.example/\", " +
+            "\"tags\": \"pop,rock,türkçe\", \"country\": \"Turkey\", \"favicon\": \"" +
+            std::string(300, 'f') + "\"}";
+  }
+  write("dump.json", dump + "]");
+  ASSERT_GT(dump.size(), std::size_t{1} << 20);
+  Result r = run({"stations", "import", path("dump.json"), "-o", path("tr.lst")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(run({"stations", "count", path("tr.lst")}).out, std::to_string(kStations) + "\n");
+  r = run({"favourites", "import", path("dump.json"), "--file", path("fav.fvr")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int added = 0, there = 0, unusable = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + path("dump.json").size(),
+                        ": %d added, %d already there, %d unusable", &added, &there, &unusable),
+            3)
+      << r.out;
+  // A few scrambled addresses end in a byte the favourites' narrower field cannot keep.
+  EXPECT_EQ(added + unusable, kStations);
+  EXPECT_GT(added, kStations * 9 / 10);
 }
 
 TEST_F(ToolStations, DamagedFileReportsTheDataError) {

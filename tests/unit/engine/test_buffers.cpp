@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -208,6 +210,41 @@ TEST(ByteBuffer, AWriterWaitingOnAFullBufferGoesOnIntoTheStoreWhenTheShiftBegins
   ASSERT_EQ(writer.wait_for(2s), std::future_status::ready) << "the writer still waits";
   EXPECT_TRUE(writer.get());
   EXPECT_EQ(ReadAll(buffer), Range(0, 24));
+}
+
+// A server faster than real time: paused, the store takes what the pause needs at the stream's
+// rate; live again (or resumed), the writer waits for the reader as a live one does.
+TEST(ByteBuffer, ABoundStoreTakesOnlyWhatThePauseNeedsAndThenWhatTheReaderTakes) {
+  ByteBuffer buffer(16);
+  auto store = Store(100000);
+  buffer.ShiftInto(store.get());
+  buffer.BoundStore(10, 200);
+  std::atomic<bool> stop{false};
+  auto fast = Range(0, 250);
+  auto writer = std::async(std::launch::async, [&] {
+    while (!stop) {
+      if (!buffer.Write(fast.data(), 5)) return;
+    }
+  });
+  std::this_thread::sleep_for(500ms);
+  // 10 bytes and 200 a second: about 110 after half a second, never the thousands it could.
+  EXPECT_GE(buffer.Written(), 60);
+  EXPECT_LE(buffer.Written(), 160);
+  buffer.BoundStore(16);
+  std::uint8_t out[64];
+  std::size_t fill = buffer.Fill();
+  while (fill > 8) fill -= buffer.Read(out, std::min<std::size_t>(sizeof out, fill - 8));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_LE(buffer.Fill(), 16u + 5u);
+  const std::int64_t written = buffer.Written();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(buffer.Written(), written) << "the writer ran ahead of the reader";
+  ASSERT_EQ(buffer.Read(out, 10), 10u);
+  for (int i = 0; i < 200 && buffer.Written() == written; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_GT(buffer.Written(), written) << "the writer did not go on after a read";
+  stop = true;
+  buffer.Cancel();
+  writer.get();
 }
 
 TEST(ByteBuffer, AJumpToLiveKeepsTheNewestBytesForADecoderThatOpensAgain) {

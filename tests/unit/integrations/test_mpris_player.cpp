@@ -9,7 +9,8 @@ namespace {
 
 MprisState State(bool playing, std::string title, std::string url, double volume = 0.5) {
   MprisState state;
-  state.playing = playing;
+  state.status = playing ? MprisStatus::kPlaying : MprisStatus::kStopped;
+  state.canPause = playing;
   state.title = std::move(title);
   state.artist = "Radyo";
   state.url = std::move(url);
@@ -27,12 +28,12 @@ TEST(MprisPlayer, ChangedPropertiesNameWhatTheDesktopMustRead) {
     Names names;
   } cases[] = {
       {base, {}},
-      {State(false, "A - B", "http://h/s"), {"PlaybackStatus"}},
+      {State(false, "A - B", "http://h/s"), {"PlaybackStatus", "CanPause"}},
       {State(true, "C - D", "http://h/s"), {"Metadata"}},
       {State(true, "A - B", "http://h/t"), {"Metadata"}},
       {otherArtist, {"Metadata"}},
       {State(true, "A - B", "http://h/s", 0.75), {"Volume"}},
-      {State(false, "", "", 0), {"PlaybackStatus", "Metadata", "Volume"}},
+      {State(false, "", "", 0), {"PlaybackStatus", "CanPause", "Metadata", "Volume"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ChangedPlayerProperties(base, c.after), c.names);
@@ -47,8 +48,37 @@ TEST(MprisPlayer, VolumeFromOutsideStaysWithinTheBar) {
   for (const Case& c : cases) {
     EXPECT_EQ(ClampVolume(c.asked), c.kept) << c.asked;
   }
-  EXPECT_STREQ(PlaybackStatusName(true), "Playing");
-  EXPECT_STREQ(PlaybackStatusName(false), "Stopped");
+}
+
+// What the desktop reads of each state of the player: reconnecting holds the sound as a pause
+// does, and only a playing live stream, or a paused one, offers to pause.
+TEST(MprisPlayer, TheStatusOfEachPlayerState) {
+  struct Case {
+    PlayerState state;
+    bool canPause;
+    const char* status;
+    bool offersPause;
+  } cases[] = {
+      {PlayerState::kStopped, false, "Stopped", false},
+      {PlayerState::kConnecting, false, "Stopped", false},
+      {PlayerState::kBuffering, false, "Stopped", false},
+      {PlayerState::kPlaying, true, "Playing", true},
+      {PlayerState::kPlaying, false, "Playing", false},
+      {PlayerState::kReconnecting, false, "Paused", false},
+      {PlayerState::kStalled, false, "Stopped", false},
+      {PlayerState::kPaused, false, "Paused", true},
+      {PlayerState::kFailed, false, "Stopped", false},
+  };
+  for (const Case& c : cases) {
+    PlayerSnapshot now;
+    now.state = c.state;
+    now.canPause = c.canPause;
+    now.volume = 40;
+    const MprisState state = MprisStateOf(now);
+    EXPECT_STREQ(PlaybackStatusName(state.status), c.status) << static_cast<int>(c.state);
+    EXPECT_EQ(state.canPause, c.offersPause) << static_cast<int>(c.state);
+    EXPECT_DOUBLE_EQ(state.volume, 0.4);
+  }
 }
 
 TEST(MprisPlayer, TrackIdChangesWithTheAddressOrTheTitle) {

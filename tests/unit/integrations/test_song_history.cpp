@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <thread>
 
@@ -65,6 +68,51 @@ TEST(SongHistory, ReadsWhatItWroteAndSkipsLinesItCannotRead) {
       "2026-12-24T15:04";
   EXPECT_EQ(ReadHistoryText(broken),
             (std::vector<HistoryEntry>{{kChristmas, "Kırmızı", "title in code page 1254"}}));
+}
+
+// A history it cannot read (too large, no file at all, no line of it an entry) is never
+// replaced by the next title: it is moved aside, the newest such file kept.
+TEST(SongHistory, AHistoryItCannotReadIsMovedAsideNotWrittenOver) {
+  std::string sixtyThousand;
+  for (int i = 0; i < 60000; ++i) sixtyThousand += "2026-12-24T15:04:52Z\tRadyo\tŞarkı " + std::to_string(i) + " - bir uzun başlık\n";
+  ASSERT_GT(sixtyThousand.size(), kSmallFileLimit);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string bytes;  // what the moved file holds
+  } cases[] = {
+      {"5 MB", [&](const std::string& p) { WriteFileAtomically(p, sixtyThousand); }, sixtyThousand},
+      {"binary", [](const std::string& p) { WriteFileAtomically(p, std::string("\x7f" "ELF\x02\x01\0\0", 8)); },
+       std::string("\x7f" "ELF\x02\x01\0\0", 8)},
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string path = folder.path() + "/melodivanta.hst";
+    WriteFileAtomically(path + ".bad", "an older one");
+    c.make(path);
+    SongHistory history(path);
+    std::optional<SetAsideFile> moved = history.Load();
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->movedTo, path + ".bad");
+    EXPECT_NE(moved->Message().find(path + ".bad"), std::string::npos);
+    EXPECT_TRUE(history.Entries().empty());
+    ASSERT_TRUE(history.Add("Radyo", "Yeni", kChristmas));
+    EXPECT_EQ(ReadHistoryText(ReadWholeFile(path)).size(), 1u);
+    if (!c.bytes.empty()) EXPECT_TRUE(ReadWholeFile(path + ".bad", 8u << 20) == c.bytes);
+    // Read again, the new one is the history: nothing more is moved.
+    SongHistory again(path);
+    EXPECT_FALSE(again.Load());
+    EXPECT_EQ(again.Entries().size(), 1u);
+  }
+  // An empty file, and no file, are an empty history.
+  TempFolder folder;
+  SongHistory none(folder.path() + "/melodivanta.hst");
+  EXPECT_FALSE(none.Load());
+  WriteFileAtomically(folder.path() + "/melodivanta.hst", "\n");
+  EXPECT_FALSE(none.Load());
+  EXPECT_FALSE(FileExists(folder.path() + "/melodivanta.hst.bad"));
 }
 
 TEST(SongHistory, AProcessKilledWhileSavingLeavesAWholeHistory) {

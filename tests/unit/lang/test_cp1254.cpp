@@ -47,6 +47,34 @@ TEST(OutsideText, Utf8WhenValidElseCp1254) {
             "Şarkı");
 }
 
+// UTF-16 by its byte order mark, either order; UTF-8 by its own (a bad byte is one U+FFFD);
+// without a mark each line is judged alone.
+TEST(TextFile, Utf16AndUtf8ByTheirMarksElseLineByLine) {
+  auto utf16 = [](std::u16string_view text, bool little) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t unit : text) {
+      char low = static_cast<char>(unit & 0xFF);
+      char high = static_cast<char>(unit >> 8);
+      bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"UTF-16LE", utf16(u"[LangOptions]\r\n001=Şarkı 😀\r\n", true), "[LangOptions]\r\n001=Şarkı 😀\r\n"},
+      {"UTF-16BE", utf16(u"File1=http://a/\nTitle1=Gül", false), "File1=http://a/\nTitle1=Gül"},
+      {"UTF-16 odd end", utf16(u"ab", true) + "c", "ab"},
+      {"UTF-8 mark, a bad byte", "\xEF\xBB\xBFGül\xFD\nŞen", "Gül\xEF\xBF\xBD\nŞen"},
+      {"UTF-8 lines and one of 1254", "001=Şarkı\n002=G\xFCl\r\n003=Ağaç", "001=Şarkı\n002=Gül\r\n003=Ağaç"},
+      {"all 1254", "\xDE" "ark\xFD", "Şarkı"},
+      {"plain", "abc", "abc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextFileToUtf8(c.bytes), c.text) << c.what;
+}
+
 TEST(Utf8, LeftCountsCharacters) {
   EXPECT_EQ(Utf8Left("ğüşiöç", 3), "ğüş");
   EXPECT_EQ(Utf8Left("ab", 5), "ab");

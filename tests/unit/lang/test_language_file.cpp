@@ -130,6 +130,28 @@ TEST(LangTool, PrintsTheLanguageNameAndEveryText) {
   EXPECT_EQ(json["014"], "Servis Yok");
   EXPECT_EQ(json["048"], "");
   EXPECT_FALSE(json.contains("016"));
+
+  // Saved by an editor as UTF-16 (either byte order), or as UTF-8 with one stray byte.
+  const std::u16string text = u"[LangOptions]\r\n001=Dinlemenin keyfi\r\n005=Güncelle\r\n";
+  for (bool little : {true, false}) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t unit : text) {
+      const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+      bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    root.Write("Deutsch.lng", bytes);
+    result = testing::RunTool("lang Deutsch --dir " + root.path());
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    json = nlohmann::ordered_json::parse(result.out);
+    EXPECT_EQ(json["LanguageName"], "Deutsch");
+    EXPECT_EQ(json["001"], "Dinlemenin keyfi");
+    EXPECT_EQ(json["005"], "Güncelle");
+  }
+  root.Write("Deutsch.lng", "[LangOptions]\n001=Şarkı\n002=Bilgi \x96 1\n005=Güncelle\n");
+  json = nlohmann::ordered_json::parse(testing::RunTool("lang Deutsch --dir " + root.path()).out);
+  EXPECT_EQ(json["001"], "Şarkı");
+  EXPECT_EQ(json["002"], "Bilgi – 1");
+  EXPECT_EQ(json["005"], "Güncelle");
 }
 
 }  // namespace

@@ -65,6 +65,22 @@ TEST(SplitLines, EveryLineBreakKind) {
   EXPECT_EQ(SplitLines(""), Lines{});
 }
 
+TEST(DecodeXmlEntities, NamedDecimalAndHexReferencesOnceEachAndNothingElse) {
+  struct Case {
+    const char* xml;
+    const char* text;
+  } cases[] = {
+      {"http://a/x?y=1&amp;z=2", "http://a/x?y=1&z=2"},
+      {"&lt;Radyo&gt; &quot;Bir&quot; &apos;FM&apos;", "<Radyo> \"Bir\" 'FM'"},
+      {"Caf&#233; &#x15F;ark&#X131;", "Café şarkı"},
+      {"&amp;lt;", "&lt;"},
+      {"&#128512;", "\xF0\x9F\x98\x80"},
+      {"R&B &nbsp; &#0; &#xD800; &#x110000; &#12a; &amp", "R&B &nbsp; &#0; &#xD800; &#x110000; &#12a; &amp"},
+      {"&&amp;;", "&&;"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeXmlEntities(c.xml), c.text) << c.xml;
+}
+
 TEST(FormatWithInteger, OnlyTheIntegerAndThePercentSign) {
   struct Case {
     const char* format;

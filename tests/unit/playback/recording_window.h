@@ -4,42 +4,48 @@
 #include <string>
 #include <vector>
 
-#include "playback/playback_window.h"
-#include "playback/station_player.h"
+#include "playback/opening_reports.h"
+#include "playback/station_openings.h"
 
 namespace mv::testing {
 
-// A window that writes down what an opening asks of it, one line per call.
-class RecordingWindow final : public PlaybackWindow {
+// A player that writes down the reports of the current opening, one line each.
+class RecordingSink final : public OpeningReportSink {
  public:
-  void PlaybackStatusMessage(const StatusReport& report) override {
-    std::string line = "report " + std::to_string(report.code);
-    if (const std::string* text = report.Text()) {
-      line += " " + *text;
-    } else if (report.code == kStatusBuffering) {
-      line += " " + std::to_string(report.Number());
+  void Apply(const OpeningReport& report) override {
+    if (const auto* status = std::get_if<StatusReport>(&report)) {
+      std::string line = "report " + std::to_string(status->code);
+      if (const std::string* text = status->Text()) {
+        line += " " + *text;
+      } else if (status->code == kStatusBuffering) {
+        line += " " + std::to_string(status->Number());
+      }
+      events.push_back(line);
+    } else if (const auto* created = std::get_if<StreamCreated>(&report)) {
+      events.push_back("created " + std::to_string(created->handle));
+    } else if (const auto* info = std::get_if<StreamInfo>(&report)) {
+      events.push_back("info " + info->caption + "|" + info->sampleRateText +
+                       info->channelLayoutText);
+    } else if (const auto* title = std::get_if<StreamTitle>(&report)) {
+      events.push_back("title " + title->text);
+    } else if (std::holds_alternative<StreamReady>(report)) {
+      events.push_back("ready");
+    } else if (const auto* event = std::get_if<StreamEvent>(&report)) {
+      events.push_back("connection " + std::to_string(static_cast<int>(*event)));
+    } else if (const auto* flash = std::get_if<FlashStarted>(&report)) {
+      events.push_back(flash->playing ? "flash playing" : "flash failed");
     }
-    events.push_back(line);
   }
-  void SetLevelTick(bool on) override { events.push_back(on ? "tick on" : "tick off"); }
-  void SetOpenedAddress(const std::string& address) override { events.push_back("opened " + address); }
-  void ShowStationName() override { events.push_back("station name"); }
-  void SaveSettings() override { events.push_back("save"); }
-  void SetStreamInfo(const StreamInfo& info) override {
-    events.push_back("info " + info.caption + "|" + info.sampleRateText + info.channelLayoutText);
-  }
-  void OpenFlash(const std::string& address) override { events.push_back("flash " + address); }
-  AudioHandle& CurrentStream() override { return stream; }
 
   std::vector<std::string> events;
-  AudioHandle stream = 0;
 };
 
-// Runs the window's side of the bridge on this thread until every worker ended.
-inline void RunWorkers(StationPlayer& player) {
-  while (player.RunningWorkers() > 0) {
-    player.Bridge().WaitAndRunPending(std::chrono::milliseconds(5));
+// Applies the reports on this thread until every worker ended.
+inline void RunWorkers(StationOpenings& openings, RecordingSink& sink) {
+  while (openings.RunningWorkers() > 0) {
+    openings.WaitAndRunPending(sink, std::chrono::milliseconds(5));
   }
+  openings.WaitAndRunPending(sink, std::chrono::milliseconds(0));
 }
 
 }  // namespace mv::testing

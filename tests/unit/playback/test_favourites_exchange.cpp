@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "base/file_io.h"
 #include "catalogue/station_file.h"
 #include "lang/cp1254.h"
@@ -26,8 +29,9 @@ TEST(PlaylistEntries, EveryEntryOfEachFormatInOrder) {
       ReadAsxEntries("<ASX version=\"3.0\"><Title>List</Title>\n"
                      "<Entry><Title>A &amp; B</Title><Ref HREF='mms://a/x?y=1&amp;z=2'/></Entry>\n"
                      "<entry><title>No ref</title></entry>\n"
-                     "<entry><ref href=\"http://b/\" /><title>B</title></entry></asx>"),
-      (E{{"A & B", "mms://a/x?y=1&z=2"}, {"B", "http://b/"}}));
+                     "<entry><ref href=\"http://b/?c=&#x33;&amp;amp;\" /><title>&lt;B&#62; &#351;"
+                     "</title></entry></asx>"),
+      (E{{"A & B", "mms://a/x?y=1&z=2"}, {"<B> ş", "http://b/?c=3&amp;"}}));
   EXPECT_EQ(ReadAsxEntries("<asx><title>Only</title><ref href=\"http://o/\"/></asx>"),
             (E{{"Only", "http://o/"}}));
   EXPECT_EQ(ReadM3uEntries(""), E{});
@@ -85,6 +89,24 @@ TEST_F(FavouritesExchange, ExportedListsComeBackAsTheSameFavouritesAndOnlyOnce) 
   }
 }
 
+// A favourite kept with a line break in its address (before such addresses were refused) would
+// add an entry to the exported list; it is left out, and a list cannot bring one in.
+TEST_F(FavouritesExchange, AnAddressWithALineBreakNeverReachesAList) {
+  m_favourites->append();
+  m_favourites->setTextUtf8("RADYOADI", "Eski\x01");
+  m_favourites->setText("URL", ScrambleText("http://a.example/\n#EXTINF:-1,Sahte\nfile:///x", m_keys));
+  m_favourites->post();
+  m_favourites->append();
+  m_favourites->setTextUtf8("RADYOADI", "İyi\tRadyo");
+  m_favourites->setText("URL", ScrambleText("http://b.example/", m_keys));
+  m_favourites->post();
+  EXPECT_EQ(ExportFavourites(*m_favourites, m_keys, StationListFormat::M3u),
+            "#EXTM3U\n#EXTINF:-1,İyi Radyo\nhttp://b.example/\n");
+  std::vector<ImportedStation> broken = {{"X", "http://c.example/\r\nhttp://d/", "", "", "", ""},
+                                         {"Y", "http://c.example/\x7f", "", "", "", ""}};
+  EXPECT_EQ(ImportIntoFavourites(*m_favourites, broken, m_keys, m_path).unusable, 2);
+}
+
 TEST_F(FavouritesExchange, TheDirectoryJsonFillsEveryFieldAndUnplayableEntriesAreLeftOut) {
   std::string json = R"([
     {"name": "Radyo İki", "url": "http://old.example/", "url_resolved": "http://two.example/mp3",
@@ -125,7 +147,12 @@ TEST_F(FavouritesExchange, TheToolImportsAndExports) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, list + ": 2 added, 0 already there, 0 unusable\n");
   std::string out = m_folder.path() + "/out.pls";
+  // What an export killed before its rename left beside the file goes with the next export.
+  const std::string killed = m_folder.Write("out.pls.tmp-K1ll3d", "[playlist]\n");
+  std::filesystem::last_write_time(
+      killed, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
   EXPECT_EQ(testing::RunTool("favourites export " + out + " --file " + m_path).exitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(killed));
   EXPECT_EQ(ReadWholeFile(out), "[playlist]\nFile1=http://a/\nTitle1=Bir\nLength1=-1\n"
                                 "File2=http://b/\nTitle2=http://b/\nLength2=-1\n"
                                 "NumberOfEntries=2\nVersion=2\n");

@@ -17,22 +17,22 @@ FakeFilePositions Fill(std::int64_t percent) { return {1000, 200 + percent * 10,
 
 class OpeningTest : public ::testing::Test {
  protected:
-  OpeningTest() : player(audio, window, {}, {}) {}
+  OpeningTest() : openings(audio, {}) {}
 
-  // Opens `url` and waits for the worker, acting as the window meanwhile.
+  // Opens `url` and waits for the worker, applying its reports meanwhile.
   void Open(const std::string& url = kUrl) {
-    player.Open(url);
-    RunWorkers(player);
+    openings.Open(url);
+    RunWorkers(openings, sink);
   }
 
   FakeAudioLibrary audio;
-  RecordingWindow window;
-  StationPlayer player;
+  RecordingSink sink;
+  StationOpenings openings;
 };
 
-// What every opening of kUrl asks before it connects.
-Events Start(Events rest) {
-  Events events{"tick off", std::string("opened ") + kUrl, "report 0"};
+// What every opening of a stream `handle` reports before it buffers.
+Events Start(AudioHandle handle, Events rest) {
+  Events events{"report 0", "created " + std::to_string(handle)};
   events.insert(events.end(), rest.begin(), rest.end());
   return events;
 }
@@ -64,12 +64,12 @@ TEST_F(OpeningTest, BufferFillIsShownUntilItPassesThreeQuarters) {
       script.tags[BASS_TAG_WMA] = {"title=Song"};
     }
     audio.ScriptStream(kUrl, script);
-    window.events.clear();
+    sink.events.clear();
     Open();
-    Events expected = Start(c.reports);
-    expected.insert(expected.end(), {"station name", "save", "tick on"});
-    EXPECT_EQ(window.events, expected);
-    EXPECT_EQ(window.stream, 7u);
+    Events expected = Start(7, c.reports);
+    expected.push_back("ready");
+    EXPECT_EQ(sink.events, expected);
+    EXPECT_EQ(openings.Stream(), 7u);
     EXPECT_EQ(audio.ChannelIsActive(7), BASS_ACTIVE_PLAYING);
     audio.StreamFree(7);
   }
@@ -81,18 +81,12 @@ TEST_F(OpeningTest, AFailedCreationReportsNoServiceAndSavesNothing) {
   audio.ScriptStream("http://old/", old);
   Open("http://old/");
   ASSERT_EQ(audio.ChannelIsActive(3), BASS_ACTIVE_PLAYING);
-  window.events.clear();
+  sink.events.clear();
 
   Open("RTMP://radio.example/live");
-  EXPECT_EQ(window.events, (Events{"tick off", "opened RTMP://radio.example/live", "report 0",
-                                   "report 1"}));
-  EXPECT_EQ(window.stream, 0u);
+  EXPECT_EQ(sink.events, (Events{"report 0", "report 1"}));
+  EXPECT_EQ(openings.Stream(), 0u);
   EXPECT_FALSE(audio.IsAlive(3));
-}
-
-TEST_F(OpeningTest, AFlashMovieGoesToTheFlashPlayer) {
-  Open("http://radio.example/Player.SWF");
-  EXPECT_EQ(window.events, (Events{"tick off", "flash http://radio.example/Player.SWF"}));
 }
 
 TEST_F(OpeningTest, TheServerStatusTextIsReportedWhileConnecting) {
@@ -101,7 +95,7 @@ TEST_F(OpeningTest, TheServerStatusTextIsReportedWhileConnecting) {
   script.statusLines = {"HTTP/1.0 200 OK", "icy-name:X"};
   audio.ScriptStream(kUrl, script);
   Open();
-  EXPECT_EQ(window.events.at(3), "report 8 HTTP/1.0 200 OK");
+  EXPECT_EQ(sink.events.at(1), "report 8 HTTP/1.0 200 OK");
 }
 
 TEST_F(OpeningTest, ASupersededOpeningTouchesNeitherTheWindowNorTheNewerStream) {
@@ -120,25 +114,25 @@ TEST_F(OpeningTest, ASupersededOpeningTouchesNeitherTheWindowNorTheNewerStream) 
   fast.handle = 6;
   audio.ScriptStream("http://fast/", fast);
 
-  player.Open("http://slow/");
+  openings.Open("http://slow/");
   while (!connecting) {
-    player.Bridge().WaitAndRunPending(std::chrono::milliseconds(1));
+    openings.WaitAndRunPending(sink, std::chrono::milliseconds(1));
   }
-  player.Open("http://fast/");
-  while (window.stream != 6 || player.RunningWorkers() > 1) {
-    player.Bridge().WaitAndRunPending(std::chrono::milliseconds(1));
+  openings.Open("http://fast/");
+  while (openings.Stream() != 6 || openings.RunningWorkers() > 1) {
+    openings.WaitAndRunPending(sink, std::chrono::milliseconds(1));
   }
-  Events newer = window.events;
+  Events newer = sink.events;
   release = true;
-  RunWorkers(player);
+  RunWorkers(openings, sink);
 
-  EXPECT_EQ(window.events, newer);
-  EXPECT_EQ(window.stream, 6u);
+  EXPECT_EQ(sink.events, newer);
+  EXPECT_EQ(openings.Stream(), 6u);
   EXPECT_FALSE(audio.IsAlive(5));
   EXPECT_EQ(audio.ChannelIsActive(6), BASS_ACTIVE_PLAYING);
 }
 
-TEST_F(OpeningTest, AClosedBridgeReleasesAWaitingWorker) {
+TEST_F(OpeningTest, ClosedReportsEndAWorkerAndFreeItsStream) {
   std::atomic<bool> connecting = false;
   std::atomic<bool> release = false;
   FakeStreamScript script;
@@ -150,17 +144,17 @@ TEST_F(OpeningTest, AClosedBridgeReleasesAWaitingWorker) {
     }
   };
   audio.ScriptStream(kUrl, script);
-  player.Open(kUrl);
+  openings.Open(kUrl);
   while (!connecting) {
-    player.Bridge().WaitAndRunPending(std::chrono::milliseconds(1));
+    openings.WaitAndRunPending(sink, std::chrono::milliseconds(1));
   }
-  player.Close();
+  openings.Close();
   release = true;
-  // The worker's hand-over of its stream is dropped: it frees the stream and ends.
-  while (player.RunningWorkers() > 0) {
+  // The worker's hand-over of its stream is dropped with the stream, and the worker ends.
+  while (openings.RunningWorkers() > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(window.stream, 0u);
+  EXPECT_EQ(openings.Stream(), 0u);
   EXPECT_FALSE(audio.IsAlive(5));
 }
 

@@ -84,6 +84,9 @@ TEST(Asx, FromEmptyValues) {
       {"<title>Radyo \xDE"
        "en</title>",
        " Radyo Şen ", ""},
+      // XML's character references are decoded in the title and the address.
+      {"<title>R&amp;B &lt;7&gt; &#x15E;en</title>\n<ref href=\"http://a/x?b=1&amp;c=&#50;\"/>\n",
+       " R&B <7> Şen ", "http://a/x?b=1&c=2"},
   };
   for (const Case& c : cases) {
     std::string name, address;
@@ -134,6 +137,31 @@ TEST(PlaylistTool, PrintsNameAndUrl) {
   ASSERT_EQ(result.exitCode, 0);
   EXPECT_EQ(nlohmann::ordered_json::parse(result.out),
             nlohmann::ordered_json({{"name", "Radyo Şen"}, {"url", "http://a/"}}));
+
+  // The same playlist saved as UTF-16 by a Windows program.
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t unit : std::u16string(u"[playlist]\r\nFile1=http://a/\r\nTitle1=Radyo Şen\r\n")) {
+    utf16 += static_cast<char>(unit & 0xFF);
+    utf16 += static_cast<char>(unit >> 8);
+  }
+  for (const char* name : {"utf16.pls", "utf16.m3u", "utf16.asx"}) {
+    std::string text = std::string(name).ends_with(".pls") ? utf16 : "";
+    if (text.empty()) {
+      const std::u16string body = std::string(name).ends_with(".m3u")
+                                      ? u"#EXTM3U\r\n#EXTINF:-1,Radyo Şen\r\nhttp://a/\r\n"
+                                      : u"<asx><title>Radyo Şen</title>\r\n<ref href=\"http://a/\"/></asx>";
+      text = "\xFE\xFF";
+      for (char16_t unit : body) {
+        text += static_cast<char>(unit >> 8);
+        text += static_cast<char>(unit & 0xFF);
+      }
+    }
+    result = testing::RunTool("playlist " + dir.Write(name, text));
+    ASSERT_EQ(result.exitCode, 0) << name;
+    auto read = nlohmann::ordered_json::parse(result.out);
+    EXPECT_NE(read["name"].get<std::string>().find("Radyo Şen"), std::string::npos) << name;
+    EXPECT_EQ(read["url"], "http://a/") << name;
+  }
 
   result = testing::RunTool("playlist " + dir.path() + "/missing.m3u --name X");
   ASSERT_EQ(result.exitCode, 0);

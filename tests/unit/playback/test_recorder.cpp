@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <thread>
 
 #include "base/file_io.h"
@@ -151,6 +152,39 @@ TEST(RecordingFormat, TheTitleTagIsAnId3FrameFfmpegReads) {
   EXPECT_EQ(tag, expected);
 }
 
+// Bytes of any kind hold two frame sync bits every few kilobytes; only a run of frames, each
+// beginning where the one before it announced its end, is taken for MP3 or ADTS.
+TEST(RecordingFormat, AFrameCountsOnlyWhenTheFramesAfterItFollowOnAtItsLength) {
+  std::mt19937 seeded(7);
+  std::string noise(64 * 1024, '\0');
+  for (char& c : noise) c = static_cast<char>(seeded());
+  std::string lone;
+  for (int i = 0; i < 40; ++i) lone += "\xFF\xFB\x90\x00" + std::string(300, 'q');
+  // The next header at the right place, but of another sample rate (48 kHz).
+  std::string otherRate = Mp3Frame('a').substr(0, 417) + "\xFF\xFB\x94\x00" + std::string(500, 'q');
+  std::string adts = "\xFF\xF1\x50\x80\x02\x1F\xFC";
+  adts.resize(16, '\x11');
+  struct Case {
+    const char* what;
+    RecordingContainer container;
+    std::string bytes;
+    std::optional<std::size_t> cut;
+  } cases[] = {
+      {"noise as MP3", RecordingContainer::Mp3, noise, std::nullopt},
+      {"noise as ADTS", RecordingContainer::Aac, noise, std::nullopt},
+      {"lone headers", RecordingContainer::Mp3, lone, std::nullopt},
+      {"another rate next", RecordingContainer::Mp3, otherRate, std::nullopt},
+      {"frames after junk", RecordingContainer::Mp3, "\xFF\xFB junk" + Frames(3, 'a'), 7},
+      {"a frame and the next one's header", RecordingContainer::Mp3,
+       Frames(1, 'a') + Mp3Frame('b').substr(0, 4), 0},
+      {"ADTS frames", RecordingContainer::Aac, "\xFF\xF1" + adts + adts + adts, 2},
+  };
+  for (const Case& c : cases) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    EXPECT_EQ(NextCutPoint(c.container, data, c.bytes.size()), c.cut) << c.what;
+  }
+}
+
 class RecorderTest : public ::testing::Test {
  protected:
   RecordingRequest Request(std::string title = "", std::string type = "audio/mpeg") {
@@ -185,17 +219,17 @@ TEST_F(RecorderTest, EachTitleGetsItsOwnFileCutAtAFrameHoldingExactlyTheStreamsB
 }
 
 // A playing station's next title reaches the recorder from the stream's metadata sync, while the
-// window's thread is too busy to take the title itself: the cut still comes at the frame after
-// the title's place in the stream, not where the window would have seen it.
-TEST_F(RecorderTest, APlayingStationCutsAtTheTitlesPlaceWhileTheWindowIsBusy) {
+// player's thread is too busy to take the title itself: the cut still comes at the frame after
+// the title's place in the stream, not where the player would have seen it.
+TEST_F(RecorderTest, APlayingStationCutsAtTheTitlesPlaceWhileThePlayerIsBusy) {
   constexpr char kUrl[] = "http://radio.example/live";
   FakeAudioLibrary audio;
   FakeStreamScript script;
   script.handle = 7;
   script.tags[BASS_TAG_META] = {"StreamTitle='A - One';"};
   audio.ScriptStream(kUrl, script);
-  mv::testing::RecordingWindow window;
-  StationPlayer player(audio, window, {}, {});
+  mv::testing::RecordingSink sink;
+  StationOpenings player(audio, {});
   player.SetBufferingPause(std::chrono::milliseconds(0));
   auto recorder = std::make_shared<Recorder>();
   DownloadProc download;
@@ -209,7 +243,7 @@ TEST_F(RecorderTest, APlayingStationCutsAtTheTitlesPlaceWhileTheWindowIsBusy) {
     ++tapped;
   });
   player.Open(kUrl);
-  mv::testing::RunWorkers(player);
+  mv::testing::RunWorkers(player, sink);
   ASSERT_EQ(tapped, 1);
   ASSERT_FALSE(recorder->Start(Request("A - One")));
   auto feed = [&](const std::string& bytes) {
@@ -220,24 +254,18 @@ TEST_F(RecorderTest, APlayingStationCutsAtTheTitlesPlaceWhileTheWindowIsBusy) {
   const std::string second = Frames(4, 'b');
   std::thread network([&] { feed(first); });
   network.join();
-  // The next title arrives; its sync waits for the window, which runs nothing meanwhile.
+  // The next title arrives while the player's thread runs nothing; its sync goes on at once.
   audio.SetTags(7, BASS_TAG_META, {"StreamTitle='B - Two';"});
-  std::atomic<bool> synced = false;
-  std::thread sync([&] {
-    audio.FireSync(7, BASS_SYNC_META);
-    synced = true;
-  });
-  for (int waited = 0; tapped < 2 && waited < 5000; ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(tapped, 2) << "the title waits for the window";
+  std::thread sync([&] { audio.FireSync(7, BASS_SYNC_META); });
+  sync.join();
+  // The metadata sync is registered twice: the recorder hears the same title again.
+  EXPECT_EQ(tapped, 3);
   network = std::thread([&] { feed(second + kCutFrame); });
   network.join();
   recorder->Stop();
-  // The window's thread is free again: the title reaches the song line.
-  while (!synced) player.Bridge().WaitAndRunPending(std::chrono::milliseconds(5));
-  sync.join();
-  EXPECT_EQ(window.events.back(), "report 7 B - Two");
+  // The player's thread is free again: the title reaches it.
+  player.WaitAndRunPending(sink, std::chrono::milliseconds(0));
+  EXPECT_EQ(sink.events.back(), "title B - Two");
 
   auto files = recorder->Files();
   ASSERT_EQ(Names(files), (std::vector<std::string>{"Radyo - A - One.mp3", "Radyo - B - Two.mp3"}));
@@ -353,9 +381,9 @@ TEST_F(RecorderTest, AnOggStreamWhoseTitleComesAfterItsFirstPageMovesToItsOwnFil
 TEST_F(RecorderTest, TheLastFileEndsBeforeTheFrameTheRecordingStoppedIn) {
   Recorder recorder;
   ASSERT_FALSE(recorder.Start(Request("Song")));
-  Feed(recorder, Frames(1, 'a'));
+  Feed(recorder, Frames(1, 'a') + kCutFrame);
   recorder.Stop();
-  // A single frame is kept, whole or not: there is nothing before it to end at.
+  ASSERT_EQ(recorder.Files().size(), 1u);
   EXPECT_TRUE(Read(recorder.Files()[0]) == Id3TitleTag("Song") + Frames(1, 'a'));
   ASSERT_FALSE(recorder.Start(Request("Song", "audio/aac")));
   std::string adts = "\xFF\xF1\x50\x80\x02\x1F\xFC";
@@ -376,17 +404,30 @@ TEST_F(RecorderTest, ATypeItCannotKeepOrAFolderItCannotMakeIsRefused) {
   EXPECT_EQ(error->kind, RecordErrorKind::NoFolder);
   EXPECT_FALSE(recorder.IsRecording());
 
-  // An answer that calls itself MP3 but holds no MP3 frame ends with the same error, no file.
+  // An answer that calls itself MP3 but holds no run of MP3 frames (its sync words are chance)
+  // ends with the same error, no file; so does one stopped before that was clear.
+  std::mt19937 seeded(1);
+  std::string noise(4096, '\0');
   std::vector<RecordError> reported;
   Recorder wrongType([&](const RecordError& e) { reported.push_back(e); });
+  Recorder stoppedEarly;
   ASSERT_FALSE(wrongType.Start(Request("Song")));
-  std::string html(4096, 'x');
-  for (std::size_t sent = 0; sent <= Recorder::kTitleWaitBytes; sent += html.size())
-    Feed(wrongType, html);
+  ASSERT_FALSE(stoppedEarly.Start(Request("Song")));
+  for (std::size_t sent = 0; sent <= Recorder::kStartSearchBytes; sent += noise.size()) {
+    for (char& c : noise) c = static_cast<char>(seeded());
+    Feed(wrongType, noise);
+    if (sent == 0) Feed(stoppedEarly, noise);
+  }
+  stoppedEarly.Stop();
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].kind, RecordErrorKind::Unsupported);
   EXPECT_FALSE(wrongType.IsRecording());
-  EXPECT_TRUE(wrongType.Files().empty());
+  for (Recorder* refused : {&wrongType, &stoppedEarly}) {
+    EXPECT_TRUE(refused->Files().empty());
+    ASSERT_TRUE(refused->LastError());
+    EXPECT_EQ(refused->LastError()->kind, RecordErrorKind::Unsupported);
+  }
+  EXPECT_TRUE(fs::is_empty(fs::path(m_folder.path()) / "Melodivanta"));
 }
 
 TEST_F(RecorderTest, AFullDiskStopsTheRecordingOnceAndKeepsWhatWasWritten) {

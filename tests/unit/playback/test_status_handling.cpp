@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "playback/station_choice.h"
 #include "playback/status_handling.h"
 
 namespace mv::testing {
@@ -81,15 +80,6 @@ TEST(BufferingLine, OnlyTheFirstNumberIsFilledIn) {
   EXPECT_EQ(BufferingLine("Yükleniyor %d%%", 42), "Yükleniyor 42%");
   EXPECT_EQ(BufferingLine("%d %d %s %n %", 7), "7 %d %s %n %");
   EXPECT_EQ(BufferingLine("Loading", 7), "Loading");
-}
-
-TEST(VolumeBar, ReadBackRoundsHalvesToEven) {
-  const std::pair<float, int> cases[] = {{0.73f, 73}, {0.125f, 12}, {0.375f, 38},
-                                         {0.0f, 0},   {1.0f, 100},  {0.5f, 50}};
-  for (auto [volume, position] : cases) {
-    EXPECT_EQ(VolumeBarPosition(volume), position) << volume;
-  }
-  EXPECT_FLOAT_EQ(VolumeOfBar(73), 0.73f);
 }
 
 }  // namespace

@@ -12,8 +12,14 @@ using Events = std::vector<std::string>;
 
 class StreamMetaTest : public ::testing::Test {
  protected:
-  StreamMetaTest() : bridge(std::make_shared<WindowBridge>(nullptr, nullptr)) {
-    opening = bridge->Begin();
+  StreamMetaTest() : reports(std::make_shared<OpeningReports>(audio, nullptr)) {
+    opening = reports->Begin();
+  }
+
+  // What the handlers reported so far, as the player receives it.
+  Events& Seen() {
+    reports->RunPending(sink);
+    return sink.events;
   }
 
   std::shared_ptr<const StreamContext> Stream(FakeStreamScript script, bool wma = false) {
@@ -21,12 +27,12 @@ class StreamMetaTest : public ::testing::Test {
     audio.ScriptStream("http://s/", script);
     audio.StreamCreateURL("http://s/", 0, 0, {}, nullptr);
     return std::make_shared<StreamContext>(
-        StreamContext{&audio, &window, bridge, opening, 9, wma, {}});
+        StreamContext{&audio, reports, opening, 9, wma, {}, nullptr});
   }
 
   FakeAudioLibrary audio;
-  RecordingWindow window;
-  std::shared_ptr<WindowBridge> bridge;
+  RecordingSink sink;
+  std::shared_ptr<OpeningReports> reports;
   Opening opening = 0;
 };
 
@@ -60,12 +66,12 @@ TEST_F(StreamMetaTest, TagsAtTheEndOfAnOpening) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window.events.clear();
+    Seen().clear();
     FakeStreamScript script;
     script.tags = c.tags;
     script.info.ctype = c.ctype;
     EXPECT_TRUE(ScanTagsAtOpening(Stream(script)));
-    EXPECT_EQ(window.events, c.events);
+    EXPECT_EQ(Seen(), c.events);
     EXPECT_EQ(audio.SyncTypes(9),
               (std::vector<std::uint32_t>{BASS_SYNC_META, BASS_SYNC_OGG_CHANGE, BASS_SYNC_META}));
     audio.StreamFree(9);
@@ -123,12 +129,12 @@ TEST_F(StreamMetaTest, AnEmptyBitRateLineFallsThroughToTheDecodersRate) {
     EXPECT_EQ(StreamBitRate(audio, 9), c.kbps);
     audio.StreamFree(9);
   }
-  window.events.clear();
+  Seen().clear();
   FakeStreamScript script;
   script.tags[BASS_TAG_ICY] = {"icy-br:"};
   script.bitRate = 128.0f;
   EXPECT_TRUE(ScanTagsAtOpening(Stream(script)));
-  EXPECT_EQ(window.events, (Events{"report 4 bitrate: ", "info 128 kbps - mp3|44100 Hz Stereo "}));
+  EXPECT_EQ(Seen(), (Events{"report 4 bitrate: ", "info 128 kbps - mp3|44100 Hz Stereo "}));
 }
 
 TEST_F(StreamMetaTest, TitleOfAMetadataText) {
@@ -163,20 +169,20 @@ TEST_F(StreamMetaTest, HandlersReportWhatTheStreamSays) {
   StreamMetaHandler(stream);
   audio.SetTags(9, BASS_TAG_META, {"StreamUrl='';"});
   StreamMetaHandler(stream);
-  EXPECT_EQ(window.events, (Events{"report 7 Song B"}));
+  EXPECT_EQ(Seen(), (Events{"title Song B"}));
 
-  window.events.clear();
+  Seen().clear();
   audio.SetTags(9, BASS_TAG_WMA, {"title=Song", "author=Band", "other=x"});
   audio.SetTags(9, BASS_TAG_WMA_META, {"author=Band", "title=Next"});
   auto wma = std::make_shared<StreamContext>(*stream);
   wma->isWma = true;
   WmaChangeHandler(wma);
   StreamMetaHandler(wma);
-  EXPECT_EQ(window.events, (Events{"report 3 Song", "report 4 Band", "report 7 Next"}));
+  EXPECT_EQ(Seen(), (Events{"report 3 Song", "report 4 Band", "title Next"}));
 
-  window.events.clear();
+  Seen().clear();
   EXPECT_TRUE(ScanTagsAtOpening(wma));
-  EXPECT_EQ(window.events, (Events{"report 4 2: Band", "report 3 1: Next", "report 7 Next"}));
+  EXPECT_EQ(Seen(), (Events{"report 4 2: Band", "report 3 1: Next", "title Next"}));
 }
 
 TEST_F(StreamMetaTest, WmaTagsInAnyLetterCaseWithTheArtistForAMissingAuthor) {
@@ -188,13 +194,13 @@ TEST_F(StreamMetaTest, WmaTagsInAnyLetterCaseWithTheArtistForAMissingAuthor) {
       // The decoder gives the keys as the stream has them: nothing was shown for these.
       {{"TITLE=Song", "artist=Band"},
        {"report 3 Song", "report 4 Band"},
-       {"report 3 1: Song", "report 4 2: Band", "report 7 Song"}},
+       {"report 3 1: Song", "report 4 2: Band", "title Song"}},
       {{"Title=Song", "Author=Writer", "Artist=Band"},
        {"report 3 Song", "report 4 Writer"},
-       {"report 3 1: Song", "report 4 2: Writer", "report 7 Song"}},
+       {"report 3 1: Song", "report 4 2: Writer", "title Song"}},
       {{"title=Song", "author=Band"},
        {"report 3 Song", "report 4 Band"},
-       {"report 3 1: Song", "report 4 2: Band", "report 7 Song"}},
+       {"report 3 1: Song", "report 4 2: Band", "title Song"}},
       {{"subtitle=x", "ARTISTS=y", "title"}, {}, {}},
   };
   for (const Case& c : cases) {
@@ -203,12 +209,12 @@ TEST_F(StreamMetaTest, WmaTagsInAnyLetterCaseWithTheArtistForAMissingAuthor) {
     script.tags[BASS_TAG_WMA] = c.tags;
     script.tags[BASS_TAG_WMA_META] = c.tags;
     auto wma = Stream(script, true);
-    window.events.clear();
+    Seen().clear();
     WmaChangeHandler(wma);
-    EXPECT_EQ(window.events, c.change);
-    window.events.clear();
+    EXPECT_EQ(Seen(), c.change);
+    Seen().clear();
     EXPECT_TRUE(ScanTagsAtOpening(wma));
-    EXPECT_EQ(window.events, c.opening);
+    EXPECT_EQ(Seen(), c.opening);
     audio.StreamFree(9);
   }
 }
@@ -218,16 +224,16 @@ TEST_F(StreamMetaTest, AnOggStreamsTitleComesFromItsComments) {
     std::vector<std::string> comments;
     Events events;
   } cases[] = {
-      {{"ENCODER=x", "title=Song", "ARTIST=Band"}, {"report 7 Band - Song"}},
-      {{"TITLE=Only"}, {"report 7 Only"}},
+      {{"ENCODER=x", "title=Song", "ARTIST=Band"}, {"title Band - Song"}},
+      {{"TITLE=Only"}, {"title Only"}},
       {{"ARTIST=Band", "TITLE2=x"}, {}},
   };
   for (const Case& c : cases) {
-    window.events.clear();
+    Seen().clear();
     FakeStreamScript script;
     script.tags[BASS_TAG_OGG] = c.comments;
     StreamMetaHandler(Stream(script));
-    EXPECT_EQ(window.events, c.events);
+    EXPECT_EQ(Seen(), c.events);
   }
 }
 
@@ -235,10 +241,10 @@ TEST_F(StreamMetaTest, ASupersededStreamReportsNothing) {
   FakeStreamScript script;
   script.tags[BASS_TAG_META] = {"StreamTitle='Old';"};
   auto stream = Stream(script);
-  bridge->Begin();
+  reports->Begin();
   StreamMetaHandler(stream);
   EXPECT_FALSE(ScanTagsAtOpening(stream));
-  EXPECT_EQ(window.events, Events{});
+  EXPECT_EQ(Seen(), Events{});
 }
 
 TEST(StreamText, CharacterSplits) {
