@@ -12,6 +12,7 @@ import urllib.parse
 from concurrent.futures import ThreadPoolExecutor
 from xml.sax.saxutils import escape
 
+from .loudness import make_programme
 from .peer import Peer
 from .process import PeerError, Process, free_port, http_get, spawn, stop_all, wait_until
 
@@ -55,17 +56,26 @@ NOISE = FFMPEG + ["-f", "lavfi", "-i",
                   "-ac", "2", "-t", "120"]
 
 
+# Programme-like sound of a known loudness (loudness.py), sent over and over.
+PROGRAMME_SECONDS = 60
+
+
 class Mount:
     """output: ffmpeg's output options, or None for the chained Ogg source (ogg_source.py);
     audio_info: the source sends Ice-Audio-Info, so listeners get icy-br and ice-audio-info;
-    noise: the source sends NOISE_FILE's frames at the real rate instead of the tone."""
+    noise: the source sends NOISE_FILE's frames at the real rate instead of the tone;
+    loudness: the source sends programme-like sound made at this loudness (LUFS) instead."""
 
-    def __init__(self, path, content_type, output, audio_info=False, noise=False):
+    def __init__(self, path, content_type, output, audio_info=False, noise=False, loudness=None):
         self.path = path
         self.content_type = content_type
         self.output = output
         self.audio_info = audio_info
         self.noise = noise
+        self.loudness = loudness
+
+    def programme_file(self):
+        return f"programme{self.loudness}.mp3"
 
 
 # MP3, AAC and Opus are encoded by ffmpeg and sent by curl; the Ogg Vorbis mount is a chained Ogg
@@ -77,6 +87,8 @@ MOUNTS = {
     "opus": Mount("/test.opus", "audio/ogg", OPUS_OUTPUT),
     "full": Mount("/full.mp3", "audio/mpeg", MP3_OUTPUT, audio_info=True),
     "noise": Mount("/noise.mp3", "audio/mpeg", MP3_OUTPUT, audio_info=True, noise=True),
+    **{f"lufs{lufs}": Mount(f"/lufs{lufs}.mp3", "audio/mpeg", MP3_OUTPUT, loudness=lufs)
+       for lufs in (-10, -14, -20, -26, -30)},
 }
 STATION_NAME = "Melodivanta Test FM"
 STATION_GENRE = "Test"
@@ -212,6 +224,12 @@ class Icecast(Peer):
         credentials = self.path(CURL_CREDENTIALS)
         with open(os.open(credentials, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as f:
             f.write(f'user = "source:{self.source_password}"\n')
+        programmes = [MOUNTS[name] for name in self.mounts if MOUNTS[name].loudness is not None]
+        if programmes:
+            with ThreadPoolExecutor(len(programmes)) as pool:
+                list(pool.map(lambda m: make_programme(self.path(m.programme_file()), m.loudness,
+                                                       PROGRAMME_SECONDS, self.folder),
+                              programmes))
         for name in self.mounts:
             self._start_source(name)
         wanted = {MOUNTS[name].path for name in self.mounts}
@@ -292,13 +310,18 @@ class Icecast(Peer):
         mount = MOUNTS[name]
         log = self.path(f"source-{name}.log")
         if mount.output is not None:
-            if mount.noise:
-                noise = self.path(NOISE_FILE)
-                if not os.path.exists(noise):
-                    subprocess.run(NOISE + mount.output[:-1] + [noise], check=True)
+            if mount.noise or mount.loudness is not None:
+                loop = []
+                if mount.noise:
+                    sound = self.path(NOISE_FILE)
+                    if not os.path.exists(sound):
+                        subprocess.run(NOISE + mount.output[:-1] + [sound], check=True)
+                else:
+                    sound = self.path(mount.programme_file())
+                    loop = ["-stream_loop", "-1"]
                 # The file's own frames, copied: decoding the file gives what a listener hears.
-                command = shlex.join(FFMPEG + ["-re", "-i", noise, "-c:a", "copy", "-f", "mp3",
-                                               "-"])
+                command = shlex.join(FFMPEG + ["-re", *loop, "-i", sound, "-c:a", "copy", "-f",
+                                               "mp3", "-"])
             else:
                 preroll = FFMPEG + self.sound + ["-t", str(PREROLL_SECONDS)] + mount.output
                 live = FFMPEG + ["-re"] + self.sound + mount.output

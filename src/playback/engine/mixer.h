@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -42,10 +43,16 @@ class Mixer {
   // The frames rendered but not yet heard now, at `freq` frames a second.
   std::size_t UnheardFrames(int freq) const;
 
+  // Sees every period Render fills, as it leaves (melodivanta-tool's --wav; at the output's
+  // gain, which is 1 where the Pulse server applies the volume); set before the output starts.
+  using Tap = std::function<void(const std::int16_t* samples, std::size_t frames)>;
+  void SetTap(Tap tap) { m_tap = std::move(tap); }
+
  private:
   int m_channels;
   std::vector<std::int32_t> m_mix;  // the output's thread only
   std::atomic<std::chrono::steady_clock::rep> m_heardBy{0};
+  Tap m_tap;
   // Held by the output while it mixes and by Add/Remove for a push or an erase; no slow work
   // ever happens under it.
   std::mutex m_mutex;
