@@ -116,9 +116,13 @@ class PulseOutput final : public AudioOutput {
       pa_threaded_mainloop_wait(m_loop);
     }
     bool ready = m_phase == Phase::kReady;
+    bool timedOut = m_timedOut && !ready;
     m_starting = false;
     pa_threaded_mainloop_get_api(m_loop)->time_free(timeOut);
     pa_threaded_mainloop_unlock(m_loop);
+    if (timedOut) {
+      LogWarning(kTag, "the Pulse server did not answer within 2 s");
+    }
     if (!ready) {
       Stop();
     }
