@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDBusConnection>
 #include <QObject>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +11,14 @@
 #include "integrations/song_notifier.h"
 
 namespace mv {
+
+// A picture a notification carries: `width` × `height` pixels, 8-bit red, green, blue and alpha
+// each, row by row.
+struct NotificationImage {
+  int width = 0;
+  int height = 0;
+  QByteArray rgba;
+};
 
 // Song changes as desktop notifications through org.freedesktop.Notifications on the session
 // bus. Each replaces the one before (its replaces_id), so a long evening leaves one bubble.
@@ -23,6 +33,14 @@ class DbusSongNotifier final : public QObject, public SongNotifier {
                             QObject* parent = nullptr);
 
   void SongChanged(const std::string& station, const std::string& title) override;
+  // The program's icon on every notification, beside the icon name the desktop entry installs:
+  // a program that is not installed is recognised too.
+  void SetIcon(NotificationImage icon) { m_icon = std::move(icon); }
+  // Where the notification's picture comes from when one is sent: a PNG file of the station's
+  // logo, shown instead of the program's icon; empty for that icon.
+  void SetImageSource(std::function<std::string()> imageFile) {
+    m_imageFile = std::move(imageFile);
+  }
 
   // The id the service gave the last notification; 0 before the first answer.
   quint32 LastId() const { return m_lastId; }
@@ -39,6 +57,8 @@ class DbusSongNotifier final : public QObject, public SongNotifier {
   std::optional<std::pair<std::string, std::string>> m_waiting;
   quint32 m_lastId = 0;
   bool m_warned = false;
+  NotificationImage m_icon;
+  std::function<std::string()> m_imageFile;
 };
 
 }  // namespace mv

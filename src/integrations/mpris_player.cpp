@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "integrations/song_title.h"
+
 namespace mv {
 
 const char* PlaybackStatusName(MprisStatus status) {
@@ -29,7 +31,14 @@ std::vector<std::string> ChangedPlayerProperties(const MprisState& before,
   if (before.canPause != after.canPause) {
     names.emplace_back("CanPause");
   }
-  if (before.title != after.title || before.artist != after.artist || before.url != after.url) {
+  if (before.canGoPrevious != after.canGoPrevious) {
+    names.emplace_back("CanGoPrevious");
+  }
+  if (before.canGoNext != after.canGoNext) {
+    names.emplace_back("CanGoNext");
+  }
+  if (before.title != after.title || before.artist != after.artist || before.album != after.album ||
+      before.url != after.url || before.artUrl != after.artUrl) {
     names.emplace_back("Metadata");
   }
   if (before.volume != after.volume) {
@@ -42,10 +51,12 @@ std::string TrackIds::Id(const MprisState& state) {
   if (state.url.empty()) {
     return kNoTrackId;
   }
-  if (m_number == 0 || state.url != m_url || state.title != m_title) {
+  // The song is its artist and its title: a new artist with the same title is another song.
+  std::string song = state.artist + '\n' + state.title;
+  if (m_number == 0 || state.url != m_url || song != m_song) {
     ++m_number;
     m_url = state.url;
-    m_title = state.title;
+    m_song = std::move(song);
   }
   return "/org/melodivanta/track/" + std::to_string(m_number);
 }
@@ -59,8 +70,10 @@ MprisState MprisStateOf(const PlayerSnapshot& now) {
     default: state.status = MprisStatus::kStopped; break;
   }
   state.canPause = now.canPause || now.state == PlayerState::kPaused;
-  state.title = now.song;
-  state.artist = now.station.StationName;
+  SongTitleParts parts = SplitSongTitle(now.song);
+  state.title = parts.song.empty() ? now.station.StationName : std::move(parts.song);
+  state.artist = std::move(parts.artist);
+  state.album = now.station.StationName;
   state.url = now.openedAddress;
   state.volume = now.volume / 100.0;
   return state;
@@ -76,7 +89,28 @@ RadioMpris::RadioMpris(RadioPlayer& player, std::string serviceHost, std::functi
         if (m_listener) m_listener();
       }) {}
 
-MprisState RadioMpris::PlayerState() const { return MprisStateOf(m_player.Snapshot()); }
+MprisState RadioMpris::PlayerState() const {
+  const PlayerSnapshot& now = m_player.Snapshot();
+  MprisState state = MprisStateOf(now);
+  if (m_artUrlOf) state.artUrl = m_artUrlOf(now.station);
+  if (const auto steps = m_steps.lock()) {
+    state.canGoPrevious = steps->CanStep(StationStep::kPrevious);
+    state.canGoNext = steps->CanStep(StationStep::kNext);
+  }
+  return state;
+}
+
+void RadioMpris::SetStationSteps(const std::shared_ptr<StationSteps>& steps) {
+  m_steps = steps;
+  // Stations added, removed, searched or sorted change where the steps can go.
+  steps->SetChangeListener([this, alive = std::weak_ptr<const bool>(m_alive)] {
+    if (alive.lock() && m_listener) m_listener();
+  });
+}
+
+void RadioMpris::StepStation(StationStep step) {
+  if (const auto steps = m_steps.lock()) steps->Step(step);
+}
 
 void RadioMpris::PlayCurrent() {
   const mv::PlayerState state = m_player.Snapshot().state;

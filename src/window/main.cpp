@@ -16,6 +16,8 @@
 #include "app/tray_tip.h"
 #include "base/file_io.h"
 #include "base/log.h"
+#include "catalogue/logo_cache.h"
+#include "desktop/keep_awake.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_notifier.h"
 #include "integrations/about_texts.h"
@@ -34,9 +36,11 @@
 #include "window/display_session.h"
 #include "window/frmmain.h"
 #include "window/hakkinda.h"
+#include "window/logo_pictures.h"
 #include "window/message_boxes.h"
 #include "window/player_thread.h"
 #include "window/single_instance.h"
+#include "window/station_faces.h"
 #include "window/text_browser_control.h"
 #include "window/tray_icon.h"
 
@@ -64,13 +68,16 @@ int main(int argc, char** argv) {
   mv::RemoveStaleTemporaryFiles(setup.paths);
   // Before the window: its placement depends on the catalogue file.
   mv::PlaceStarterCatalogue(setup.paths);
+  // A first start leaves a settings file with every key at its default, for the user to edit.
+  mv::RunGuarded([&] { mv::CreateConfigFileIfMissing(setup.paths.ConfigFile()); },
+                 [](const std::string& text) { mv::LogWarning("file", text); });
   setup.config = mv::LoadConfig(setup.paths.ConfigFile());
 
   std::unique_ptr<mv::AudioLibrary> audio = mv::CreateAudioEngine();
   mv::TrayIcon tray(QIcon(QStringLiteral(":/skin/icon_256.png")));
-  mv::DesktopUrlOpener opener;
   mv::MonotonicTickClock ticks;
   mv::LanguageTexts texts;
+  mv::DesktopUrlOpener opener(messages, texts);
 
   // The player lives on this thread; the openings and the engine post to it.
   mv::PlayerThread playerThread;
@@ -83,12 +90,20 @@ int main(int argc, char** argv) {
   playerThread.Tick(player);
 
   mv::HistoryKeeper history(
-      player, setup.paths.HistoryFile(), [] { return static_cast<std::int64_t>(std::time(nullptr)); },
+      player, setup.paths.HistoryFile(),
+      [] { return static_cast<std::int64_t>(std::time(nullptr)); },
       [&messages](const std::string& text) {
         messages.Show(nullptr, text, mv::MessageBoxes::Icon::kError);
       });
   mv::NoMessengerWindow noMessenger;
   mv::MessengerPublisher messenger(player, noMessenger, texts);
+
+  // The stations' logos: fetched on the cache's thread, decoded and kept as pictures here.
+  mv::LogoPictures logos(
+      [](mv::StationLogos::Listener told) {
+        return std::make_unique<mv::LogoCache>(mv::LogoCacheFolder(), std::move(told));
+      },
+      mv::DesktopPictureFolder());
 
   mv::MainWindowServices services;
   services.audio = audio.get();
@@ -107,18 +122,25 @@ int main(int argc, char** argv) {
     return mv::CreateFlashControl(setup.config.audioDevice, setup.config.serviceHost);
   };
 
+  mv::KeepAwake keepAwake(player, setup.config.keepAwake);
+  services.keepAwake = [&keepAwake](bool on) { keepAwake.SetWanted(on); };
   mv::TfrmMain window(player, texts, services, setup);
   mv::TfrmHakkinda about(mv::MakeAboutTexts(setup.config.serviceHost), window.Links());
   window.SetAboutBox(&about);
   history.Load();
-  mv::TrayTip trayTip(player, window.TrayData());
+  mv::TrayTip trayTip(player, window.TrayData(),
+                      [&tray](const mv::TrayIconData& data) { tray.Modify(data); });
   mv::DbusSongNotifier notifier;
+  notifier.SetIcon(mv::ProgramNotificationIcon());
   mv::SongNotices notices(player, notifier, [&window] { return window.NoticeContext(); });
   // Without a session bus the player simply goes on.
   mv::RadioMpris mprisPlayer(
       player, setup.config.serviceHost, [&window] { window.mmAcClick(); },
       [&window] { window.btnKapatClick(); });
+  mprisPlayer.SetStationSteps(window.Steps());
   mv::MprisService mpris(mprisPlayer);
+  mv::StationFaces faces(player, logos, window, mprisPlayer);
+  notifier.SetImageSource([&faces] { return mv::FileAddress(faces.PlayingPictureFile()); });
   laterStarts->SetReceiver(
       [&window](const std::string& argument) { window.TakeLaterStart(argument); });
   window.show();

@@ -22,6 +22,9 @@ class SpectrumView final : public QObject {
   const PixelBuffer& Target() const { return m_target; }
   // Asks for the box to be repainted with the buffer's new contents.
   void Show();
+  // The picture the box shows while nothing is drawn in the buffer (it is all black: cleared, or
+  // bars fallen silent), fitted into the box once here; a null image shows the buffer alone.
+  void SetIdlePicture(const QImage& picture);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,6 +33,7 @@ class SpectrumView final : public QObject {
   QWidget* m_box;
   PixelBuffer m_target;
   QImage m_image;
+  QImage m_idlePicture;
 };
 
 }  // namespace mv

@@ -33,16 +33,25 @@ WiredPlayer::WiredPlayer(Setup setup, MessageBoxes& messages, MessengerWindow& m
             messages.Show(nullptr, text, MessageBoxes::Icon::kError);
           }),
       messenger(player, messengerWindow, texts),
-      serviceHost(setup.serviceHost) {
+      serviceHost(setup.serviceHost),
+      logos(
+          [this](StationLogos::Listener told) {
+            auto source = std::make_unique<FakeStationLogos>(std::move(told));
+            logoSource = source.get();
+            return source;
+          },
+          (std::filesystem::path(setup.historyPath).parent_path() / "logo-pictures").string()) {
   thread.Tick(player);
 }
 
-void WiredPlayer::Attach(TfrmMain& window, SongNotifier& notifier) {
+void WiredPlayer::Attach(TfrmMain& window, SongNotifier& notifier, TrayShell& tray) {
   history.Load();
-  trayTip.emplace(player, window.TrayData());
+  trayTip.emplace(player, window.TrayData(), [&tray](const TrayIconData& data) { tray.Modify(data); });
   notices.emplace(player, notifier, [&window] { return window.NoticeContext(); });
   mpris.emplace(
       player, serviceHost, [&window] { window.mmAcClick(); }, [&window] { window.btnKapatClick(); });
+  mpris->SetStationSteps(window.Steps());
+  faces.emplace(player, logos, window, *mpris);
 }
 
 namespace {
@@ -61,7 +70,7 @@ WiredWindow::WiredWindow(AudioLibrary& audio, FakeWindowEdges& edges, MainWindow
              std::move(createHls)},
             edges.messages, messengerWindow),
       window(wired.player, wired.texts, WithHistory(std::move(services), wired.history), setup) {
-  wired.Attach(window, notifier);
+  wired.Attach(window, notifier, edges.tray);
 }
 
 MainWindowSetup SetupInFolder(const std::string& folder) {

@@ -1,4 +1,5 @@
-"""Icecast 2 on 127.0.0.1 with mounts fed by ffmpeg from a generated 440 Hz tone."""
+"""Icecast 2 on 127.0.0.1 with mounts fed by ffmpeg from a generated 440 Hz tone (or pink noise
+under it)."""
 
 import os
 import re
@@ -29,14 +30,11 @@ FFMPEG = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "warning"]
 TONE = ["-f", "lavfi", "-i", f"sine=frequency={TONE_HZ}:sample_rate={SAMPLE_RATE}", "-ac", "2"]
 # The tone at the real rate.
 TONE_INPUT = FFMPEG + ["-re"] + TONE
-# Programme-like sound for benchmarks: pink noise swelling and ebbing over seven seconds with the
-# tone under it, so a spectrum moves as on a real station (a pure tone keeps it still) and a
-# monitor always hears something.
+# Pink noise under the tone, made live: sound whose spectrum moves like a programme's.
 PROGRAMME = ["-f", "lavfi", "-i",
-             f"anoisesrc=color=pink:amplitude=0.3:seed=7:sample_rate={SAMPLE_RATE},"
-             f"volume='0.55+0.45*sin(2*PI*t/7)':eval=frame[noise];"
-             f"sine=frequency={TONE_HZ}:sample_rate={SAMPLE_RATE},volume=0.5[tone];"
-             f"[noise][tone]amix=inputs=2:normalize=0", "-ac", "2"]
+             f"anoisesrc=color=pink:amplitude=0.3:sample_rate={SAMPLE_RATE}[noise];"
+             f"sine=frequency={TONE_HZ}:sample_rate={SAMPLE_RATE}[tone];"
+             "[noise][tone]amix=inputs=2[out0]", "-ac", "2"]
 PROGRAMME_INPUT = FFMPEG + ["-re"] + PROGRAMME
 # A new source first sends this much audio at once, so that a listener's burst is as full as on
 # a station that has been on the air for a while.
@@ -64,15 +62,18 @@ class Mount:
     """output: ffmpeg's output options, or None for the chained Ogg source (ogg_source.py);
     audio_info: the source sends Ice-Audio-Info, so listeners get icy-br and ice-audio-info;
     noise: the source sends NOISE_FILE's frames at the real rate instead of the tone;
-    loudness: the source sends programme-like sound made at this loudness (LUFS) instead."""
+    loudness: the source sends programme-like sound made at this loudness (LUFS) instead;
+    source: ffmpeg's input options for the generated sound (the tone unless given)."""
 
-    def __init__(self, path, content_type, output, audio_info=False, noise=False, loudness=None):
+    def __init__(self, path, content_type, output, audio_info=False, noise=False, loudness=None,
+                 source=TONE):
         self.path = path
         self.content_type = content_type
         self.output = output
         self.audio_info = audio_info
         self.noise = noise
         self.loudness = loudness
+        self.source = source
 
     def programme_file(self):
         return f"programme{self.loudness}.mp3"
@@ -89,6 +90,8 @@ MOUNTS = {
     "noise": Mount("/noise.mp3", "audio/mpeg", MP3_OUTPUT, audio_info=True, noise=True),
     **{f"lufs{lufs}": Mount(f"/lufs{lufs}.mp3", "audio/mpeg", MP3_OUTPUT, loudness=lufs)
        for lufs in (-10, -14, -20, -26, -30)},
+    "programme": Mount("/programme.mp3", "audio/mpeg", MP3_OUTPUT, audio_info=True,
+                       source=PROGRAMME),
 }
 STATION_NAME = "Melodivanta Test FM"
 STATION_GENRE = "Test"
@@ -102,7 +105,7 @@ class Icecast(Peer):
     """Icecast with the chosen mounts (names of MOUNTS), each listed on the server once started.
 
     source_timeout: seconds of silence after which Icecast drops a source (see hold_source).
-    programme: the encoded mounts play PROGRAMME instead of the tone (the Ogg mount keeps it).
+    programme: the mounts of the tone play PROGRAMME instead (the chained Ogg one keeps it).
     """
 
     kind = "icecast"
@@ -114,7 +117,7 @@ class Icecast(Peer):
             raise ValueError(f"unknown mounts: {', '.join(sorted(unknown))}")
         super().__init__(folder, detach)
         self.source_timeout = source_timeout
-        self.sound = PROGRAMME if programme else TONE
+        self.programme = programme
         self.mounts = list(mounts)
         self.port = None
         self.source_password = secrets.token_hex(12)
@@ -167,9 +170,10 @@ class Icecast(Peer):
             return listed is not None and MOUNTS[mount].path not in listed
         wait_until("the mount to go", gone, self.processes)
 
-    def restore_source(self, mount):
-        """A new source logs in on the mount."""
-        self._start_source(mount)
+    def restore_source(self, mount, preroll=True):
+        """A new source logs in on the mount; without preroll it sends at the real rate from its
+        first byte, as a restarted encoder does, so a listener's burst grows from nothing."""
+        self._start_source(mount, preroll)
         wait_until("the mount to come back", lambda: MOUNTS[mount].path in
                    (self.listed_mounts() or set()), self.processes)
 
@@ -306,7 +310,7 @@ class Icecast(Peer):
         return spawn("icecast2", ["icecast2", "-c", config], self.path("icecast.out"), self.detach,
                      stop_signal=signal.SIGKILL)
 
-    def _start_source(self, name):
+    def _start_source(self, name, preroll=True):
         mount = MOUNTS[name]
         log = self.path(f"source-{name}.log")
         if mount.output is not None:
@@ -323,9 +327,12 @@ class Icecast(Peer):
                 command = shlex.join(FFMPEG + ["-re", *loop, "-i", sound, "-c:a", "copy", "-f",
                                                "mp3", "-"])
             else:
-                preroll = FFMPEG + self.sound + ["-t", str(PREROLL_SECONDS)] + mount.output
-                live = FFMPEG + ["-re"] + self.sound + mount.output
-                command = f"{shlex.join(preroll)} && exec {shlex.join(live)}"
+                source = PROGRAMME if self.programme and mount.source is TONE else mount.source
+                live = shlex.join(FFMPEG + ["-re"] + source + mount.output)
+                command = f"exec {live}"
+                if preroll:
+                    ahead = FFMPEG + source + ["-t", str(PREROLL_SECONDS)] + mount.output
+                    command = f"{shlex.join(ahead)} && {command}"
             encoder = spawn(f"ffmpeg {name}", ["sh", "-c", command], log, self.detach,
                             stdout=subprocess.PIPE)
             self.processes.append(encoder)

@@ -25,7 +25,7 @@ class VisualTest : public WindowTest {
     record.MessengerIndex = messengerIndex;
     WriteSettings(record);
     TfrmMain& window = Show();
-    window.tLevel.stop();
+    window.LevelTimer().stop();
     FakeStreamScript script;
     script.handle = kStream;
     m_audio.ScriptStream("http://127.0.0.1:1/stream", script);
