@@ -130,15 +130,12 @@ class AudioEngine final : public AudioLibrary {
     }
     m_freq = freq == 0 ? 44100 : static_cast<int>(freq);
     auto mixer = std::make_shared<engine::Mixer>(kChannels);
-    mixer->SetGain(m_volume);
     mixer->SetTap(m_tap);
-    auto output = device == 0 ? engine::MakeNullOutput() : engine::MakeSdlOutput();
-    if (!output->Open(m_freq, kChannels,
-                      [mixer](std::int16_t* samples, std::size_t frames) {
-                        return mixer->Render(samples, frames);
-                      })) {
+    auto output = device == 0 ? engine::MakeNullOutput() : engine::MakeDefaultOutput();
+    if (!output->Open(m_freq, kChannels, mixer)) {
       return Fail(BASS_ERROR_DEVICE);
     }
+    output->SetVolume(m_volume);
     m_table->output = std::move(output);
     m_table->held.store(false);
     std::lock_guard tableLock(m_table->mutex);
@@ -494,8 +491,19 @@ class AudioEngine final : public AudioLibrary {
       Fail(BASS_ERROR_NOPLAY);
       return -1;
     }
+    std::shared_ptr<engine::Mixer> mixer;
+    {
+      std::lock_guard lock(m_table->mutex);
+      mixer = m_table->mixer;
+    }
+    int freq = 44100;
+    {
+      std::lock_guard lock(m_mutex);
+      freq = m_freq;
+    }
     std::array<float, engine::Voice::kHistory> history;
-    stream->GetVoice()->History(history);
+    // What is heard now, not what was mixed last: the Pulse server queues 0.4 s of it.
+    stream->GetVoice()->History(history, mixer ? mixer->UnheardFrames(freq) : 0);
     std::size_t n = std::min<std::size_t>(buffer.size(), engine::Spectrum::kBins);
     {
       std::lock_guard lock(m_spectrumMutex);
@@ -510,9 +518,9 @@ class AudioEngine final : public AudioLibrary {
     }
     std::lock_guard lock(m_mutex);
     m_volume = volume;
-    std::lock_guard tableLock(m_table->mutex);
-    if (m_table->mixer) {
-      m_table->mixer->SetGain(volume);
+    std::lock_guard outputLock(m_table->outputMutex);
+    if (m_table->output) {
+      m_table->output->SetVolume(volume);
     }
     return Ok(true);
   }
