@@ -1,5 +1,7 @@
 #include "app/alarm_controller.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <utility>
 
@@ -60,6 +62,15 @@ void AlarmController::Tick(std::time_t now) {
     // The station was heard through the whole fade: the wake-up is over.
     EndWake();
   }
+}
+
+std::optional<int> AlarmController::NextTickMs(std::time_t now) const {
+  if (m_waking) return kTickMs;
+  const std::optional<std::time_t> next = NextRing(now);
+  if (!next) return std::nullopt;
+  constexpr std::time_t kLongestWaitSeconds = 60;
+  const std::time_t wait = std::clamp<std::time_t>(*next - now, 0, kLongestWaitSeconds);
+  return std::max(kTickMs, static_cast<int>(wait) * 1000);
 }
 
 void AlarmController::Ring() {

@@ -24,7 +24,7 @@ namespace mv {
 // fade ends the wake-up by itself. A listener of the player; lives on its thread.
 class AlarmController {
  public:
-  // The period Tick wants, and how often the schedule is looked at.
+  // The period Tick wants while waking, and how often the schedule is looked at then.
   static constexpr int kTickMs = 250;
   static constexpr std::time_t kScheduleSeconds = 2;
 
@@ -39,8 +39,12 @@ class AlarmController {
   void SetAlarm(const AlarmSetting& alarm) { m_alarm = alarm; }
   std::optional<std::time_t> NextRing(std::time_t now) const { return NextAlarm(m_alarm, now); }
 
-  // Every kTickMs, with the wall clock's time.
+  // With the wall clock's time, when NextTickMs asks.
   void Tick(std::time_t now);
+  // How long until Tick has something to do: kTickMs while waking, else until the next ring,
+  // but at most a minute, so a wall clock that was set or a machine that slept is followed soon;
+  // nullopt while no alarm is set, so an idle player wakes nobody.
+  std::optional<int> NextTickMs(std::time_t now) const;
 
   bool Waking() const { return m_waking; }
   // The chime's push stream while it plays, else 0.

@@ -122,7 +122,32 @@ void RadioPlayer::AtOnce(Change&& change) {
 
 void RadioPlayer::Changed(PlayerChanges changes) {
   m_unsent |= changes;
-  if (m_telling || m_holding > 0 || m_unsent == 0) return;
+  if (m_telling || m_holding > 0) return;
+  if (m_unsent != 0) TellListeners();
+  FollowHeartbeat();
+}
+
+bool RadioPlayer::NeedsTick() {
+  return Stream() != 0 || (m_state != PlayerState::kStopped && m_state != PlayerState::kFailed) ||
+         m_sleep.Choice() != SleepChoice::Off || !m_pendingTitles.empty();
+}
+
+void RadioPlayer::SetHeartbeat(std::function<void(bool on)> heartbeat) {
+  m_heartbeat = std::move(heartbeat);
+  m_ticking = false;
+  FollowHeartbeat();
+}
+
+void RadioPlayer::FollowHeartbeat() {
+  if (!m_heartbeat || m_closed) return;
+  const bool needed = NeedsTick();
+  if (needed != m_ticking) {
+    m_ticking = needed;
+    m_heartbeat(needed);
+  }
+}
+
+void RadioPlayer::TellListeners() {
   m_telling = true;
   struct Told {
     RadioPlayer& player;

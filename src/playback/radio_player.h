@@ -220,8 +220,11 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   // The window closes: the messenger's line is withdrawn.
   void WithdrawNowPlaying();
 
-  // The player's heartbeat, every kTickMs on its thread.
+  // The player's heartbeat, every kTickMs on its thread while it asks for it.
   void Tick();
+  // Told true when the player needs its Tick (something plays or opens, the sleep timer runs, a
+  // title waits to be heard) and false when it no longer does, so an idle player wakes nobody.
+  void SetHeartbeat(std::function<void(bool on)> heartbeat);
   // Applies the reports the openings posted; the thread's wake-up runs it.
   void RunReports();
 
@@ -278,6 +281,10 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   void Refresh();
   // Marks `changes` and tells every listener once nobody is being told any more.
   void Changed(PlayerChanges changes);
+  void TellListeners();
+  // Whether Tick has anything to follow; the heartbeat is told when that changes.
+  bool NeedsTick();
+  void FollowHeartbeat();
   // Runs `change` and tells the listeners once, after it.
   template <typename Change>
   void AtOnce(Change&& change);
@@ -318,6 +325,8 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   PlayerChanges m_unsent = 0;
   bool m_telling = false;
   int m_holding = 0;
+  std::function<void(bool)> m_heartbeat;
+  bool m_ticking = false;
 };
 
 }  // namespace mv

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include "app/alarm_controller.h"
 #include "app/config.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
                           },
                           setup.config.volume, &levels});
   playerThread.Tick(player);
+  player.SetHeartbeat(playerThread.Heartbeat());
 
   mv::HistoryKeeper history(
       player, setup.paths.HistoryFile(),
@@ -138,14 +140,29 @@ int main(int argc, char** argv) {
   mv::AlarmController alarm(
       player, *audio, ticks, [&window] { return window.FavouriteStations(); }, setup.config.alarm,
       std::time(nullptr));
+  // One timer, armed for when the alarm has something to do: nothing wakes while none is set.
   QTimer alarmTick;
-  QObject::connect(&alarmTick, &QTimer::timeout, [&alarm] { alarm.Tick(std::time(nullptr)); });
-  alarmTick.start(mv::AlarmController::kTickMs);
+  alarmTick.setSingleShot(true);
+  auto armAlarm = [&alarmTick, &alarm] {
+    if (std::optional<int> wait = alarm.NextTickMs(std::time(nullptr))) {
+      alarmTick.start(*wait);
+    } else {
+      alarmTick.stop();
+    }
+  };
+  QObject::connect(&alarmTick, &QTimer::timeout, [&alarm, &armAlarm] {
+    alarm.Tick(std::time(nullptr));
+    armAlarm();
+  });
+  armAlarm();
   mv::TrayTip trayTip(
       player, window.TrayData(), [&tray](const mv::TrayIconData& data) { tray.Modify(data); },
       [&alarm, &texts] { return mv::AlarmTipText(alarm.NextRing(std::time(nullptr)), texts); });
   trayTip.Refresh();
-  window.SetAlarm(&alarm, [&trayTip] { trayTip.Refresh(); });
+  window.SetAlarm(&alarm, [&trayTip, &armAlarm] {
+    armAlarm();
+    trayTip.Refresh();
+  });
   mv::SystemWallClock wallClock;
   mv::Scrobbling scrobbling(player, setup.paths.dataDir, setup.config.listenBrainzServer,
                             wallClock, playerThread.Poster());
