@@ -96,7 +96,6 @@ int main(int argc, char** argv) {
                           },
                           setup.config.volume, &levels});
   playerThread.Tick(player);
-  player.SetHeartbeat(playerThread.Heartbeat());
 
   mv::HistoryKeeper history(
       player, setup.paths.HistoryFile(),

@@ -14,18 +14,15 @@ std::function<void(std::function<void()>)> PlayerThread::Poster() {
   };
 }
 
-std::function<void(bool)> PlayerThread::Heartbeat() {
-  return [this](bool on) {
+void PlayerThread::Tick(RadioPlayer& player) {
+  connect(&m_tick, &QTimer::timeout, this, [&player] { player.Tick(); });
+  player.SetHeartbeat([this](bool on) {
     if (!on) {
       m_tick.stop();
     } else if (!m_tick.isActive()) {
       m_tick.start();
     }
-  };
-}
-
-void PlayerThread::Tick(RadioPlayer& player) {
-  connect(&m_tick, &QTimer::timeout, this, [&player] { player.Tick(); });
+  });
 }
 
 }  // namespace mv

@@ -19,9 +19,7 @@ class PlayerThread final : public QObject {
 
   // What RadioPlayerSetup::post needs. Only for players that this object outlives.
   std::function<void(std::function<void()>)> Poster();
-  // What RadioPlayerSetup::heartbeat needs: starts and stops the tick.
-  std::function<void(bool)> Heartbeat();
-  // Ticks `player`, which this object outlives, while its heartbeat is on.
+  // Ticks `player`, which this object outlives, while the player asks for its heartbeat.
   void Tick(RadioPlayer& player);
 
  private:
