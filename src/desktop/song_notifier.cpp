@@ -48,7 +48,7 @@ void DbusSongNotifier::Send(const std::string& station, const std::string& title
   if (const std::string logo = m_imageFile ? m_imageFile() : std::string(); !logo.empty()) {
     hints.insert(QStringLiteral("image-path"), QString::fromStdString(logo));
   } else if (!m_icon.rgba.isEmpty()) {
-    // The notification specification's image-data: (iiibiiay) width, height, row stride,
+    // The desktop notifications' image-data: (iiibiiay) width, height, row stride,
     // alpha, bits per sample, channels, pixels.
     QDBusArgument image;
     image.beginStructure();

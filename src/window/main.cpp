@@ -10,6 +10,8 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/alarm_controller.h"
 #include "app/config.h"
@@ -52,19 +54,29 @@
 int main(int argc, char** argv) {
   mv::IgnoreFileSizeSignal();
   // Without a desktop Qt would abort; one line says what is missing instead.
-  if (!mv::PrepareDisplay()) {
+  std::optional<std::string> platform = mv::ChooseQtPlatform();
+  if (!platform) {
     std::fprintf(stderr, "%s\n", mv::kNoDesktopText);
     return 1;
   }
-  mv::Application app(argc, argv);
+  // Qt takes the platform as its own option, so the process's environment stays as it was.
+  std::string platformOption = "-platform";
+  std::vector<char*> qtArguments(argv, argv + argc);
+  if (!platform->empty()) {
+    qtArguments.insert(qtArguments.begin() + 1, {platformOption.data(), platform->data()});
+  }
+  int qtCount = static_cast<int>(qtArguments.size());
+  qtArguments.push_back(nullptr);
+  mv::Application app(qtCount, qtArguments.data());
   mv::LogDebug("window", "display platform " + QGuiApplication::platformName().toStdString());
   mv::QtMessageBoxes messages;
   app.SetErrorDisplay(&messages);
 
   mv::MainWindowSetup setup;
   setup.paths = mv::CurrentProgramPaths();
-  for (int i = 1; i < argc; ++i) {
-    setup.arguments.emplace_back(argv[i]);
+  // What Qt left of the arguments: its own options are gone.
+  for (int i = 1; i < qtCount; ++i) {
+    setup.arguments.emplace_back(qtArguments[static_cast<std::size_t>(i)]);
   }
   // A player already runs on this data folder: it takes the argument, and no second sound starts.
   std::unique_ptr<mv::InstanceServer> laterStarts = mv::ServeOrHandOver(
