@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "visual/tick_clock.h"
+#include "playback/tick_clock.h"
 
 namespace mv {
 
