@@ -23,6 +23,8 @@ class XWindowPixels;
 // it is painted again. The image reads the buffer's memory directly; nothing is copied or
 // allocated per frame.
 class SpectrumView final : public QObject {
+  Q_OBJECT
+
  public:
   // Watches `box`, which must outlive this object; the buffer takes the box's size.
   explicit SpectrumView(QWidget* box);

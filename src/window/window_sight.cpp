@@ -1,6 +1,5 @@
 #include "window/window_sight.h"
 
-#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
@@ -9,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
+
+#include "window/x_window_pixels.h"
 
 namespace mv {
 
@@ -40,15 +41,14 @@ void WindowSight::WatchNativeWindow() {
     m_handle = handle;
     if (m_handle != nullptr) m_handle->installEventFilter(this);
   }
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || m_handle == nullptr) return;
+  xcb_connection_t* connection = XConnection();
+  if (connection == nullptr || m_handle == nullptr) return;
   // The QWindow's own: the widget's winId() may name a window Qt has since made anew.
   const auto id = static_cast<xcb_window_t>(m_handle->winId());
   if (id == m_xWindow) return;
   m_xWindow = id;
   m_covered = false;
   // Added to the events Qt asked for, which stay as they are.
-  xcb_connection_t* connection = x11->connection();
   xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
       connection, xcb_get_window_attributes(connection, id), nullptr);
   if (attributes == nullptr) return;
@@ -67,8 +67,11 @@ bool WindowSight::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Expose:
       if (watched == m_handle && m_exposed) m_exposed();
       break;
-    case QEvent::Show:
     case QEvent::Hide:
+      // Unseen at once: a window shown again before the check still counts as seen again.
+      m_seen = false;
+      break;
+    case QEvent::Show:
     case QEvent::WindowStateChange:
       break;
     default:

@@ -25,11 +25,19 @@ bool ThirtyTwoBitPixels(xcb_connection_t* connection, std::uint8_t depth) {
 
 }  // namespace
 
-std::unique_ptr<XWindowPixels> XWindowPixels::For(QWidget* window) {
+xcb_connection_t* XConnection() {
+  // The offscreen platform answers the X11 interface too, without a connection.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 == nullptr ? nullptr : x11->connection();
+}
+
+std::unique_ptr<XWindowPixels> XWindowPixels::For(QWidget* window) {
+  xcb_connection_t* connection = XConnection();
   QWindow* handle = window->windowHandle();
-  if (x11 == nullptr || handle == nullptr || handle->devicePixelRatio() != 1.0) return nullptr;
-  xcb_connection_t* connection = x11->connection();
+  if (connection == nullptr || handle == nullptr || handle->devicePixelRatio() != 1.0) {
+    return nullptr;
+  }
   const auto id = static_cast<xcb_window_t>(handle->winId());
   xcb_get_geometry_reply_t* geometry =
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);

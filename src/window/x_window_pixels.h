@@ -11,6 +11,9 @@ struct xcb_connection_t;
 
 namespace mv {
 
+// Qt's connection to the X server; nullptr where the program is no X client (Wayland, offscreen).
+xcb_connection_t* XConnection();
+
 // Puts a picture straight onto a top-level widget's X window, in one request that needs no
 // reply. Qt's painting of a widget waits first for the X server to have read the shared memory
 // of the last frame (a round trip, and a wake-up of two threads, for every frame); a small box
