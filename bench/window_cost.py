@@ -389,11 +389,13 @@ def summary(runs):
 
 
 def title_costs(results, name):
-    """CPU ms per title, one figure per round: that round's titles run against its shown run."""
+    """CPU ms per title, one figure per round: that round's titles run against its shown run,
+    the audio output's thread left out (a title never reaches it; its own wobble would drown
+    a millisecond a title)."""
     costs = []
     for shown, titled in zip(results[("shown", name)], results[("titles", name)]):
         if shown and titled and titled["titles"]:
-            extra = (titled["cpu_per_60s"] - shown["cpu_per_60s"]) * titled["seconds"] / 60
+            extra = (own(titled, "threads_cpu") - own(shown, "threads_cpu")) * titled["seconds"] / 60
             costs.append(extra * 1000 / titled["titles"])
     return costs
 

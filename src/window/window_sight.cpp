@@ -45,9 +45,8 @@ void WindowSight::WatchNativeWindow() {
   if (connection == nullptr || m_handle == nullptr) return;
   // The QWindow's own: the widget's winId() may name a window Qt has since made anew.
   const auto id = static_cast<xcb_window_t>(m_handle->winId());
-  if (id == m_xWindow) return;
+  if (id != m_xWindow) m_covered = false;
   m_xWindow = id;
-  m_covered = false;
   // Added to the events Qt asked for, which stay as they are.
   xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
       connection, xcb_get_window_attributes(connection, id), nullptr);
@@ -65,7 +64,11 @@ bool WindowSight::eventFilter(QObject* watched, QEvent* event) {
       WatchNativeWindow();
       break;
     case QEvent::Expose:
-      if (watched == m_handle && m_exposed) m_exposed();
+      if (watched == m_handle) {
+        // Qt sets the window's events anew as it maps it: asked again on each expose (few).
+        WatchNativeWindow();
+        if (m_exposed) m_exposed();
+      }
       break;
     case QEvent::Hide:
       // Unseen at once: a window shown again before the check still counts as seen again.

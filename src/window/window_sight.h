@@ -33,7 +33,7 @@ class WindowSight final : public QObject, public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
-  // Asks the X server for the window's visibility changes (once per native window).
+  // Asks the X server for the window's visibility changes.
   void WatchNativeWindow();
   void Check();
 

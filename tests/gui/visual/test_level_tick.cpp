@@ -183,6 +183,24 @@ TEST_F(LevelTickTest, TheSpectrumIsShownOnlyWhenItMovesAndCanBeSeen) {
   EXPECT_LE(paints.Frames(), 1) << "minimised";
 }
 
+// The idle picture (a station's logo) fills the box while no bar shows, and gives way to them.
+TEST_F(LevelTickTest, TheIdlePictureShowsWhileNoBarDoes) {
+  TfrmMain& window = ShowStation();
+  QWidget* box = window.Bar().PaintFrame();
+  QImage logo(20, 20, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  box->findChild<SpectrumView*>()->SetIdlePicture(logo);
+  const QPoint middle(box->width() / 2, box->height() / 2);
+  EXPECT_EQ(box->grab().toImage().pixel(middle), qRgb(255, 0, 0)) << "stopped";
+
+  m_audio.SetFft(kStream, FrameWithBand(0, 0.0625f));
+  Play();
+  window.tLevelTimer();
+  const QImage shown = box->grab().toImage();
+  EXPECT_EQ(ShownColumn(box, 2), std::string(13, '.') + std::string(29, '#')) << "playing";
+  EXPECT_EQ(shown.pixel(middle), qRgb(0, 0, 0)) << "playing";
+}
+
 TEST_F(LevelTickTest, NothingRunsOnceTheProgramIsClosing) {
   TfrmMain& window = ShowStation();
   Play();
