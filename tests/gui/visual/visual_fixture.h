@@ -102,7 +102,7 @@ class SpectrumPaints final : public QObject {
   // Counts afresh while the event loop runs until `ticks` ticks came, at most 5 s.
   void Run(int ticks) {
     Reset();
-    QTest::qWaitFor([&] { return m_ticks >= ticks; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_ticks >= ticks; }, 5000)) << "the tick stopped";
     // The last tick's frame is painted in the next pass of the event loop.
     QTest::qWait(20);
   }
