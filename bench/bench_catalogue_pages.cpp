@@ -4,14 +4,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -20,42 +16,26 @@
 
 #include "catalogue/station_table.h"
 #include "station_generator.h"
-#include "window/catalogue_pages.h"
 #include "window/station_model.h"
+#include "window/station_pages.h"
 
 namespace mv::bench {
 namespace {
 
-
-// The catalogue tab's controls at their designed sizes, over a generated catalogue.
+// The station pages at their designed sizes, over a generated catalogue.
 class Pages {
  public:
   Pages() {
     catalogue->replaceRows(GenerateCatalogue(BenchStationCount(), ScrambleKeys{}));
     favourites->open();
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tabs = new QTabWidget;
-    auto* tab = new QWidget;
-    search = new QLineEdit(tab);
-    button = new QLabel(tab);
-    count = new QLabel(tab);
-    grid = new QTableView(tab);
-    grid->setGeometry(0, 24, 397, 217);
-    favouritesGrid = new QTableView;
-    group = new QGroupBox;
-    name = new QLineEdit(group);
-    address = new QLineEdit(group);
-    tabs->addTab(tab, QStringLiteral("Radyo Listesi"));
-    tabs->addTab(favouritesGrid, QStringLiteral("Favorilerim"));
-    layout->addWidget(tabs);
-    window.resize(398, 290);
-    CatalogueControls controls{&window,        tabs,  search, button,  count, grid,
-                               favouritesGrid, group, name,   address};
-    CatalogueServices services;
+    window.resize(426, 420);
+    StationPagesServices services;
     services.showError = [](const std::string&) {};
-    pages = std::make_unique<CataloguePages>(*catalogue, *favourites, controls, services,
-                                             CataloguePaths{}, texts);
+    pages =
+        std::make_unique<StationPages>(&window, new QWidget, StationLists{*catalogue, *favourites},
+                                       services, StationPagesSetup{}, texts);
+    search = pages->tKriter();
+    grid = pages->Grid();
     window.show();
     QApplication::processEvents();
   }
@@ -69,17 +49,10 @@ class Pages {
   std::unique_ptr<StationTable> catalogue = MakeCatalogueTable();
   std::unique_ptr<StationTable> favourites = MakeFavouritesTable();
   QWidget window;
-  QTabWidget* tabs;
-  QLineEdit* search;
-  QLabel* button;
-  QLabel* count;
-  QTableView* grid;
-  QTableView* favouritesGrid;
-  QGroupBox* group;
-  QLineEdit* name;
-  QLineEdit* address;
   LanguageTexts texts;
-  std::unique_ptr<CataloguePages> pages;
+  std::unique_ptr<StationPages> pages;
+  QLineEdit* search;
+  QTableView* grid;
 };
 
 Pages& TheWindow() {

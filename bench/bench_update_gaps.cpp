@@ -7,13 +7,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,7 +22,8 @@
 #include "catalogue/catalogue_update.h"
 #include "directory_answer.h"
 #include "station_generator.h"
-#include "window/catalogue_pages.h"
+#include "window/click_label.h"
+#include "window/station_pages.h"
 
 namespace mv::bench {
 namespace {
@@ -44,24 +41,9 @@ double LongestGap(const std::string& server, int stations, const std::string& fi
   catalogue->replaceRows(GenerateCatalogue(stations, ScrambleKeys{}));
   favourites->open();
   QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* tabs = new QTabWidget;
-  auto* tab = new QWidget;
-  auto* search = new QLineEdit(tab);
-  auto* button = new QLabel(tab);
-  auto* count = new QLabel(tab);
-  auto* grid = new QTableView(tab);
-  grid->setGeometry(0, 24, 397, 217);
-  auto* favouritesGrid = new QTableView;
-  auto* group = new QGroupBox;
-  auto* name = new QLineEdit(group);
-  auto* address = new QLineEdit(group);
-  tabs->addTab(tab, QStringLiteral("Radyo Listesi"));
-  tabs->addTab(favouritesGrid, QStringLiteral("Favorilerim"));
-  layout->addWidget(tabs);
-  window.resize(398, 290);
+  window.resize(426, 420);
   LanguageTexts texts;
-  CatalogueServices services;
+  StationPagesServices services;
   services.showError = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
   services.timeText = [] { return std::string("12:00:00"); };
   DirectorySettings settings;
@@ -71,10 +53,8 @@ double LongestGap(const std::string& server, int stations, const std::string& fi
       return UpdateFromDirectory(settings, file, ScrambleKeys{}, progress);
     };
   };
-  CatalogueControls controls{&window,        tabs,  search, button,  count, grid,
-                             favouritesGrid, group, name,   address};
-  CataloguePages pages(*catalogue, *favourites, controls, services,
-                       CataloguePaths{file, "", "", ScrambleKeys{}}, texts);
+  StationPages pages(&window, new QWidget, StationLists{*catalogue, *favourites}, services,
+                     StationPagesSetup{"", "", ScrambleKeys{}}, texts);
   window.show();
   QApplication::processEvents();
 
@@ -90,14 +70,14 @@ double LongestGap(const std::string& server, int stations, const std::string& fi
     last = now;
   };
   QObject::connect(&ticks, &QTimer::timeout, tick);
-  QObject::connect(&pages, &CataloguePages::updateFinished, [&] {
+  QObject::connect(&pages, &StationPages::updateFinished, [&] {
     tick();
     QTimer::singleShot(100, &loop, &QEventLoop::quit);
   });
   QTimer::singleShot(0, [&] {
     ticks.start();
     last = Clock::now();
-    pages.btnGuncelleClick();
+    QTest::mouseClick(pages.btnGuncelle(), Qt::LeftButton);
     tick();
   });
   loop.exec();

@@ -98,9 +98,9 @@ WindowFigures WindowRun(const std::string& url) {
     TfrmMain& window = program.window;
     window.show();
     static_cast<void>(QTest::qWaitForWindowExposed(&window));
-    window.QRadyolar.first();
+    window.Catalogue().first();
     Clock::time_point start = Clock::now();
-    window.ListedenCal(window.QRadyolar);
+    window.ListedenCal(window.Catalogue());
     while (!Heard(*audio, window.Player().Stream())) {
       QCoreApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -53,7 +53,7 @@ Run StartOnce(const std::string& rtmp) {
   TfrmMain& window = program.window;
   window.show();
   static_cast<void>(QTest::qWaitForWindowExposed(&window));
-  window.QRadyolar.first();
+  window.Catalogue().first();
 
   QElapsedTimer clock;
   qint64 lastTick = 0;
@@ -71,7 +71,7 @@ Run StartOnce(const std::string& rtmp) {
   };
   clock.start();
   ticks.start();
-  window.ListedenCal(window.QRadyolar);
+  window.ListedenCal(window.Catalogue());
   // The choice itself counts: a start on the window's thread shows as one long gap here.
   longest = std::max(longest, clock.nsecsElapsed() - lastTick);
   while (!over() && clock.elapsed() < 30000) {

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -221,6 +222,29 @@ void DrawSpeakerMuted(const QString& file) {
   img.save(file);
 }
 
+// The player bar's play and stop button: the window buttons' blue face, with a white triangle
+// or square over a faint shadow, so that it reads on the light strip it sits on.
+void DrawPlayStop(const QString& file, bool play) {
+  QImage img = Transparent(20, 20);
+  QPainter p(&img);
+  ButtonFace(p, QRectF(0, 0, 20, 20), QColor(150, 200, 250), QColor(40, 100, 180));
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(Qt::NoPen);
+  const QPolygonF triangle({QPointF(7, 5), QPointF(15, 10), QPointF(7, 15)});
+  const QRectF square(6, 6, 8, 8);
+  for (const auto& [offset, colour] : {std::pair{QPointF(0.5, 1), QColor(10, 30, 70, 120)},
+                                       std::pair{QPointF(0, 0), QColor(Qt::white)}}) {
+    p.setBrush(colour);
+    if (play) {
+      p.drawPolygon(triangle.translated(offset));
+    } else {
+      p.drawRoundedRect(square.translated(offset), 1, 1);
+    }
+  }
+  p.end();
+  img.save(file);
+}
+
 void DrawFoldArrow(const QString& file) {
   QImage img = Transparent(17, 18);
   QPainter p(&img);
@@ -313,6 +337,8 @@ int main(int argc, char** argv) {
   DrawClose(out.filePath(QStringLiteral("about_close.png")));
   DrawSpeaker(out.filePath(QStringLiteral("speaker.png")));
   DrawSpeakerMuted(out.filePath(QStringLiteral("speaker_muted.png")));
+  DrawPlayStop(out.filePath(QStringLiteral("play.png")), true);
+  DrawPlayStop(out.filePath(QStringLiteral("stop.png")), false);
   DrawFoldArrow(out.filePath(QStringLiteral("fold_up.png")));
   DrawUpdate(out.filePath(QStringLiteral("update.png")));
   DrawDropArrow(out.filePath(QStringLiteral("drop_arrow.png")));

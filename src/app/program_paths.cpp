@@ -22,6 +22,7 @@ std::string ProgramPaths::SettingsFile() const { return dataDir + "/" + baseName
 std::string ProgramPaths::CatalogueFile() const { return dataDir + "/" + baseName + ".lst"; }
 std::string ProgramPaths::FavouritesFile() const { return dataDir + "/" + baseName + ".fvr"; }
 std::string ProgramPaths::HistoryFile() const { return dataDir + "/" + baseName + ".hst"; }
+std::string ProgramPaths::LevelFile() const { return dataDir + "/" + baseName + ".lvl"; }
 std::string ProgramPaths::ConfigFile() const { return dataDir + "/melodivanta.ini"; }
 std::string ProgramPaths::StartLockFile() const { return dataDir + "/" + baseName + ".lock"; }
 
@@ -76,7 +77,7 @@ ProgramPaths ResolveProgramPaths(const std::string& executable, bool portable,
 void RemoveStaleTemporaryFiles(const ProgramPaths& paths) {
   for (const std::string& file :
        {paths.SettingsFile(), paths.CatalogueFile(), paths.FavouritesFile(), paths.HistoryFile(),
-        paths.ConfigFile()}) {
+        paths.ConfigFile(), paths.LevelFile()}) {
     RemoveStaleTemporaryFiles(file, std::chrono::minutes(1));
   }
 }

@@ -19,6 +19,7 @@ struct ProgramPaths {
   std::string CatalogueFile() const;   // <data>/<base>.lst
   std::string FavouritesFile() const;  // <data>/<base>.fvr
   std::string HistoryFile() const;     // <data>/<base>.hst, the song history
+  std::string LevelFile() const;       // <data>/<base>.lvl, the stations' levelling gains
   std::string ConfigFile() const;      // <data>/melodivanta.ini
   std::string StartLockFile() const;   // <data>/<base>.lock, locked while a start looks around
   // language/ beside the executable; for a program in <prefix>/bin also

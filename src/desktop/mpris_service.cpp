@@ -78,6 +78,10 @@ void MprisService::Refresh() {
       properties.insert(Text(name), QString::fromLatin1(PlaybackStatusName(now.status)));
     } else if (name == "CanPause") {
       properties.insert(Text(name), now.canPause);
+    } else if (name == "CanGoPrevious") {
+      properties.insert(Text(name), now.canGoPrevious);
+    } else if (name == "CanGoNext") {
+      properties.insert(Text(name), now.canGoNext);
     } else if (name == "Metadata") {
       properties.insert(Text(name), Metadata());
     } else {
@@ -135,6 +139,16 @@ bool MprisPlayerAdaptor::CanPause() const {
   return m_service->Shown().canPause;
 }
 
+bool MprisPlayerAdaptor::CanGoNext() const {
+  m_service->Refresh();
+  return m_service->Shown().canGoNext;
+}
+
+bool MprisPlayerAdaptor::CanGoPrevious() const {
+  m_service->Refresh();
+  return m_service->Shown().canGoPrevious;
+}
+
 QVariantMap MprisPlayerAdaptor::Metadata() const {
   m_service->Refresh();
   return m_service->Metadata();
@@ -178,6 +192,17 @@ void MprisPlayerAdaptor::PlayPause() {
 
 void MprisPlayerAdaptor::Stop() {
   m_service->Player().StopPlayback();
+  m_service->Refresh();
+}
+
+void MprisPlayerAdaptor::Next() {
+  // Where there is no next station, the call does nothing, as the interface asks.
+  if (m_service->Shown().canGoNext) m_service->Player().StepStation(StationStep::kNext);
+  m_service->Refresh();
+}
+
+void MprisPlayerAdaptor::Previous() {
+  if (m_service->Shown().canGoPrevious) m_service->Player().StepStation(StationStep::kPrevious);
   m_service->Refresh();
 }
 

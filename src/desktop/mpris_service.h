@@ -72,8 +72,8 @@ class MprisRootAdaptor final : public QDBusAbstractAdaptor {
   MprisService* m_service;
 };
 
-// org.mpris.MediaPlayer2.Player. A radio stream has no position and no neighbours; a live one
-// pauses into its time shift.
+// org.mpris.MediaPlayer2.Player. A radio stream has no position; a live one pauses into its
+// time shift. Previous and Next play the neighbours in the station list the window walks.
 class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -84,8 +84,8 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
   Q_PROPERTY(qlonglong Position READ Position)
   Q_PROPERTY(double MinimumRate READ Rate)
   Q_PROPERTY(double MaximumRate READ Rate)
-  Q_PROPERTY(bool CanGoNext READ No)
-  Q_PROPERTY(bool CanGoPrevious READ No)
+  Q_PROPERTY(bool CanGoNext READ CanGoNext)
+  Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
   Q_PROPERTY(bool CanPlay READ Yes)
   Q_PROPERTY(bool CanPause READ CanPause)
   Q_PROPERTY(bool CanSeek READ No)
@@ -102,6 +102,8 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
   void SetVolume(double volume);
   qlonglong Position() const { return 0; }
   bool CanPause() const;
+  bool CanGoNext() const;
+  bool CanGoPrevious() const;
   bool Yes() const { return true; }
   bool No() const { return false; }
 
@@ -110,8 +112,8 @@ class MprisPlayerAdaptor final : public QDBusAbstractAdaptor {
   void PlayPause();
   void Pause();
   void Stop();
-  void Next() {}
-  void Previous() {}
+  void Next();
+  void Previous();
   void Seek(qlonglong) {}
   void SetPosition(const QDBusObjectPath&, qlonglong) {}
   void OpenUri(const QString& uri);

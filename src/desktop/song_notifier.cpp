@@ -1,5 +1,6 @@
 #include "desktop/song_notifier.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -39,11 +40,21 @@ void DbusSongNotifier::Send(const std::string& station, const std::string& title
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
   // The body may be read as markup by the server: a title is shown as the station sent it,
   // never as markup of its own.
+  QVariantMap hints{
+      {QStringLiteral("category"), QStringLiteral("x-melodivanta.song")},
+      {QStringLiteral("desktop-entry"), QStringLiteral("example.melodivanta.Player")}};
+  if (!m_icon.rgba.isEmpty()) {
+    // The notification specification's image-data: (iiibiiay) width, height, row stride,
+    // alpha, bits per sample, channels, pixels.
+    QDBusArgument image;
+    image.beginStructure();
+    image << m_icon.width << m_icon.height << m_icon.width * 4 << true << 8 << 4 << m_icon.rgba;
+    image.endStructure();
+    hints.insert(QStringLiteral("image-data"), QVariant::fromValue(image));
+  }
   call << QStringLiteral("Melodivanta") << m_lastId << QStringLiteral("melodivanta")
        << QString::fromStdString(station) << QString::fromStdString(title).toHtmlEscaped()
-       << QStringList{}
-       << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-melodivanta.song")}}
-       << kServerTimeout;
+       << QStringList{} << hints << kServerTimeout;
   auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     QDBusPendingReply<quint32> reply = *w;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDBusConnection>
 #include <QObject>
 #include <optional>
@@ -9,6 +10,14 @@
 #include "integrations/song_notifier.h"
 
 namespace mv {
+
+// A picture a notification carries: `width` × `height` pixels, 8-bit red, green, blue and alpha
+// each, row by row.
+struct NotificationImage {
+  int width = 0;
+  int height = 0;
+  QByteArray rgba;
+};
 
 // Song changes as desktop notifications through org.freedesktop.Notifications on the session
 // bus. Each replaces the one before (its replaces_id), so a long evening leaves one bubble.
@@ -23,6 +32,9 @@ class DbusSongNotifier final : public QObject, public SongNotifier {
                             QObject* parent = nullptr);
 
   void SongChanged(const std::string& station, const std::string& title) override;
+  // The program's icon on every notification, beside the icon name the desktop entry installs:
+  // a program that is not installed is recognised too.
+  void SetIcon(NotificationImage icon) { m_icon = std::move(icon); }
 
   // The id the service gave the last notification; 0 before the first answer.
   quint32 LastId() const { return m_lastId; }
@@ -39,6 +51,7 @@ class DbusSongNotifier final : public QObject, public SongNotifier {
   std::optional<std::pair<std::string, std::string>> m_waiting;
   quint32 m_lastId = 0;
   bool m_warned = false;
+  NotificationImage m_icon;
 };
 
 }  // namespace mv

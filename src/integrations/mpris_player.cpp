@@ -29,6 +29,12 @@ std::vector<std::string> ChangedPlayerProperties(const MprisState& before,
   if (before.canPause != after.canPause) {
     names.emplace_back("CanPause");
   }
+  if (before.canGoPrevious != after.canGoPrevious) {
+    names.emplace_back("CanGoPrevious");
+  }
+  if (before.canGoNext != after.canGoNext) {
+    names.emplace_back("CanGoNext");
+  }
   if (before.title != after.title || before.artist != after.artist || before.url != after.url) {
     names.emplace_back("Metadata");
   }
@@ -76,7 +82,26 @@ RadioMpris::RadioMpris(RadioPlayer& player, std::string serviceHost, std::functi
         if (m_listener) m_listener();
       }) {}
 
-MprisState RadioMpris::PlayerState() const { return MprisStateOf(m_player.Snapshot()); }
+MprisState RadioMpris::PlayerState() const {
+  MprisState state = MprisStateOf(m_player.Snapshot());
+  if (const auto steps = m_steps.lock()) {
+    state.canGoPrevious = steps->CanStep(StationStep::kPrevious);
+    state.canGoNext = steps->CanStep(StationStep::kNext);
+  }
+  return state;
+}
+
+void RadioMpris::SetStationSteps(const std::shared_ptr<StationSteps>& steps) {
+  m_steps = steps;
+  // Stations added, removed, searched or sorted change where the steps can go.
+  steps->SetChangeListener([this, alive = std::weak_ptr<const bool>(m_alive)] {
+    if (alive.lock() && m_listener) m_listener();
+  });
+}
+
+void RadioMpris::StepStation(StationStep step) {
+  if (const auto steps = m_steps.lock()) steps->Step(step);
+}
 
 void RadioMpris::PlayCurrent() {
   const mv::PlayerState state = m_player.Snapshot().state;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "catalogue/station_walk.h"
 #include "playback/radio_player.h"
 
 namespace mv {
@@ -18,6 +20,9 @@ struct MprisState {
   std::string artist;    // the station name
   std::string url;       // the opened address; empty before the first opening
   double volume = 0;     // the volume bar, 0 to 1
+  // Previous and Next have a station to go to.
+  bool canGoPrevious = false;
+  bool canGoNext = false;
 
   bool operator==(const MprisState&) const = default;
 };
@@ -42,6 +47,8 @@ class MprisPlayer {
   virtual void SetPlayerVolume(double volume) = 0;
   // Plays `uri` as an own station named after it.
   virtual void OpenAddress(const std::string& uri) = 0;
+  // Plays the previous or next station of the list the window walks.
+  virtual void StepStation(StationStep step) = 0;
   // `listener` runs after the player changed something that the state shows.
   virtual void SetChangeListener(std::function<void()> listener) = 0;
 };
@@ -53,7 +60,7 @@ const char* PlaybackStatusName(MprisStatus status);
 double ClampVolume(double volume);
 
 // The names of the player properties that differ between two states, in a fixed order
-// ("PlaybackStatus", "Metadata", "Volume").
+// ("PlaybackStatus", "CanPause", "CanGoPrevious", "CanGoNext", "Metadata", "Volume").
 std::vector<std::string> ChangedPlayerProperties(const MprisState& before, const MprisState& after);
 
 // Track ids for the metadata: a new id whenever the address or the title changes, the
@@ -85,12 +92,18 @@ class RadioMpris final : public MprisPlayer {
   void StopPlayback() override { m_player.Stop(); }
   void SetPlayerVolume(double volume) override;
   void OpenAddress(const std::string& uri) override;
+  void StepStation(StationStep step) override;
   void SetChangeListener(std::function<void()> listener) override {
     m_listener = std::move(listener);
   }
+  // Where Previous and Next go: the window's station lists. None set, or gone: nowhere.
+  void SetStationSteps(const std::shared_ptr<StationSteps>& steps);
 
  private:
   RadioPlayer& m_player;
+  std::weak_ptr<StationSteps> m_steps;
+  // What the steps' change listener checks: either side may go first.
+  std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
   const std::string m_serviceHost;
   std::function<void()> m_raise;
   std::function<void()> m_quit;

@@ -4,8 +4,8 @@
 
 namespace mv {
 
-// Opens a web address in the user's browser. Failures (no browser, no handler) are not reported:
-// the user sees that nothing opened.
+// Opens a web address in the user's browser. The opener itself tells the user when no browser
+// takes it.
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;

@@ -50,6 +50,22 @@ constexpr KeyDefault kBuiltIn[] = {
     {"088", "Canlı"},
     {"089", "Şarkı değişince bildirim göster"},
     {"090", "Yayın duraklatılamadı: zaman kaydırma dosyası diskte açılamıyor."},
+    {"100", "Radyo kaydedilemez: radyo adı boş."},
+    {"101", "Radyo kaydedilemez: yayın adresi boş."},
+    {"102", "Zaten favorilerde: %d"},
+    {"103", "Kullanılamayan: %d"},
+    {"104", "Güncellendi: %d"},
+    {"110", "tr"},
+    {"111", "Melodivanta ekibi"},
+    {"112", "Sayfa açılamadı: bu bilgisayarda web tarayıcısı bulunamadı."},
+    {"113", "Çalarken uykuya geçme"},
+    {"114", "Sesi Aç"},
+    {"115", "Sesi Kıs"},
+    {"116", "Simge Durumuna Küçült"},
+    {"117", "Kapat"},
+    {"118", "Radyo Listesini Kapat"},
+    {"120", "Önceki İstasyon"},
+    {"121", "Sonraki İstasyon"},
 };
 
 constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
@@ -59,7 +75,8 @@ constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
     "041", "042", "043", "044", "045", "046", "047", "048", "060", "061", "062", "063", "064",
     "065", "066", "067", "068", "069", "070", "071", "072", "073", "074", "075", "076", "077",
     "078", "079", "080", "081", "082", "083", "084", "085", "086", "087", "088", "089",
-    "090",
+    "090", "100", "101", "102", "103", "104", "110", "111", "112", "113", "114", "115",
+    "116", "117", "118", "120", "121",
 };
 
 std::size_t IndexOf(std::string_view key) {

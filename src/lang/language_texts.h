@@ -7,11 +7,12 @@
 namespace mv {
 
 // The texts of the current language file under their three-digit keys, with the built-in Turkish
-// defaults for the keys a file does not hold. Keys "001" to "015", "023" to "048" and "060" to
-// "089" exist; "016" to "022" are not language texts.
+// defaults for the keys a file does not hold. Keys "001" to "015", "023" to "048", "060" to
+// "090", "100" to "104", "110" to "118", "120" and "121" exist; "016" to "022" are not language
+// texts.
 class LanguageTexts {
  public:
-  static constexpr std::size_t kCount = 72;
+  static constexpr std::size_t kCount = 88;
 
   // Every text at its built-in default.
   LanguageTexts();
@@ -46,6 +47,10 @@ class LanguageTexts {
   const std::string& PlayText() const { return Text("063"); }
   // The about box description, already with its sentences on lines of their own.
   const std::string& AboutDescriptionText() const { return Text("036"); }
+  // The language's code for Qt's own dialogs ("tr"); empty or "en": Qt's English.
+  const std::string& QtLanguageCode() const { return Text("110"); }
+  // Why a web page did not open: no browser.
+  const std::string& NoBrowserText() const { return Text("112"); }
 
   bool operator==(const LanguageTexts&) const = default;
 

@@ -26,6 +26,15 @@ inline constexpr std::uint32_t MV_CONFIG_NET_RECONNECT = 0x20100;
 // This engine's own: how many minutes of a paused live stream its time-shift store keeps (30
 // unless set).
 inline constexpr std::uint32_t MV_CONFIG_TIMESHIFT = 0x20101;
+// This engine's own: loudness levelling, 1 on or 0 off (the default), of every stream, those
+// playing included. Each levelled stream moves a gain of its own slowly towards a listening
+// level of -18 LUFS, and a limiter keeps its peaks from clipping; off, a stream sounds as it
+// decodes.
+inline constexpr std::uint32_t MV_CONFIG_LEVELLING = 0x20102;
+// This engine's own: the levelling gain that the streams created afterwards start from, in
+// hundredths of a dB as a signed 32-bit value, -2000 to 1500 (0 unless set): the station's
+// remembered gain, set before its StreamCreateURL.
+inline constexpr std::uint32_t MV_CONFIG_LEVEL_GAIN = 0x20103;
 
 // Flags of StreamCreateURL.
 inline constexpr std::uint32_t BASS_STREAM_AUTOFREE = 0x40000;
@@ -76,6 +85,9 @@ inline constexpr std::uint32_t BASS_ACTIVE_PAUSED = 3;
 
 // Attributes of ChannelGetAttribute.
 inline constexpr std::uint32_t BASS_ATTRIB_BITRATE = 12;
+// This engine's own: the stream's levelling gain now, in dB; read before freeing the stream, the
+// gain to remember for its station. While levelling is off it stays where it was.
+inline constexpr std::uint32_t MV_ATTRIB_LEVEL_GAIN = 0x20100;
 
 // ChannelGetData: 512 magnitudes of a 1024-sample FFT.
 inline constexpr std::uint32_t BASS_DATA_FFT1024 = 0x80000002;
@@ -157,7 +169,8 @@ class AudioLibrary {
   // Bytes of 16-bit decoded samples of all channels in `seconds`; -1 on failure.
   virtual std::int64_t ChannelSeconds2Bytes(AudioHandle handle, double seconds) = 0;
   // An attribute's value: BASS_ATTRIB_BITRATE, the stream's bit rate in kbit/s as its decoder
-  // finds it. False when the stream has no such value (BASS_ERROR_NOTAVAIL).
+  // finds it, or MV_ATTRIB_LEVEL_GAIN. False when the stream has no such value
+  // (BASS_ERROR_NOTAVAIL).
   virtual bool ChannelGetAttribute(AudioHandle handle, std::uint32_t attrib, float& value) = 0;
   // Registers `proc` for an event (BASS_SYNC_*); it runs on an engine thread. 0 on failure.
   virtual AudioHandle ChannelSetSync(AudioHandle handle, std::uint32_t type, std::uint64_t param,

@@ -337,9 +337,10 @@ void RadioPlayer::SetMessengerOn(bool on) {
 }
 
 void RadioPlayer::LanguageChanged() {
-  // Applying a language shows its now-playing text on the song line, whatever played.
+  // The song line takes the language's now-playing text unless it shows a station's title,
+  // which is the same in every language.
   m_nowPlayingText = m_texts.DefaultNowPlayingText();
-  SetSongLine(m_nowPlayingText);
+  if (!m_now.songIsTitle) SetSongLine(m_nowPlayingText);
 }
 
 void RadioPlayer::Shutdown() {

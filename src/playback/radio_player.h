@@ -87,7 +87,7 @@ enum PlayerChange : std::uint32_t {
   kRecordingChanged = 1U << 7,
   kSleepChanged = 1U << 8,
   kStarted = 1U << 9,     // an opening plays: it is the last station played now
-  kRepublish = 1U << 10,  // the slow cycle: the tray tip and the messenger's line again
+  kRepublish = 1U << 10,  // the slow cycle: the messenger's line again
   kMessengerSwitched = 1U << 11,
   kNotice = 1U << 12,
   kClosing = 1U << 13,  // the window closes: the messenger's line is withdrawn
@@ -148,7 +148,7 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   // The period of Tick: the sleep timer's fade, the engine's state, the time shift, the titles
   // waiting to be heard and the slow republish follow it.
   static constexpr int kTickMs = 250;
-  // The slow cycle: the tray tip and the messenger's line are refreshed after this much playing.
+  // The slow cycle: the messenger's line is refreshed after this much playing.
   static constexpr int kSlowCycleMs = 15000;
 
   explicit RadioPlayer(RadioPlayerSetup setup);

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <mutex>
 #include <ostream>
 #include <thread>
@@ -7,7 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/audio_setup.h"
+#include "app/program_paths.h"
+#include "base/file_io.h"
 #include "playback/engine/audio_engine.h"
+#include "playback/level_memory.h"
 #include "tool/tool.h"
 
 namespace mv::tool {
@@ -127,11 +133,69 @@ int PeakBin(const std::vector<float>& fft) {
   return static_cast<int>(std::max_element(fft.begin(), fft.end()) - fft.begin());
 }
 
+// What the mixer sent to the output, kept for --wav: room for the whole run is taken before
+// the output starts, so the output's thread never allocates; beyond it frames are counted, not
+// kept.
+class MixRecording {
+ public:
+  static constexpr int kFreq = 44100;  // the rate SetUpAudioLibrary opens the output at
+  static constexpr std::size_t kChannels = 2;
+
+  explicit MixRecording(double seconds)
+      : m_samples(static_cast<std::size_t>((seconds + 5.0) * kFreq) * kChannels) {}
+
+  void Take(const std::int16_t* samples, std::size_t frames) {
+    std::size_t at = m_used.load(std::memory_order_relaxed);
+    std::size_t n = std::min(frames * kChannels, m_samples.size() - at);
+    std::copy_n(samples, n, m_samples.begin() + static_cast<std::ptrdiff_t>(at));
+    m_used.store(at + n, std::memory_order_release);
+    m_dropped.fetch_add(frames - n / kChannels, std::memory_order_relaxed);
+  }
+
+  // A 16-bit PCM WAV file of what was taken; once the output has stopped.
+  std::string WavBytes() const {
+    std::size_t used = m_used.load(std::memory_order_acquire);
+    auto dataBytes = static_cast<std::uint32_t>(used * 2);
+    std::string out;
+    auto put = [&out](std::uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    out += "RIFF";
+    put(36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(kChannels, 2);
+    put(kFreq, 4);
+    put(kFreq * kChannels * 2, 4);
+    put(kChannels * 2, 2);
+    put(16, 2);
+    out += "data";
+    put(dataBytes, 4);
+    for (std::size_t i = 0; i < used; ++i) put(static_cast<std::uint16_t>(m_samples[i]), 2);
+    return out;
+  }
+  std::size_t DroppedFrames() const { return m_dropped.load(); }
+
+ private:
+  std::vector<std::int16_t> m_samples;
+  std::atomic<std::size_t> m_used{0};
+  std::atomic<std::size_t> m_dropped{0};
+};
+
+bool LevelOption(const Args& args) {
+  std::string level = args.value("level").value_or("off");
+  if (level != "on" && level != "off") {
+    throw UsageError{"--level is on or off"};
+  }
+  return level == "on";
+}
+
 }  // namespace
 
 int RunEngine(Context& ctx) {
   Clock::time_point start = Clock::now();
-  Args args(ctx.words, {"seconds", "device", "volume"});
+  Args args(ctx.words, {"seconds", "device", "volume", "level", "levels", "wav"});
   if (!args.error().empty()) {
     throw UsageError{args.error()};
   }
@@ -144,19 +208,41 @@ int RunEngine(Context& ctx) {
   if (device != -1 && device != 0) {
     throw UsageError{"--device is -1 (default output) or 0 (no sound)"};
   }
+  bool levelling = LevelOption(args);
+  std::optional<std::string> wav = args.value("wav");
+  const std::string& url = args.positional()[0];
 
-  std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
+  std::optional<MixRecording> recording;
+  MixTap tap;
+  if (wav) {
+    recording.emplace(seconds);
+    tap = [&recording](const std::int16_t* samples, std::size_t frames) {
+      recording->Take(samples, frames);
+    };
+  }
+  std::unique_ptr<AudioLibrary> audio = CreateAudioEngine(std::move(tap));
   if (!StartEngine(*audio, device, ctx.err)) {
     return 1;
   }
   EventPrinter printer(ctx.out);
   audio->SetVolume(static_cast<float>(volume));
+  // As the player does: the station starts at the gain its last levelled play ended with.
+  LevelMemory levels(args.value("levels").value_or(CurrentProgramPaths().LevelFile()));
+  std::string levelKey = LevelKey("", url);
+  if (levelling) {
+    levels.Load();
+    double startDb = levels.GainDb(levelKey).value_or(0.0);
+    audio->SetConfig(MV_CONFIG_LEVELLING, 1);
+    audio->SetConfig(MV_CONFIG_LEVEL_GAIN,
+                     static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(startDb * 100))));
+    printer.Print({{"event", "level"}, {"start_gain_db", startDb}});
+  }
   Clock::time_point deadline =
       start + std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 
   Clock::time_point creating = Clock::now();
   AudioHandle stream = audio->StreamCreateURL(
-      args.positional()[0], 0, BASS_STREAM_BLOCK | BASS_STREAM_STATUS | BASS_STREAM_AUTOFREE,
+      url, 0, BASS_STREAM_BLOCK | BASS_STREAM_STATUS | BASS_STREAM_AUTOFREE,
       [&printer](const void* buffer, std::uint32_t length, void*) {
         if (buffer && length == 0) {
           std::string text;
@@ -209,9 +295,22 @@ int RunEngine(Context& ctx) {
     // Fine steps until the first sample, then a slow pace that costs the measurement nothing.
     std::this_thread::sleep_for(std::chrono::milliseconds(playing ? 100 : 10));
   }
-  printer.Print({{"event", "end"}, {"active", audio->ChannelIsActive(stream)}});
+  json end = {{"event", "end"}, {"active", audio->ChannelIsActive(stream)}};
+  float gainDb = 0.0f;
+  if (levelling && audio->ChannelGetAttribute(stream, MV_ATTRIB_LEVEL_GAIN, gainDb)) {
+    end["level_gain_db"] = gainDb;
+    levels.Remember(levelKey, gainDb, static_cast<std::int64_t>(std::time(nullptr)));
+  }
+  printer.Print(end);
   audio->StreamFree(stream);
   audio->Free();
+  if (wav) {
+    WriteFileAtomically(*wav, recording->WavBytes());
+    if (recording->DroppedFrames() > 0) {
+      ctx.err << "melodivanta-tool: " << recording->DroppedFrames()
+              << " frames beyond the run's length were left out of " << *wav << "\n";
+    }
+  }
   return 0;
 }
 

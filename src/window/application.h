@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <string>
+
+#include "desktop/song_notifier.h"
 
 namespace mv {
 
@@ -20,5 +23,13 @@ class Application final : public QApplication {
  private:
   MessageBoxes* m_messages = nullptr;
 };
+
+// The program's icon as the song notifications carry it.
+NotificationImage ProgramNotificationIcon();
+
+// Qt's own dialogs and buttons (file dialogs, message box buttons) speak the language of `code`
+// ("tr": Qt's qtbase_tr translation), or Qt's English for an empty code or "en". A translation
+// Qt does not have here leaves them English, with one log line.
+void UseQtTranslation(const std::string& code);
 
 }  // namespace mv

@@ -3,12 +3,54 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFocusEvent>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <QToolTip>
+#include <algorithm>
 
 namespace mv {
 namespace {
+
+// How much smaller a text may be drawn before it is shortened, and the smallest size it gets.
+constexpr int kShrinkPixels = 2;
+constexpr int kSmallestPixels = 9;
+// Inside a visible frame the text never touches it.
+constexpr int kFramePadding = 2;
+
+struct Lines {
+  QStringList texts;
+  bool fit = true;
+};
+
+// The text in `font` within `room`: on one line, or word-wrapped on as many as it takes, and
+// whether all of it shows.
+Lines LayOut(const QString& whole, const QFont& font, const QRect& room, bool wrap) {
+  const QFontMetrics metrics(font);
+  if (!wrap) {
+    return {{whole},
+            metrics.horizontalAdvance(whole) <= room.width() && metrics.height() <= room.height()};
+  }
+  Lines lines;
+  QTextLayout layout(whole, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(room.width());
+    lines.texts << whole.mid(line.textStart(), line.textLength()).trimmed();
+    if (line.naturalTextWidth() > room.width()) lines.fit = false;
+  }
+  layout.endLayout();
+  const auto count = static_cast<int>(lines.texts.size());
+  if ((count - 1) * metrics.lineSpacing() + metrics.height() > room.height()) lines.fit = false;
+  return lines;
+}
 
 class ClickLabelAccessible final : public QAccessibleWidget {
  public:
@@ -37,7 +79,117 @@ QAccessibleInterface* MakeAccessible(const QString& key, QObject* object) {
 
 }  // namespace
 
-ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+}
+
+int ElidedLabel::FramePadding() const {
+  return frameWidth() > 0 ? kFramePadding : 0;
+}
+
+QRect ElidedLabel::TextRoom() const {
+  const int padding = FramePadding();
+  return contentsRect().adjusted(padding, 0, -padding, 0);
+}
+
+ElidedLabel::Fitted ElidedLabel::Fit() const {
+  // Line breaks of the text (a language file's "\r\n") are kept as breaks of the layout.
+  QString whole = text();
+  whole.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+  whole.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QFont font = this->font();
+  // Blanks alone show nothing that could be cut.
+  if (whole.trimmed().isEmpty()) return {whole, font, false};
+  const QRect room = TextRoom();
+  // A font given in points is shrunk by the pixels it comes out at.
+  const int designed = QFontInfo(font).pixelSize();
+  const int smallest = std::max(std::min(designed, kSmallestPixels), designed - kShrinkPixels);
+  for (int size = designed;; --size) {
+    if (size < designed) font.setPixelSize(size);
+    const Lines lines = LayOut(whole, font, room, wordWrap());
+    if (lines.fit) return {lines.texts.join(QLatin1Char('\n')), font, false};
+    if (size <= smallest) break;
+  }
+  const QFontMetrics metrics(font);
+  if (!wordWrap()) {
+    const QString shown = metrics.elidedText(whole, m_elideMode, room.width());
+    return {shown, font, shown != whole};
+  }
+  // As many lines as there is room for; the last one takes the rest and ends with "…".
+  const int maxLines = std::max(1, 1 + (room.height() - metrics.height()) / metrics.lineSpacing());
+  QTextLayout layout(whole, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QStringList lines;
+  bool elided = false;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(room.width());
+    const bool last = static_cast<int>(lines.size()) == maxLines - 1;
+    const QString part = last ? whole.mid(line.textStart()).simplified()
+                              : whole.mid(line.textStart(), line.textLength()).trimmed();
+    const QString shown = metrics.elidedText(part, Qt::ElideRight, room.width());
+    elided = elided || shown != part;
+    lines << shown;
+    if (last) break;
+  }
+  layout.endLayout();
+  return {lines.join(QLatin1Char('\n')), font, elided};
+}
+
+QString ElidedLabel::ShownText() const {
+  return Fit().text;
+}
+
+QFont ElidedLabel::ShownFont() const {
+  return Fit().font;
+}
+
+bool ElidedLabel::IsElided() const {
+  return Fit().elided;
+}
+
+QSize ElidedLabel::sizeHint() const {
+  return QLabel::sizeHint() + QSize(text().isEmpty() ? 0 : 2 * FramePadding(), 0);
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+  return QLabel::minimumSizeHint() + QSize(text().isEmpty() ? 0 : 2 * FramePadding(), 0);
+}
+
+void ElidedLabel::paintEvent(QPaintEvent* event) {
+  if (!pixmap().isNull() || text().isEmpty()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  const Fitted fitted = Fit();
+  QPainter painter(this);
+  drawFrame(&painter);
+  painter.setFont(fitted.font);
+  style()->drawItemText(&painter, TextRoom(), static_cast<int>(alignment()), palette(), isEnabled(),
+                        fitted.text, foregroundRole());
+}
+
+bool ElidedLabel::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && pixmap().isNull()) {
+    const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
+    const QString hint = toolTip();
+    if (IsElided()) {
+      // The whole text, and the hint when there is one of its own.
+      QToolTip::showText(at, hint.isEmpty() || hint == text() ? text() : text() + u'\n' + hint,
+                         this);
+    } else if (hint.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(at, hint, this);
+    }
+    return true;
+  }
+  return QLabel::event(event);
+}
+
+ClickLabel::ClickLabel(QWidget* parent) : ElidedLabel(parent) {
   [[maybe_unused]] static const bool factoryInstalled = [] {
     QAccessible::installFactory(MakeAccessible);
     return true;
@@ -58,15 +210,15 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
     emit clicked();
   }
-  QLabel::mouseReleaseEvent(event);
+  ElidedLabel::mouseReleaseEvent(event);
 }
 
 namespace {
 
 bool IsPressKey(const QKeyEvent& key) {
   const bool plain = key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::KeypadModifier;
-  return plain && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
-                   key.key() == Qt::Key_Space);
+  return plain &&
+         (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space);
 }
 
 }  // namespace
@@ -77,7 +229,7 @@ bool ClickLabel::event(QEvent* event) {
     event->accept();
     return true;
   }
-  return QLabel::event(event);
+  return ElidedLabel::event(event);
 }
 
 void ClickLabel::keyPressEvent(QKeyEvent* event) {
@@ -85,18 +237,18 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
     emit clicked();
     return;
   }
-  QLabel::keyPressEvent(event);
+  ElidedLabel::keyPressEvent(event);
 }
 
 void ClickLabel::focusInEvent(QFocusEvent* event) {
   m_keyboardFocus = event->reason() == Qt::TabFocusReason ||
                     event->reason() == Qt::BacktabFocusReason ||
                     event->reason() == Qt::ShortcutFocusReason;
-  QLabel::focusInEvent(event);
+  ElidedLabel::focusInEvent(event);
 }
 
 void ClickLabel::paintEvent(QPaintEvent* event) {
-  QLabel::paintEvent(event);
+  ElidedLabel::paintEvent(event);
   if (!hasFocus() || !m_keyboardFocus) return;
   // Black dashes over white: seen on the dark player bar, the blue panel and the white pages.
   QPainter painter(this);

@@ -20,7 +20,8 @@ Label* Placed(Label* label, const QRect& place, const char* name) {
 }  // namespace
 
 QLabel* PlainLabel(QWidget* parent, const QRect& place, const char* name) {
-  return Placed(new QLabel(parent), place, name);
+  // Every caption keeps to its place in any language and at any scale, never cut.
+  return Placed(new ElidedLabel(parent), place, name);
 }
 
 ElidedLabel* ElidingLabel(QWidget* parent, const QRect& place, const char* name) {

@@ -1,5 +1,7 @@
 #include "window/favourites_transfer.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <optional>
 
 #include "base/file_io.h"
@@ -13,6 +15,14 @@ namespace {
 constexpr std::size_t kStationListLimit = std::size_t{64} << 20;
 
 }  // namespace
+
+std::string StationListFolder() {
+  for (auto location : {QStandardPaths::MusicLocation, QStandardPaths::DocumentsLocation}) {
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && QDir(folder).exists()) return folder.toStdString();
+  }
+  return QDir::homePath().toStdString();
+}
 
 FavouritesTransfer::FavouritesTransfer(FavouritesAccess favourites, const LanguageTexts& texts,
                                        MessageBoxes& messages, QWidget* owner)
@@ -53,7 +63,10 @@ bool FavouritesTransfer::Import(const std::string& file) {
   try {
     const ImportCounts counts =
         ImportIntoFavourites(m_favourites.table, *stations, m_favourites.keys, m_favourites.path);
-    m_messages.Show(m_owner, FormatWithInteger(m_texts.Text("085"), counts.added),
+    m_messages.Show(m_owner,
+                    FormatWithInteger(m_texts.Text("085"), counts.added) + "\n" +
+                        FormatWithInteger(m_texts.Text("102"), counts.alreadyThere) + "\n" +
+                        FormatWithInteger(m_texts.Text("103"), counts.unusable),
                     MessageBoxes::Icon::kNone);
     return counts.added > 0;
   } catch (const FileError& error) {

@@ -20,6 +20,10 @@ struct FavouritesAccess {
   std::string path;  // the favourites' file, saved after an import that added stations
 };
 
+// The folder the export and import dialogs open in: the user's music folder, else the
+// documents folder, else the home folder (the first of them that exists).
+std::string StationListFolder();
+
 // The favourites written to a station list and read from one, with the user told how it went.
 class FavouritesTransfer final : public QObject {
   Q_OBJECT
@@ -30,8 +34,8 @@ class FavouritesTransfer final : public QObject {
 
   // Writes the favourites to `file` as M3U or PLS; a failure is told.
   void Export(const std::string& file, StationListFormat format);
-  // Adds the stations of the list `file` that are not favourites yet and tells how many; true
-  // when any was added.
+  // Adds the stations of the list `file` that are not favourites yet and tells how many were
+  // added, were favourites already and could not be used; true when any was added.
   bool Import(const std::string& file);
 
  private:

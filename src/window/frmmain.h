@@ -18,6 +18,7 @@
 #include "app/tray_icon_data.h"
 #include "catalogue/current_station.h"
 #include "catalogue/station_table.h"
+#include "catalogue/station_walk.h"
 #include "integrations/history_keeper.h"
 #include "integrations/song_notifier.h"
 #include "lang/language_texts.h"
@@ -27,13 +28,11 @@
 #include "playback/radio_player.h"
 #include "visual/listening_clock.h"
 #include "visual/osc_vis.h"
-#include "window/catalogue_pages.h"
 #include "window/guarded.h"
 #include "window/player_bar.h"
 #include "window/station_pages.h"
 
 class QLabel;
-class QMenu;
 
 namespace mv {
 
@@ -44,14 +43,13 @@ class BrowserControl;
 class TfrmHakkinda;
 class LinkActions;
 class SpectrumView;
-class CataloguePages;
 class ClickReporter;
 class SettingsPage;
 class TrayMenu;
 class ListeningEntries;
 class FavouritesTransfer;
-class RecordingDot;
 class HistoryPage;
+class StationWalker;
 class StationListFiles;
 
 // Opens the last station at start-up when the first option says so.
@@ -87,6 +85,9 @@ struct MainWindowServices {
   StationListFiles* stationListFiles = nullptr;
   // The song history the "Geçmiş" page shows.
   HistoryKeeper* history = nullptr;
+  // "Do not sleep while playing" switched on or off (the listener that keeps the machine awake);
+  // none given: nothing.
+  std::function<void(bool on)> keepAwake;
 };
 
 struct MainWindowSetup {
@@ -138,20 +139,21 @@ class TfrmMain final : public QWidget {
   SettingsPage& Settings() const { return *m_settings; }
   // The notification area's menu (tray_menu.h).
   TrayMenu& Tray() const { return *m_trayMenu; }
-  StationTable QRadyolar;
-  StationTable QFavorilerim;
-
-  // -- the controls, named as the window was designed
-  QLabel* Image1 = nullptr;
-  QWidget* WebBrowser = nullptr;
-  QTimer tLevel;
-  QTimer TimerKontrol;
+  // The catalogue ("QRadyolar") and the favourites ("QFavorilerim").
+  StationTable& Catalogue() { return QRadyolar; }
+  StationTable& Favourites() { return QFavorilerim; }
+  // The level tick ("tLevel") and the watchdog's timer ("TimerKontrol").
+  QTimer& LevelTimer() { return tLevel; }
+  QTimer& WatchdogTimer() { return TimerKontrol; }
+  // Previous and Next through the station lists, for the desktop's media keys.
+  std::shared_ptr<StationSteps> Steps() const;
 
   // -- handlers
   void btnKapatClick();
   void mmKapatClick();
   void mmAcClick();
-  // The stop key: the spectrum box, Space outside a text field, the tray's "Durdur" / "Çal".
+  // The stop key: the play button, the spectrum box, Space outside a text field, the menus'
+  // "Durdur" / "Çal".
   void TogglePlayback();
   void btnMinimizeClick();
   void lRadyoListesiClick();
@@ -167,12 +169,9 @@ class TfrmMain final : public QWidget {
   // -- playback (frmmain_player.cpp): the window as the player's listener
   // Plays the current row of a station table.
   void ListedenCal(StationTable& table);
-  void lKbpsClick();
   void TimerKontrolTimer();
   RadioPlayer& Player() { return m_player; }
   const std::string& OpenedAddress() const { return m_player.Snapshot().openedAddress; }
-  // Shows the stream address box ("Yayın URL"); tests replace the modal box.
-  std::function<void(const std::string& address)> ShowAddressBox;
   const TSpectrum& Spectrum() const { return *m_spectrum; }
   // The movie player; null before the window's creation and after it closed.
   FlashControl* FlashPlayer() const { return m_player.Flash(); }
@@ -195,9 +194,11 @@ class TfrmMain final : public QWidget {
   // The pieces and what their controls do (frmmain_pieces.cpp).
   void CreatePlayerBar();
   void CreatePages();
+  void CreateStationPages();
   void CreateTrayMenu();
-  void CreateCataloguePages();
   void CreateListeningPieces();
+  // The intents of a menu's player entries, handed to the player.
+  void ConnectEntries(ListeningEntries& entries);
   void ConnectHandlers();
   void ConnectKeyboard();  // frmmain_keyboard.cpp
 
@@ -220,8 +221,11 @@ class TfrmMain final : public QWidget {
   void FoldTo(int height);
   void MakeDragSurface(QWidget* surface);
   void OpenContextMenu(const QPoint& globalPosition);
+  // Shows the window again as the user left it, on top where the setting says so.
+  void ShowAgain();
 
   // Links and banner (frmmain_links.cpp).
+  void ShowStationSite(const CurrentStation& station);
   void LoadBanner();
   void ApplyLanguageToAboutBox();
 
@@ -236,7 +240,6 @@ class TfrmMain final : public QWidget {
   void ShowPlayer(PlayerChanges changes, const PlayerSnapshot& now);
   void FollowPlayer(PlayerChanges changes, const PlayerSnapshot& now);
   void ShowStationLine();
-  void ShowStopItem(const PlayerSnapshot& now);
   void FollowState(const PlayerSnapshot& now);
   void SaveStartedStation();
   void SetUpSpectrum();
@@ -244,7 +247,6 @@ class TfrmMain final : public QWidget {
   // Sets the enabled tick's next interval from what it shows (visual/level_tick.h).
   void PaceLevelTick();
   void ClearSpectrum();
-  void ShowStreamAddressBox(const std::string& address);
 
   // Runs a handler; an exception that escapes it goes to the default error display.
   template <typename Handler>
@@ -252,6 +254,14 @@ class TfrmMain final : public QWidget {
     RunGuarded(handler, [this](const std::string& text) { ShowHandlerError(text); });
   }
   void ShowHandlerError(const std::string& text);
+
+  // The tables and timers keep the form's names.
+  StationTable QRadyolar;
+  StationTable QFavorilerim;
+  QTimer tLevel;
+  QTimer TimerKontrol;
+  QLabel* Image1 = nullptr;
+  QWidget* WebBrowser = nullptr;
 
   RadioPlayer& m_player;
   LanguageTexts& m_texts;
@@ -266,13 +276,11 @@ class TfrmMain final : public QWidget {
   TfrmHakkinda* m_about = nullptr;
   PlayerBar* m_bar = nullptr;
   SettingsPage* m_settings = nullptr;
-  StationPages* m_stationPages = nullptr;
   TrayMenu* m_trayMenu = nullptr;
-  ListeningEntries* m_listeningEntries = nullptr;
   FavouritesTransfer* m_favouritesTransfer = nullptr;
-  RecordingDot* m_recordingDot = nullptr;
   HistoryPage* m_historyPage = nullptr;
-  QMenu* m_contextMenu = nullptr;
+  // Shared with the desktop's media interface, which may outlive the window.
+  std::shared_ptr<StationWalker> m_steps;
   std::unique_ptr<StationListFiles> m_ownStationListFiles;
   std::unique_ptr<StreamOpener> m_ownStreamOpener;
   bool m_appClosing = false;
@@ -283,12 +291,11 @@ class TfrmMain final : public QWidget {
   QPoint m_dragFrom;
   // The watchdog found no sound: the station line says so until the player says more.
   bool m_noServiceShown = false;
-  int m_infoClicks = 0;
   std::unique_ptr<TSpectrum> m_spectrum;
   SpectrumView* m_spectrumView = nullptr;
   QWidget* m_flashHost = nullptr;
   // Declared after the tables and the controls' owner: destroyed before the tables it observes.
-  std::unique_ptr<CataloguePages> m_pages;
+  std::unique_ptr<StationPages> m_stationPages;
   std::unique_ptr<ClickReporter> m_clicks;
   // Last: it is told of the player's changes only while everything above exists.
   PlayerReceiver m_receiver;

@@ -22,7 +22,9 @@ constexpr int kVolumeStep = 5;
 }  // namespace
 
 void TfrmMain::ConnectKeyboard() {
-  // The player bar left to right, then the pages top to bottom; Tab skips what is hidden.
+  // The player bar left to right, then the pages (the search box, the list and what acts on its
+  // row before "Güncelle", so that Tab and Enter from the search play a station rather than
+  // update the catalogue); Tab skips what is hidden.
   std::vector<QWidget*> order = m_bar->TabOrder();
   for (const auto& piece : {m_stationPages->TabOrder(), m_settings->TabOrder()}) {
     order.insert(order.end(), piece.begin(), piece.end());

@@ -9,6 +9,7 @@
 
 #include "app/caption_rules.h"
 #include "lang/language_file.h"
+#include "window/application.h"
 #include "window/frmmain.h"
 #include "window/history_page.h"
 #include "window/recording_dot.h"
@@ -43,6 +44,7 @@ void TfrmMain::ReadLanguageFile(const std::string& name) {
   m_languageName = loaded.languageName;
   m_settings->ShowLanguage(m_languageName);
   m_texts = loaded.texts;
+  UseQtTranslation(m_texts.QtLanguageCode());
   ApplyLanguageTexts();
   m_settings->ApplyTexts(m_texts);
 }
@@ -89,6 +91,14 @@ void TfrmMain::ApplyLanguageTexts() {
     m_stationPages->grpRadyoEkle()->setTitle(s);
     m_stationPages->lRadyoEkle()->setText(s);
   });
+  // The hints of the pictures.
+  const std::pair<const char*, QWidget*> hints[] = {
+      {"114", m_bar->btnSesKapali()},      {"115", m_bar->btnSesAcik()},
+      {"116", m_bar->btnMinimize()},       {"117", m_bar->btnKapat()},
+      {"118", m_stationPages->btYukari()}, {"118", m_stationPages->iListeyiKapat()}};
+  for (const auto& [key, picture] : hints) {
+    SetIfGiven(t, key, [picture = picture](const QString& s) { picture->setToolTip(s); });
+  }
   SetIfGiven(t, "045", label(m_stationPages->lYeniRadyoAdi()));
   SetIfGiven(t, "046", label(m_stationPages->lYeniRadyoUrl()));
   SetIfGiven(t, "047", [&](const QString& s) { m_stationPages->btnYeniRadyoKaydet()->setText(s); });
@@ -97,7 +107,7 @@ void TfrmMain::ApplyLanguageTexts() {
     QTabWidget* pages = m_stationPages->PageControl();
     pages->setTabText(pages->indexOf(m_historyPage), Text(t, "079"));
     m_historyPage->ApplyTexts();
-    m_recordingDot->SetStopText(Text(t, "065"));
+    m_bar->Dot()->SetStopText(Text(t, "065"));
   }
   ApplyLanguageToAboutBox();
 }

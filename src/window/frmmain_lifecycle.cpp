@@ -20,13 +20,13 @@
 #include "app/tray_tip.h"
 #include "playback/playlist.h"
 #include "visual/level_tick.h"
-#include "window/catalogue_pages.h"
 #include "window/frmmain.h"
 #include "window/listening_menu.h"
 #include "window/message_boxes.h"
 #include "window/settings_page.h"
 #include "window/skin_resources.h"
 #include "window/skin_widgets.h"
+#include "window/station_walker.h"
 #include "window/tray_icon.h"
 
 namespace mv {
@@ -87,9 +87,8 @@ TfrmMain::TfrmMain(RadioPlayer& player, LanguageTexts& texts, MainWindowServices
   CreatePages();
   CreateTrayMenu();
   ConnectHandlers();
-  CreateCataloguePages();
   CreateListeningPieces();
-  m_bar->ShowVolume(m_player.Snapshot().volume, m_player.Snapshot().muted);
+  m_bar->ShowPlayer(kVolumeChanged, m_player.Snapshot());
   FormCreate();
 }
 

@@ -1,15 +1,18 @@
 // The about box, the link labels and the banner strip.
 
 #include <QLabel>
+#include <algorithm>
 
 #include "integrations/banner.h"
 #include "integrations/browser_control.h"
 #include "integrations/disk_serial.h"
 #include "integrations/exe_version.h"
 #include "integrations/links.h"
+#include "window/click_label.h"
 #include "window/frmmain.h"
 #include "window/hakkinda.h"
 #include "window/system_language.h"
+#include "window/web_address.h"
 
 namespace mv {
 
@@ -20,7 +23,21 @@ void TfrmMain::lBilgiClick() {
 }
 
 void TfrmMain::sLinkClick() {
-  m_links->OpenHomePage();
+  const QUrl site =
+      StationSiteAddress(m_player.Snapshot().station.StationWeb, m_setup.config.serviceHost);
+  if (site.isValid()) m_services.opener->Open(site.toEncoded().toStdString());
+}
+
+void TfrmMain::ShowStationSite(const CurrentStation& station) {
+  // The link shows the station's own site, or nothing: never the service's host and port.
+  const QUrl site = StationSiteAddress(station.StationWeb, m_setup.config.serviceHost);
+  ClickLabel* link = m_bar->sLink();
+  link->setText(site.isValid() ? SiteCaption(site) : QString());
+  link->setToolTip(site.isValid() ? site.toString() : QString());
+  // Up to the speaker; a longer host is drawn smaller or shortened.
+  const int room = m_bar->btnSesAcik()->x() - 4 - link->x();
+  link->resize(std::min(link->sizeHint().width(), room), link->sizeHint().height());
+  link->setVisible(site.isValid());
 }
 
 void TfrmMain::lWebSayfasiClick() {
@@ -47,20 +64,13 @@ void TfrmMain::ApplyLanguageToAboutBox() {
   const std::pair<const char*, QLabel*> labels[] = {{"036", m_about->lAciklama()},
                                                     {"037", m_about->lYazilim()},
                                                     {"038", m_about->lWeb()},
-                                                    {"039", m_about->lEmail()}};
+                                                    {"039", m_about->lEmail()},
+                                                    {"111", m_about->Label3()}};
   for (const auto& [key, label] : labels) {
     const std::string& text = m_texts.Text(key);
-    if (text.empty()) {
-      continue;
-    }
-    label->setText(QString::fromStdString(text));
-    if (label != m_about->lAciklama()) {
-      // The three captions are right-aligned and sized to their text: their right edge stays.
-      int right = label->geometry().right();
-      label->adjustSize();
-      label->move(right - label->width() + 1, label->y());
-    }
+    if (!text.empty()) label->setText(QString::fromStdString(text));
   }
+  m_about->FitTexts();
 }
 
 }  // namespace mv

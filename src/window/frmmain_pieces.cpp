@@ -7,9 +7,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <ctime>
@@ -28,11 +26,11 @@
 #include "window/history_page.h"
 #include "window/listening_menu.h"
 #include "window/player_bar.h"
-#include "window/recording_dot.h"
 #include "window/settings_page.h"
 #include "window/skin_region_qt.h"
 #include "window/skin_widgets.h"
 #include "window/station_pages.h"
+#include "window/station_walker.h"
 #include "window/tray_icon.h"
 #include "window/tray_menu.h"
 
@@ -48,7 +46,15 @@ void TfrmMain::CreatePlayerBar() {
   }
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  m_bar = new PlayerBar(this, QString::fromStdString(m_setup.config.serviceHost));
+  if (m_services.stationListFiles == nullptr) {
+    m_ownStationListFiles = std::make_unique<QtStationListFiles>();
+    m_services.stationListFiles = m_ownStationListFiles.get();
+  }
+  m_steps = std::make_shared<StationWalker>(m_player, QFavorilerim, QRadyolar,
+                                            [this](StationTable& table) { ListedenCal(table); });
+  m_bar = new PlayerBar(this, QString::fromStdString(m_setup.config.serviceHost),
+                        *m_services.stationListFiles, *m_steps, m_texts);
+  connect(m_bar, &PlayerBar::playStopAsked, this, &TfrmMain::TogglePlayback);
   connect(m_bar, &PlayerBar::volumeAsked, this,
           [this](int volume) { Guarded([&] { m_player.SetVolume(volume); }); });
   connect(m_bar, &PlayerBar::volumeChosen, this, [this](int volume) {
@@ -56,14 +62,20 @@ void TfrmMain::CreatePlayerBar() {
   });
   connect(m_bar, &PlayerBar::muteAsked, this,
           [this](bool muted) { Guarded([&] { m_player.SetMuted(muted); }); });
-  m_bar->lKbps()->installEventFilter(this);
-  m_bar->lKbps()->setCursor(Qt::PointingHandCursor);
+  connect(m_bar, &PlayerBar::recordingStopAsked, this,
+          [this] { Guarded([this] { m_player.StopRecording(); }); });
+  connect(m_bar, &PlayerBar::listAsked, this,
+          [this] { Guarded([this] { lRadyoListesiClick(); }); });
 
   BannerStrip banner = m_services.createBanner(this);
   WebBrowser = banner.widget;
   m_banner = banner.control;
   WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
   WebBrowser->setGeometry(14, 95, 398, 24);
+}
+
+std::shared_ptr<StationSteps> TfrmMain::Steps() const {
+  return m_steps;
 }
 
 void TfrmMain::CreatePages() {
@@ -77,35 +89,27 @@ void TfrmMain::CreatePages() {
     m_setup.config.songNotifications = on;
     StoreSongNotifications(m_setup.paths.ConfigFile(), on);
   };
+  actions.switchKeepAwake = [this](bool on) {
+    m_setup.config.keepAwake = on;
+    if (m_services.keepAwake) m_services.keepAwake(on);
+    StoreKeepAwake(m_setup.paths.ConfigFile(), on);
+  };
   actions.showError = [this](const std::string& text) { ShowHandlerError(text); };
   m_settings = new SettingsPage(std::move(actions));
   m_settings->ShowNotifications(m_setup.config.songNotifications);
-  m_stationPages = new StationPages(this, m_settings);
+  m_settings->ShowKeepAwake(m_setup.config.keepAwake);
+  CreateStationPages();
 }
 
 void TfrmMain::CreateTrayMenu() {
-  TrayMenuActions actions;
-  actions.open = [this] { mmAcClick(); };
-  actions.togglePlayback = [this] { TogglePlayback(); };
-  actions.close = [this] { mmKapatClick(); };
-  actions.showError = [this](const std::string& text) { ShowHandlerError(text); };
-  m_trayMenu = new TrayMenu(*m_services.tray, std::move(actions), m_texts, this);
+  m_trayMenu =
+      new TrayMenu(*m_services.tray, *m_services.stationListFiles, *m_steps, m_texts, this);
+  connect(m_trayMenu, &TrayMenu::openAsked, this, [this] { Guarded([this] { mmAcClick(); }); });
+  connect(m_trayMenu, &TrayMenu::closeAsked, this, [this] { Guarded([this] { mmKapatClick(); }); });
 }
 
-void TfrmMain::CreateCataloguePages() {
-  CatalogueControls controls{this,
-                             m_stationPages->PageControl(),
-                             m_stationPages->tKriter(),
-                             m_stationPages->btnGuncelle(),
-                             m_stationPages->lRadyoSayisi(),
-                             m_stationPages->Grid(),
-                             m_stationPages->GridFavorilerim(),
-                             m_stationPages->grpRadyoEkle(),
-                             m_stationPages->txtYeniRadyoAdi(),
-                             m_stationPages->txtYeniYayinUrl()};
-  CatalogueServices services;
-  services.playRow = [this](StationTable& table) { ListedenCal(table); };
-  services.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+void TfrmMain::CreateStationPages() {
+  StationPagesServices services;
   const Config& config = m_setup.config;
   services.catalogueJob = [config, path = m_setup.paths.CatalogueFile(),
                            agent = AgentName(m_setup.paths.executable)](
@@ -122,71 +126,26 @@ void TfrmMain::CreateCataloguePages() {
   };
   services.timeText = [] { return CatalogueTimeText(QLocale::system(), QTime::currentTime()); };
   services.showError = [this](const std::string& text) { ShowHandlerError(text); };
-  CataloguePaths paths{m_setup.paths.CatalogueFile(), m_setup.paths.FavouritesFile(),
-                       config.serviceHost, config.scrambleKeys()};
-  m_pages = std::make_unique<CataloguePages>(QRadyolar, QFavorilerim, controls, std::move(services),
-                                             paths, m_texts);
-  if (m_services.catalogueUpdater == nullptr) m_services.catalogueUpdater = m_pages.get();
+  m_stationPages = std::make_unique<StationPages>(
+      this, m_settings, StationLists{QRadyolar, QFavorilerim}, std::move(services),
+      StationPagesSetup{m_setup.paths.FavouritesFile(), config.serviceHost, config.scrambleKeys()},
+      m_texts);
+  connect(m_stationPages.get(), &StationPages::playRowAsked, this,
+          [this](StationTable& table) { Guarded([&] { ListedenCal(table); }); });
+  if (m_services.catalogueUpdater == nullptr) m_services.catalogueUpdater = m_stationPages.get();
   m_clicks = std::make_unique<ClickReporter>(
       [directory = config.directory] { return FindDirectoryServers(directory); },
       config.directory.agent);
-
-  CataloguePages* pages = m_pages.get();
-  connect(m_stationPages->btnGuncelle(), &ClickLabel::clicked, pages,
-          &CataloguePages::btnGuncelleClick);
-  connect(m_stationPages->lFavorilerimeEkle(), &ClickLabel::clicked, pages,
-          &CataloguePages::lFavorilerimeEkleClick);
-  connect(m_stationPages->lFavorilerimdenCikar(), &ClickLabel::clicked, pages,
-          &CataloguePages::lFavorilerimdenCikarClick);
-  connect(m_stationPages->lRadyoEkle(), &ClickLabel::clicked, pages,
-          &CataloguePages::lRadyoEkleClick);
-  connect(m_stationPages->btnYeniRadyoKaydet(), &QPushButton::clicked, pages,
-          &CataloguePages::btnYeniRadyoKaydetClick);
-  connect(m_stationPages->btnYeniRadyoKapat(), &QPushButton::clicked, pages,
-          &CataloguePages::btnYeniRadyoKapatClick);
 }
 
 void TfrmMain::CreateListeningPieces() {
-  if (m_services.stationListFiles == nullptr) {
-    m_ownStationListFiles = std::make_unique<QtStationListFiles>();
-    m_services.stationListFiles = m_ownStationListFiles.get();
-  }
   const Config& config = m_setup.config;
   m_favouritesTransfer =
       new FavouritesTransfer({QFavorilerim, config.scrambleKeys(), m_setup.paths.FavouritesFile()},
                              m_texts, *m_services.messages, this);
-  RadioPlayer& player = m_player;
-  ListeningActions actions{
-      [&player] { return player.Snapshot().streamPlays; },
-      [&player] { return player.Snapshot().recording; },
-      [this] { Guarded([this] { m_player.ToggleRecording(); }); },
-      [&player] { return player.Snapshot().sleep; },
-      [this](SleepChoice choice) { Guarded([&] { m_player.ChooseSleep(choice); }); },
-      [this](const std::string& file, StationListFormat format) {
-        m_favouritesTransfer->Export(file, format);
-      },
-      [this](const std::string& file) {
-        if (m_favouritesTransfer->Import(file)) QFavorilerim.first();
-      },
-      PauseActions{[&player] { return player.Snapshot().canPause; },
-                   [&player] { return player.Snapshot().state == PlayerState::kPaused; },
-                   [this] { Guarded([this] { m_player.TogglePause(); }); },
-                   [&player] { return player.Snapshot().behindLive; },
-                   [this] { Guarded([this] { m_player.GoLive(); }); }}};
-  m_listeningEntries =
-      new ListeningEntries(std::move(actions), *m_services.stationListFiles, m_texts, this);
-  m_listeningEntries->AddTo(m_trayMenu, this);
-  m_contextMenu = new QMenu(this);
-  m_contextMenu->setObjectName(QStringLiteral("PlayerBarMenu"));
-  m_listeningEntries->AddTo(m_contextMenu, this);
-
-  m_recordingDot = new RecordingDot(this);
-  m_recordingDot->setObjectName(QStringLiteral("RecordingDot"));
-  m_recordingDot->setGeometry(m_bar->lDinlemeSuresi()->geometry().right() + 4,
-                              m_bar->lDinlemeSuresi()->geometry().center().y() - 6, 12, 12);
-  m_recordingDot->SetRecording(false);
-  connect(m_recordingDot, &RecordingDot::StopAsked, this,
-          [this] { Guarded([this] { m_player.StopRecording(); }); });
+  ConnectEntries(m_bar->Entries());
+  ConnectEntries(m_trayMenu->Entries());
+  m_steps->Watch(m_stationPages->GridFavorilerim(), m_stationPages->Grid());
 
   HistoryKeeper& history = *m_services.history;
   m_historyPage = new HistoryPage({history.History(), *m_services.opener, *m_services.messages,
@@ -200,6 +159,29 @@ void TfrmMain::CreateListeningPieces() {
   m_historyPage->Refresh();
 }
 
+void TfrmMain::ConnectEntries(ListeningEntries& entries) {
+  connect(&entries, &ListeningEntries::playStopAsked, this, &TfrmMain::TogglePlayback);
+  connect(&entries, &ListeningEntries::pauseAsked, this,
+          [this] { Guarded([this] { m_player.TogglePause(); }); });
+  connect(&entries, &ListeningEntries::liveAsked, this,
+          [this] { Guarded([this] { m_player.GoLive(); }); });
+  connect(&entries, &ListeningEntries::stepAsked, this,
+          [this](StationStep step) { Guarded([&] { m_steps->Step(step); }); });
+  connect(&entries, &ListeningEntries::recordAsked, this,
+          [this] { Guarded([this] { m_player.ToggleRecording(); }); });
+  connect(&entries, &ListeningEntries::sleepChosen, this,
+          [this](SleepChoice choice) { Guarded([&] { m_player.ChooseSleep(choice); }); });
+  connect(&entries, &ListeningEntries::exportChosen, this,
+          [this](const std::string& file, StationListFormat format) {
+            Guarded([&] { m_favouritesTransfer->Export(file, format); });
+          });
+  connect(&entries, &ListeningEntries::importChosen, this, [this](const std::string& file) {
+    Guarded([&] {
+      if (m_favouritesTransfer->Import(file)) QFavorilerim.first();
+    });
+  });
+}
+
 void TfrmMain::ConnectHandlers() {
   auto on = [this](ClickLabel* label, void (TfrmMain::*handler)()) {
     connect(label, &ClickLabel::clicked, this,
@@ -207,7 +189,6 @@ void TfrmMain::ConnectHandlers() {
   };
   on(m_bar->btnKapat(), &TfrmMain::btnKapatClick);
   on(m_bar->btnMinimize(), &TfrmMain::btnMinimizeClick);
-  on(m_bar->lRadyoListesi(), &TfrmMain::lRadyoListesiClick);
   on(m_stationPages->btYukari(), &TfrmMain::btYukariClick);
   on(m_stationPages->iListeyiKapat(), &TfrmMain::iListeyiKapatClick);
   on(m_bar->lBilgi(), &TfrmMain::lBilgiClick);
@@ -219,7 +200,6 @@ void TfrmMain::ConnectHandlers() {
   connect(&tLevel, &QTimer::timeout, this, [this] { Guarded([this] { tLevelTimer(); }); });
   connect(&TimerKontrol, &QTimer::timeout, this,
           [this] { Guarded([this] { TimerKontrolTimer(); }); });
-  ShowAddressBox = [this](const std::string& address) { ShowStreamAddressBox(address); };
 
   for (QWidget* surface :
        {static_cast<QWidget*>(Image1), static_cast<QWidget*>(m_bar->lmsgRadyoAdi()),

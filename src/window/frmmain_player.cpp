@@ -1,9 +1,8 @@
-// What the window shows of the player, as one of its listeners: the station, song and info
-// lines, the title, the volume bar and mute, the recording dot, the tray's stop item; the level
-// tick with the spectrum and the listening clock; the watchdog; and the user's ways to choose,
-// stop and inspect a station.
+// What the window shows of the player, as one of its listeners: the pieces told of the change
+// (the player bar, the tray menu), the station line and the title; the level tick with the
+// spectrum and the listening clock; the watchdog; and the user's ways to choose and stop a
+// station.
 
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +16,6 @@
 #include "visual/level_tick.h"
 #include "window/frmmain.h"
 #include "window/message_boxes.h"
-#include "window/recording_dot.h"
 #include "window/skin_widgets.h"
 #include "window/spectrum_view.h"
 #include "window/tray_menu.h"
@@ -53,6 +51,7 @@ void TfrmMain::ShowPlayer(PlayerChanges changes, const PlayerSnapshot& now) {
 void TfrmMain::FollowPlayer(PlayerChanges changes, const PlayerSnapshot& now) {
   if (changes & kStationChosen) {
     m_listeningClock.Reset();
+    ShowStationSite(now.station);
     // The Flash player's stations are watched once their start ended.
     if (IsFlashAddress(now.station.StationUrl)) TimerKontrol.stop();
   }
@@ -63,18 +62,10 @@ void TfrmMain::FollowPlayer(PlayerChanges changes, const PlayerSnapshot& now) {
     }
     ShowStationLine();
   }
+  m_bar->ShowPlayer(changes, now);
+  m_trayMenu->ShowPlayer(now);
   if (changes & kSongChanged) {
-    m_bar->lmsgCalanSarki()->setText(Qt8(now.song));
     setWindowTitle(Qt8(now.title.empty() ? std::string(kApplicationTitle) : now.title));
-  }
-  if (changes & (kInfoChanged | kStarted)) {
-    m_bar->lKbps()->setText(Qt8(now.infoLine));
-  }
-  if (changes & kVolumeChanged) {
-    m_bar->ShowVolume(now.volume, now.muted);
-  }
-  if (changes & kRecordingChanged) {
-    m_recordingDot->SetRecording(now.recording);
   }
   if (changes & kStateChanged) {
     FollowState(now);
@@ -103,7 +94,6 @@ void TfrmMain::ShowStationLine() {
 }
 
 void TfrmMain::FollowState(const PlayerSnapshot& now) {
-  m_trayMenu->ShowPlayer(now);
   // The clock counts from the moment the sound starts, seen or not, and holds while the
   // connection is being made again.
   if (now.state == PlayerState::kPlaying && !m_listeningClock.StartTick()) {
@@ -173,21 +163,6 @@ void TfrmMain::TimerKontrolTimer() {
     m_noServiceShown = true;
     ShowStationLine();
   }
-}
-
-void TfrmMain::lKbpsClick() {
-  const StreamInfo& info = m_player.Snapshot().streamInfo;
-  m_bar->lKbps()->setText(Qt8(info.sampleRateText + info.channelLayoutText));
-  // Every 21st click shows the stream's address, for the user to read and copy.
-  if (++m_infoClicks > 20) {
-    ShowAddressBox(m_player.Snapshot().openedAddress);
-    m_infoClicks = 0;
-  }
-}
-
-void TfrmMain::ShowStreamAddressBox(const std::string& address) {
-  QInputDialog::getText(this, QStringLiteral("Yayın URL"), QStringLiteral("Yayın Adresi :"),
-                        QLineEdit::Normal, Qt8(address));
 }
 
 SongNoticeContext TfrmMain::NoticeContext() const {

@@ -90,15 +90,14 @@ void TfrmMain::LoadStationTables() {
     // The search's index is built once the window is up, long before a first keystroke; a
     // million stations take a tenth of a second.
     QTimer::singleShot(0, this, [this] { Guarded([this] { QRadyolar.searchIndex(); }); });
-    m_stationPages->lRadyoSayisi()->setText(QString::fromStdString(
-        StationCountCaption(m_texts.StationCountText(), CatalogueRowCount())));
+    m_stationPages->ShowStationCount();
   } else if (catalogueSize == 0 ||
              m_setup.config.catalogueSource == CatalogueSource::kDirectory) {
     // An empty file asks for a download; so does a first start that takes the directory. An
     // answer that is no catalogue replaced nothing: it is shown, and the start goes on with the
     // settings, the language and the last station.
     try {
-      m_services.catalogueUpdater->VeritabaniGuncelle();
+      m_services.catalogueUpdater->UpdateCatalogue();
     } catch (const StationDataError& error) {
       ShowHandlerError(error.what());
     }

@@ -82,18 +82,11 @@ void TfrmMain::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TfrmMain::OpenContextMenu(const QPoint& globalPosition) {
-  m_contextMenu->popup(globalPosition);
+  m_bar->OpenMenu(globalPosition);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (!watched->isWidgetType()) return QWidget::eventFilter(watched, event);
-  if (watched == m_bar->lKbps()) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      Guarded([this] { lKbpsClick(); });
-    }
-    return false;
-  }
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -142,7 +135,8 @@ void TfrmMain::btnMinimizeClick() {
     return;
   }
   m_services.tray->Add(m_trayIconData);
-  showMinimized();
+  // Hidden straight from the normal state: a window minimised first is mapped again as it
+  // leaves that state, before its stay-on-top is set, and the window manager drops it.
   hide();
 }
 

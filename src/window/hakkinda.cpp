@@ -84,24 +84,25 @@ TfrmHakkinda::TfrmHakkinda(const AboutTexts& texts, LinkActions& links, QWidget*
   const auto centre = Qt::AlignHCenter | Qt::AlignTop;
   const auto left = Qt::AlignLeft | Qt::AlignTop;
   const auto right = Qt::AlignRight | Qt::AlignTop;
-  m_label7 = MakeLabel<QLabel>(this, "Label7", QStringLiteral("Melodivanta Player"),
-                               QRect(8, 3, 369, 21), centre);
+  m_label7 = MakeLabel<ElidedLabel>(this, "Label7", QStringLiteral("Melodivanta Player"),
+                                    QRect(8, 2, 369, 24), centre);
   m_label7->setFont(Tahoma(19));
   SetTextColour(m_label7, kTeal);
 
-  m_lAciklama = MakeLabel<QLabel>(this, "lAciklama",
-                                  QString::fromStdString(AboutDescription(texts.domainName)),
-                                  QRect(9, 26, 365, 33), centre);
+  m_lAciklama = MakeLabel<ElidedLabel>(this, "lAciklama",
+                                       QString::fromStdString(AboutDescription(texts.domainName)),
+                                       QRect(9, 26, 365, 33), centre);
   m_lAciklama->setWordWrap(true);
   m_lAciklama->setFont(Tahoma(11, true));
 
-  m_lYazilim = MakeLabel<QLabel>(this, "lYazilim", QStringLiteral("Yazılım : "),
-                                 QRect(134, 62, 0, 0), right);
-  m_label3 = MakeLabel<QLabel>(this, "Label3", QString::fromStdString(texts.credit),
-                               QRect(179, 61, 0, 0), left);
-  m_lWeb = MakeLabel<QLabel>(this, "lWeb", QStringLiteral("Web : "), QRect(143, 75, 0, 0), right);
-  m_lEmail =
-      MakeLabel<QLabel>(this, "lEmail", QStringLiteral("Email : "), QRect(141, 91, 0, 0), right);
+  m_lYazilim = MakeLabel<ElidedLabel>(this, "lYazilim", QStringLiteral("Yazılım : "),
+                                      QRect(134, 62, 0, 0), right);
+  m_label3 = MakeLabel<ElidedLabel>(this, "Label3", QString::fromStdString(texts.credit),
+                                    QRect(179, 61, 0, 0), left);
+  m_lWeb =
+      MakeLabel<ElidedLabel>(this, "lWeb", QStringLiteral("Web : "), QRect(143, 75, 0, 0), right);
+  m_lEmail = MakeLabel<ElidedLabel>(this, "lEmail", QStringLiteral("Email : "),
+                                    QRect(141, 91, 0, 0), right);
 
   m_linkMelodivanta =
       MakeLabel<ClickLabel>(this, "linkMelodivanta", QString::fromStdString(texts.webAddress),
@@ -139,7 +140,8 @@ void TfrmHakkinda::ShowAbove(const QWidget& mainWindow) {
 }
 
 void TfrmHakkinda::FitTexts() {
-  FitRightAnchored(m_lYazilim, kValueLeft + 3);
+  // Three pixels short of the credit, which starts three pixels further right than the links.
+  FitRightAnchored(m_lYazilim, kValueLeft);
   FitRightAnchored(m_lWeb, kValueLeft);
   FitRightAnchored(m_lEmail, kValueLeft);
   m_label3->adjustSize();

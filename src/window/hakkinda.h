@@ -32,6 +32,10 @@ class TfrmHakkinda final : public QDialog {
   QLabel* lYazilim() const { return m_lYazilim; }
   QLabel* lWeb() const { return m_lWeb; }
   QLabel* lEmail() const { return m_lEmail; }
+  // Who made the program, beside "Yazılım :".
+  QLabel* Label3() const { return m_label3; }
+  // Sizes the captions to their texts: they end where their values begin.
+  void FitTexts();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -39,8 +43,6 @@ class TfrmHakkinda final : public QDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void FitTexts();
-
   QLabel* m_label7;
   QLabel* m_label3;
   ClickLabel* m_linkMelodivanta;

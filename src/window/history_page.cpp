@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/file_io.h"
 #include "base/log.h"
@@ -17,6 +19,22 @@ namespace {
 QString Qt8(const std::string& text) {
   return QString::fromStdString(text);
 }
+
+// Rows with room above the marks of Turkish capitals (Ö, İ, Ü, Ğ) and below the cedillas.
+class RoomyRows final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QRect marks = QFontMetrics(option.font).boundingRect(QStringLiteral("ÖÇŞİĞÜ"));
+    size.setHeight(std::max(size.height(), marks.height() + 2 * kRowPadding));
+    return size;
+  }
+
+ private:
+  static constexpr int kRowPadding = 3;
+};
 
 // The widths of the time and station columns follow the rows in view and a few around them, not
 // all of the history again for every title.
@@ -31,6 +49,8 @@ QTreeWidgetItem* ItemOf(const HistoryEntry& entry) {
   auto* item = new QTreeWidgetItem(
       QStringList{Qt8(HistoryTimeText(entry.time)), Qt8(entry.station), Qt8(entry.title)});
   item->setData(0, Qt::UserRole, QVariant::fromValue<qint64>(entry.time));
+  // A title the list shortens shows whole on hover.
+  item->setToolTip(2, item->text(2));
   return item;
 }
 
@@ -47,6 +67,7 @@ HistoryPage::HistoryPage(Edges edges, QWidget* parent)
   m_list->setHeaderHidden(true);
   m_list->setRootIsDecorated(false);
   m_list->setUniformRowHeights(true);
+  m_list->setItemDelegate(new RoomyRows(m_list));
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   m_list->header()->setStretchLastSection(true);

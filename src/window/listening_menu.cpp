@@ -8,6 +8,8 @@
 #include <array>
 #include <utility>
 
+#include "window/favourites_transfer.h"
+
 namespace mv {
 namespace {
 
@@ -21,12 +23,12 @@ constexpr std::array kSleepChoices{SleepChoice::Minutes15, SleepChoice::Minutes3
 
 }  // namespace
 
-std::optional<std::string> QtStationListFiles::ExportFile(QWidget* owner,
-                                                          const std::string& title) {
+std::optional<std::string> QtStationListFiles::ExportFile(QWidget* owner, const std::string& title,
+                                                          const std::string& folder) {
   const QString m3u = QStringLiteral("M3U (*.m3u)");
   const QString pls = QStringLiteral("PLS (*.pls)");
   QString chosen = m3u;
-  QString path = QFileDialog::getSaveFileName(owner, Qt8(title), QString(),
+  QString path = QFileDialog::getSaveFileName(owner, Qt8(title), Qt8(folder),
                                               m3u + QStringLiteral(";;") + pls, &chosen);
   if (path.isEmpty()) {
     return std::nullopt;
@@ -39,10 +41,10 @@ std::optional<std::string> QtStationListFiles::ExportFile(QWidget* owner,
   return path.toStdString();
 }
 
-std::optional<std::string> QtStationListFiles::ImportFile(QWidget* owner,
-                                                          const std::string& title) {
+std::optional<std::string> QtStationListFiles::ImportFile(QWidget* owner, const std::string& title,
+                                                          const std::string& folder) {
   const QString path = QFileDialog::getOpenFileName(
-      owner, Qt8(title), QString(),
+      owner, Qt8(title), Qt8(folder),
       QStringLiteral("*.m3u *.m3u8 *.pls *.asx *.json (*.m3u *.m3u8 *.pls *.asx *.json)"));
   if (path.isEmpty()) {
     return std::nullopt;
@@ -50,72 +52,105 @@ std::optional<std::string> QtStationListFiles::ImportFile(QWidget* owner,
   return path.toStdString();
 }
 
-ListeningEntries::ListeningEntries(ListeningActions actions, StationListFiles& files,
-                                   const LanguageTexts& texts, QObject* parent)
-    : QObject(parent), m_actions(std::move(actions)), m_files(files), m_texts(texts) {}
+bool StopKeyOffersPlay(PlayerState state) {
+  return state == PlayerState::kStopped || state == PlayerState::kFailed ||
+         state == PlayerState::kPaused;
+}
 
-void ListeningEntries::AddTo(QMenu* menu, QWidget* owner) {
-  QAction* pause = menu->addAction(QString());
-  connect(pause, &QAction::triggered, this, [this] { m_actions.pause.togglePause(); });
-  QAction* live = menu->addAction(QString());
-  connect(live, &QAction::triggered, this, [this] { m_actions.pause.goLive(); });
+ListeningEntries::ListeningEntries(QMenu* menu, QWidget* owner, StationListFiles& files,
+                                   const StationSteps& steps, const LanguageTexts& texts)
+    : QObject(menu), m_owner(owner), m_files(files), m_steps(steps), m_texts(texts) {
+  m_playStop = menu->addAction(QString());
+  connect(m_playStop, &QAction::triggered, this, &ListeningEntries::playStopAsked);
+  m_pause = menu->addAction(QString());
+  connect(m_pause, &QAction::triggered, this, &ListeningEntries::pauseAsked);
+  m_live = menu->addAction(QString());
+  connect(m_live, &QAction::triggered, this, &ListeningEntries::liveAsked);
+  m_previous = menu->addAction(QString());
+  connect(m_previous, &QAction::triggered, this,
+          [this] { emit stepAsked(StationStep::kPrevious); });
+  m_next = menu->addAction(QString());
+  connect(m_next, &QAction::triggered, this, [this] { emit stepAsked(StationStep::kNext); });
 
-  QAction* record = menu->addAction(QString());
-  connect(record, &QAction::triggered, this, [this] { m_actions.toggleRecording(); });
+  m_record = menu->addAction(QString());
+  connect(m_record, &QAction::triggered, this, &ListeningEntries::recordAsked);
 
-  QMenu* sleep = menu->addMenu(QString());
-  auto* group = new QActionGroup(sleep);
+  m_sleepMenu = menu->addMenu(QString());
+  auto* group = new QActionGroup(m_sleepMenu);
   for (SleepChoice choice : kSleepChoices) {
-    QAction* action = sleep->addAction(QString());
+    QAction* action = m_sleepMenu->addAction(QString());
     action->setCheckable(true);
     action->setData(static_cast<int>(choice));
     group->addAction(action);
-    connect(action, &QAction::triggered, this, [this, choice] { m_actions.chooseSleep(choice); });
+    connect(action, &QAction::triggered, this, [this, choice] { emit sleepChosen(choice); });
   }
 
   menu->addSeparator();
-  QAction* exportFavourites = menu->addAction(QString());
-  connect(exportFavourites, &QAction::triggered, this, [this, owner] { Export(owner); });
-  QAction* importFavourites = menu->addAction(QString());
-  connect(importFavourites, &QAction::triggered, this, [this, owner] { Import(owner); });
+  m_export = menu->addAction(QString());
+  connect(m_export, &QAction::triggered, this, &ListeningEntries::Export);
+  m_import = menu->addAction(QString());
+  connect(m_import, &QAction::triggered, this, &ListeningEntries::Import);
 
-  // The texts and the state are read as the menu opens, so a language change or a recording
-  // that ended on its own shows without telling the menu.
-  connect(menu, &QMenu::aboutToShow, this,
-          [this, pause, live, record, sleep, exportFavourites, importFavourites] {
-            const bool paused = m_actions.pause.paused();
-            pause->setText(Qt8(paused ? m_texts.PlayText() : m_texts.Text("087")));
-            pause->setEnabled(paused || m_actions.pause.canPause());
-            live->setText(Qt8(m_texts.Text("088")));
-            live->setEnabled(m_actions.pause.behindLive());
-            const bool recording = m_actions.isRecording();
-            record->setText(Qt8(m_texts.Text(recording ? "065" : "064")));
-            record->setEnabled(recording || m_actions.canRecord());
-            sleep->setTitle(Qt8(m_texts.Text("070")));
-            const SleepChoice current = m_actions.sleepChoice();
-            for (QAction* action : sleep->actions()) {
-              const auto choice = static_cast<SleepChoice>(action->data().toInt());
-              action->setText(Qt8(m_texts.Text(SleepChoiceTextKey(choice))));
-              action->setChecked(choice == current);
-            }
-            exportFavourites->setText(Qt8(m_texts.Text("083")));
-            importFavourites->setText(Qt8(m_texts.Text("084")));
-          });
+  // The language's texts and the lists Previous and Next walk are read as the menu opens.
+  connect(menu, &QMenu::aboutToShow, this, [this] {
+    ShowTexts();
+    ShowState();
+  });
+  ShowTexts();
+  ShowState();
 }
 
-void ListeningEntries::Export(QWidget* owner) {
-  const auto path = m_files.ExportFile(owner, m_texts.Text("083"));
+void ListeningEntries::ShowPlayer(const PlayerSnapshot& now) {
+  m_state = now.state;
+  m_canPause = now.canPause;
+  m_behindLive = now.behindLive;
+  m_canRecord = now.streamPlays;
+  m_recording = now.recording;
+  m_sleep = now.sleep;
+  ShowState();
+}
+
+void ListeningEntries::ShowState() {
+  const bool paused = m_state == PlayerState::kPaused;
+  m_playStop->setText(Qt8(StopKeyOffersPlay(m_state) ? m_texts.PlayText() : m_texts.StopText()));
+  m_pause->setText(Qt8(paused ? m_texts.PlayText() : m_texts.Text("087")));
+  m_pause->setEnabled(paused || m_canPause);
+  m_live->setEnabled(m_behindLive);
+  m_previous->setEnabled(m_steps.CanStep(StationStep::kPrevious));
+  m_next->setEnabled(m_steps.CanStep(StationStep::kNext));
+  m_record->setText(Qt8(m_texts.Text(m_recording ? "065" : "064")));
+  m_record->setEnabled(m_recording || m_canRecord);
+  for (QAction* action : m_sleepMenu->actions()) {
+    action->setChecked(static_cast<SleepChoice>(action->data().toInt()) == m_sleep);
+  }
+}
+
+void ListeningEntries::ShowTexts() {
+  m_live->setText(Qt8(m_texts.Text("088")));
+  m_previous->setText(Qt8(m_texts.Text("120")));
+  m_next->setText(Qt8(m_texts.Text("121")));
+  m_sleepMenu->setTitle(Qt8(m_texts.Text("070")));
+  for (QAction* action : m_sleepMenu->actions()) {
+    const auto choice = static_cast<SleepChoice>(action->data().toInt());
+    action->setText(Qt8(m_texts.Text(SleepChoiceTextKey(choice))));
+  }
+  m_export->setText(Qt8(m_texts.Text("083")));
+  m_import->setText(Qt8(m_texts.Text("084")));
+}
+
+void ListeningEntries::Export() {
+  const auto path = m_files.ExportFile(m_owner, m_texts.Text("083"), StationListFolder());
   if (!path) {
     return;
   }
   const auto format = StationListFormatOf(*path);
-  m_actions.exportFavourites(
+  emit exportChosen(
       *path, format == StationListFormat::Pls ? StationListFormat::Pls : StationListFormat::M3u);
 }
 
-void ListeningEntries::Import(QWidget* owner) {
-  if (const auto path = m_files.ImportFile(owner, m_texts.Text("084"))) {
-    m_actions.importFavourites(*path);
+void ListeningEntries::Import() {
+  if (const auto path = m_files.ImportFile(m_owner, m_texts.Text("084"), StationListFolder())) {
+    emit importChosen(*path);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "app/tray_tip.h"
 #include "base/file_io.h"
 #include "base/log.h"
+#include "desktop/keep_awake.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_notifier.h"
 #include "integrations/about_texts.h"
@@ -64,13 +65,16 @@ int main(int argc, char** argv) {
   mv::RemoveStaleTemporaryFiles(setup.paths);
   // Before the window: its placement depends on the catalogue file.
   mv::PlaceStarterCatalogue(setup.paths);
+  // A first start leaves a settings file with every key at its default, for the user to edit.
+  mv::RunGuarded([&] { mv::CreateConfigFileIfMissing(setup.paths.ConfigFile()); },
+                 [](const std::string& text) { mv::LogWarning("file", text); });
   setup.config = mv::LoadConfig(setup.paths.ConfigFile());
 
   std::unique_ptr<mv::AudioLibrary> audio = mv::CreateAudioEngine();
   mv::TrayIcon tray(QIcon(QStringLiteral(":/skin/icon_256.png")));
-  mv::DesktopUrlOpener opener;
   mv::MonotonicTickClock ticks;
   mv::LanguageTexts texts;
+  mv::DesktopUrlOpener opener(messages, texts);
 
   // The player lives on this thread; the openings and the engine post to it.
   mv::PlayerThread playerThread;
@@ -83,7 +87,8 @@ int main(int argc, char** argv) {
   playerThread.Tick(player);
 
   mv::HistoryKeeper history(
-      player, setup.paths.HistoryFile(), [] { return static_cast<std::int64_t>(std::time(nullptr)); },
+      player, setup.paths.HistoryFile(),
+      [] { return static_cast<std::int64_t>(std::time(nullptr)); },
       [&messages](const std::string& text) {
         messages.Show(nullptr, text, mv::MessageBoxes::Icon::kError);
       });
@@ -107,17 +112,22 @@ int main(int argc, char** argv) {
     return mv::CreateFlashControl(setup.config.audioDevice, setup.config.serviceHost);
   };
 
+  mv::KeepAwake keepAwake(player, setup.config.keepAwake);
+  services.keepAwake = [&keepAwake](bool on) { keepAwake.SetWanted(on); };
   mv::TfrmMain window(player, texts, services, setup);
   mv::TfrmHakkinda about(mv::MakeAboutTexts(setup.config.serviceHost), window.Links());
   window.SetAboutBox(&about);
   history.Load();
-  mv::TrayTip trayTip(player, window.TrayData());
+  mv::TrayTip trayTip(player, window.TrayData(),
+                      [&tray](const mv::TrayIconData& data) { tray.Modify(data); });
   mv::DbusSongNotifier notifier;
+  notifier.SetIcon(mv::ProgramNotificationIcon());
   mv::SongNotices notices(player, notifier, [&window] { return window.NoticeContext(); });
   // Without a session bus the player simply goes on.
   mv::RadioMpris mprisPlayer(
       player, setup.config.serviceHost, [&window] { window.mmAcClick(); },
       [&window] { window.btnKapatClick(); });
+  mprisPlayer.SetStationSteps(window.Steps());
   mv::MprisService mpris(mprisPlayer);
   laterStarts->SetReceiver(
       [&window](const std::string& argument) { window.TakeLaterStart(argument); });

@@ -25,6 +25,7 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
       {"laUstteGoster", "aUstteGoster", "Programı her zaman pencerelerin üzerinde tut"},
       {"laGorevCubugundaGoster", "aGorevCubugundaGoster", "Görev çubuğunda göster"},
       {"laBildirimGoster", "aBildirimGoster", "Şarkı değişince bildirim göster"},
+      {"laUykuyaGecme", "aUykuyaGecme", "Çalarken uykuya geçme"},
   };
   std::array<DropDownList*, kRowCount> lists{};
   int top = 12;
@@ -47,6 +48,7 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   m_aDilSecim = lists[0];
   m_options = {lists[1], lists[2], lists[3], lists[4]};
   m_aBildirimGoster = lists[5];
+  m_aUykuyaGecme = lists[6];
 
   auto closeUp = [this](DropDownList* list, void (SettingsPage::*handler)()) {
     connect(list, &DropDownList::closedUp, this,
@@ -58,10 +60,12 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   closeUp(aUstteGoster(), &SettingsPage::aUstteGosterPropertiesCloseUp);
   closeUp(aGorevCubugundaGoster(), &SettingsPage::aGorevCubugundaGosterPropertiesCloseUp);
   closeUp(m_aBildirimGoster, &SettingsPage::aBildirimGosterPropertiesCloseUp);
+  closeUp(m_aUykuyaGecme, &SettingsPage::aUykuyaGecmePropertiesCloseUp);
 }
 
 std::vector<QWidget*> SettingsPage::TabOrder() const {
-  return {m_aDilSecim, m_options[0], m_options[1], m_options[2], m_options[3], m_aBildirimGoster};
+  return {m_aDilSecim,  m_options[0],      m_options[1],  m_options[2],
+          m_options[3], m_aBildirimGoster, m_aUykuyaGecme};
 }
 
 void SettingsPage::AddLanguages(const std::vector<std::string>& names) {
@@ -81,7 +85,7 @@ void SettingsPage::ShowLanguage(const std::string& name) {
 }
 
 void SettingsPage::ApplyTexts(const LanguageTexts& texts) {
-  static constexpr const char* kLabelKeys[] = {"025", "026", "027", "028", "029", "089"};
+  static constexpr const char* kLabelKeys[] = {"025", "026", "027", "028", "029", "089", "113"};
   for (std::size_t i = 0; i < m_labels.size(); ++i) {
     // An empty text keeps the caption.
     QString text = QString::fromStdString(texts.Text(kLabelKeys[i]));
@@ -99,11 +103,17 @@ void SettingsPage::RebuildOptionLists(const LanguageTexts& texts) {
   };
   for (int i = 0; i < kOptionCount; ++i) rebuild(m_options[i], m_optionTags[i]);
   rebuild(m_aBildirimGoster, m_notificationTag);
+  rebuild(m_aUykuyaGecme, m_keepAwakeTag);
 }
 
 void SettingsPage::ShowNotifications(bool on) {
   m_notificationTag = on ? kYes : kNo;
   if (m_aBildirimGoster->count() > 0) m_aBildirimGoster->setCurrentIndex(m_notificationTag);
+}
+
+void SettingsPage::ShowKeepAwake(bool on) {
+  m_keepAwakeTag = on ? kYes : kNo;
+  if (m_aUykuyaGecme->count() > 0) m_aUykuyaGecme->setCurrentIndex(m_keepAwakeTag);
 }
 
 std::optional<TSettingsRecord> SettingsPage::ReadStored(const std::string& file) {
@@ -155,6 +165,11 @@ void SettingsPage::aGorevCubugundaGosterPropertiesCloseUp() {
 void SettingsPage::aBildirimGosterPropertiesCloseUp() {
   m_notificationTag = m_aBildirimGoster->currentIndex();
   m_actions.switchNotifications(m_notificationTag == kYes);
+}
+
+void SettingsPage::aUykuyaGecmePropertiesCloseUp() {
+  m_keepAwakeTag = m_aUykuyaGecme->currentIndex();
+  m_actions.switchKeepAwake(m_keepAwakeTag == kYes);
 }
 
 }  // namespace mv

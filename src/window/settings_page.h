@@ -30,14 +30,16 @@ struct SettingsActions {
   std::function<void(bool off)> switchMessenger;
   // The song notification option changed: keeps it in the configuration file and uses it.
   std::function<void(bool on)> switchNotifications;
+  // "Do not sleep while playing" changed: keeps it in the configuration file and uses it.
+  std::function<void(bool on)> switchKeepAwake;
   // Shows the text of a failure that ends a handler.
   std::function<void(const std::string&)> showError;
 };
 
-// The "Ayarlar" page: the language list and the five yes/no option lists with their labels,
+// The "Ayarlar" page: the language list and the six yes/no option lists with their labels,
 // their close-up handlers, and the part of the settings record the first four stand for. The
-// fifth, the song notifications, is kept in the configuration file instead: the record has no
-// room for it.
+// last two, the song notifications and keeping the machine awake while a station plays, are
+// kept in the configuration file instead: the record has no room for them.
 class SettingsPage final : public QWidget {
   Q_OBJECT
 
@@ -56,6 +58,8 @@ class SettingsPage final : public QWidget {
   DropDownList* aGorevCubugundaGoster() const { return m_options[kTaskbar]; }
   QLabel* laBildirimGoster() const { return m_labels[5]; }
   DropDownList* aBildirimGoster() const { return m_aBildirimGoster; }
+  QLabel* laUykuyaGecme() const { return m_labels[6]; }
+  DropDownList* aUykuyaGecme() const { return m_aUykuyaGecme; }
   // The lists top to bottom, as Tab walks them.
   std::vector<QWidget*> TabOrder() const;
 
@@ -69,6 +73,8 @@ class SettingsPage final : public QWidget {
   int StoredOption(OptionList list) const { return m_optionTags[list]; }
   // The notification list shows the configuration's choice (off unless asked for).
   void ShowNotifications(bool on);
+  // The keep-awake list shows the configuration's choice (on unless switched off).
+  void ShowKeepAwake(bool on);
 
   // Reads the settings file; the option lists take its choices. Nothing when it is unreadable.
   std::optional<TSettingsRecord> ReadStored(const std::string& file);
@@ -83,12 +89,13 @@ class SettingsPage final : public QWidget {
   void aUstteGosterPropertiesCloseUp();
   void aGorevCubugundaGosterPropertiesCloseUp();
   void aBildirimGosterPropertiesCloseUp();
+  void aUykuyaGecmePropertiesCloseUp();
 
  private:
   void RebuildOptionLists(const LanguageTexts& texts);
 
-  // The language list, the record's four options and the notification option.
-  static constexpr std::size_t kRowCount = kOptionCount + 2;
+  // The language list, the record's four options, the notification and keep-awake options.
+  static constexpr std::size_t kRowCount = kOptionCount + 3;
 
   SettingsActions m_actions;
   std::array<QLabel*, kRowCount> m_labels{};
@@ -97,6 +104,8 @@ class SettingsPage final : public QWidget {
   OptionIndexes m_optionTags{};
   DropDownList* m_aBildirimGoster = nullptr;
   int m_notificationTag = kNo;
+  DropDownList* m_aUykuyaGecme = nullptr;
+  int m_keepAwakeTag = kYes;
   std::string m_languageInUse;
 };
 

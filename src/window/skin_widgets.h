@@ -29,28 +29,4 @@ class DropDownList final : public QComboBox {
   bool m_closeUpPending = false;
 };
 
-// A plain-text label that ends a text too long for it with "…" instead of clipping it, on its
-// last line when it wraps words; hovering it then shows the whole text. text() is the whole text.
-class ElidedLabel final : public QLabel {
-  Q_OBJECT
-
- public:
-  explicit ElidedLabel(QWidget* parent);
-
-  // What the label shows, lines joined by line breaks.
-  QString ShownText() const;
-  bool IsElided() const;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  bool event(QEvent* event) override;
-
- private:
-  struct Fitted {
-    QString text;
-    bool elided = false;
-  };
-  Fitted Fit() const;
-};
-
 }  // namespace mv

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStyle>
 #include <QStringDecoder>
 
 #include "window/web_address.h"
@@ -63,6 +64,14 @@ TextBrowserControl::TextBrowserControl(UrlOpener& opener, QWidget* parent)
   setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   setFocusPolicy(Qt::NoFocus);
   connect(this, &QTextBrowser::anchorClicked, this, &TextBrowserControl::OnAnchorClicked);
+  MarkShown(false);
+}
+
+void TextBrowserControl::MarkShown(bool shown) {
+  // The skin gives a strip without a page the frame's colour instead of an empty white one.
+  setProperty("pageShown", shown);
+  style()->unpolish(this);
+  style()->polish(this);
 }
 
 QNetworkReply* TextBrowserControl::Get(const QUrl& address) {
@@ -97,6 +106,7 @@ void TextBrowserControl::Navigate(const std::string& url) {
   if (!address.isValid()) {
     clear();
     m_pageUrl.clear();
+    MarkShown(false);
     emit PageFinished(false);
     return;
   }
@@ -111,6 +121,7 @@ void TextBrowserControl::OnPageFinished(QNetworkReply* reply) {
   if (!Succeeded(reply)) {
     clear();
     m_pageUrl.clear();
+    MarkShown(false);
     emit PageFinished(false);
     return;
   }
@@ -118,6 +129,7 @@ void TextBrowserControl::OnPageFinished(QNetworkReply* reply) {
   document()->setBaseUrl(m_pageUrl);
   setHtml(DecodePage(reply->readAll(),
                      reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()));
+  MarkShown(true);
   emit PageFinished(true);
 }
 

@@ -16,7 +16,7 @@ namespace mv {
 // The banner strip: fetches a page with Qt Network and shows its HTML in a QTextBrowser, which
 // runs no scripts. Its images come over the network too; nothing of the page is ever read from a
 // local file. Clicked links go to the UrlOpener; a page that cannot be loaded leaves the strip
-// empty.
+// empty. The property "pageShown" says whether a page shows, for the skin to paint the strip.
 class TextBrowserControl final : public QTextBrowser, public BrowserControl {
   Q_OBJECT
 
@@ -36,6 +36,7 @@ class TextBrowserControl final : public QTextBrowser, public BrowserControl {
   void ImageLoaded(const QUrl& name);
 
  private:
+  void MarkShown(bool shown);
   void CancelLoads();
   void OnPageFinished(QNetworkReply* reply);
   void OnImageFinished(QNetworkReply* reply, const QUrl& name);

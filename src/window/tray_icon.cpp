@@ -32,6 +32,12 @@ void TrayIcon::Add(const TrayIconData& data) {
   m_trayIcon->show();
 }
 
+void TrayIcon::Modify(const TrayIconData& data) {
+  if (m_trayIcon) {
+    m_trayIcon->setToolTip(QString::fromStdString(data.tip));
+  }
+}
+
 void TrayIcon::Delete(const TrayIconData&) {
   if (m_trayIcon) {
     m_trayIcon->hide();

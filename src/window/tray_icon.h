@@ -19,6 +19,8 @@ class TrayShell {
   // Whether the desktop has a notification area at all.
   virtual bool Available() const = 0;
   virtual void Add(const TrayIconData& data) = 0;
+  // A shown icon takes the record's new tip; a hidden one shows it when next added.
+  virtual void Modify(const TrayIconData& data) = 0;
   // Removing an icon that is not shown does nothing.
   virtual void Delete(const TrayIconData& data) = 0;
   // `handler` gets kTrayLeftButtonDown or kTrayRightButtonDown for clicks on the icon.
@@ -35,6 +37,7 @@ class TrayIcon final : public QObject, public TrayShell {
 
   bool Available() const override;
   void Add(const TrayIconData& data) override;
+  void Modify(const TrayIconData& data) override;
   void Delete(const TrayIconData& data) override;
   void SetMouseHandler(std::function<void(int)> handler) override {
     m_handler = std::move(handler);

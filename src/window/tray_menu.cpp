@@ -5,32 +5,30 @@
 #include <QAction>
 #include <QCursor>
 
-#include "window/guarded.h"
+#include "window/listening_menu.h"
 #include "window/tray_icon.h"
 
 namespace mv {
 
-TrayMenu::TrayMenu(TrayShell& tray, TrayMenuActions actions, const LanguageTexts& texts,
-                   QWidget* parent)
-    : QMenu(parent), m_actions(std::move(actions)), m_texts(texts) {
+TrayMenu::TrayMenu(TrayShell& tray, StationListFiles& files, const StationSteps& steps,
+                   const LanguageTexts& texts, QWidget* parent)
+    : QMenu(parent) {
   setObjectName(QStringLiteral("TrayPopup"));
   m_mmAc = addAction(QStringLiteral("Aç"));
   m_mmAc->setObjectName(QStringLiteral("mmAc"));
   m_mmKapat = addAction(QStringLiteral("Kapat"));
   m_mmKapat->setObjectName(QStringLiteral("mmKapat"));
   addSeparator();
-  m_mmDurdur = addAction(QString::fromStdString(texts.PlayText()));
-  m_mmDurdur->setObjectName(QStringLiteral("mmDurdur"));
+  m_entries = new ListeningEntries(this, parent, files, steps, texts);
+  m_entries->PlayStop()->setObjectName(QStringLiteral("mmDurdur"));
 
-  connect(m_mmAc, &QAction::triggered, this,
-          [this] { RunGuarded(m_actions.open, m_actions.showError); });
-  // The stop key guards itself.
-  connect(m_mmDurdur, &QAction::triggered, this, [this] { m_actions.togglePlayback(); });
-  connect(m_mmKapat, &QAction::triggered, this,
-          [this] { RunGuarded(m_actions.close, m_actions.showError); });
-  tray.SetMouseHandler([this](int mouseMessage) {
-    RunGuarded([&] { WMTrayIcon(mouseMessage); }, m_actions.showError);
-  });
+  connect(m_mmAc, &QAction::triggered, this, &TrayMenu::openAsked);
+  connect(m_mmKapat, &QAction::triggered, this, &TrayMenu::closeAsked);
+  tray.SetMouseHandler([this](int mouseMessage) { WMTrayIcon(mouseMessage); });
+}
+
+QAction* TrayMenu::mmDurdur() const {
+  return m_entries->PlayStop();
 }
 
 void TrayMenu::ApplyTexts(const LanguageTexts& texts) {
@@ -41,14 +39,12 @@ void TrayMenu::ApplyTexts(const LanguageTexts& texts) {
 }
 
 void TrayMenu::ShowPlayer(const PlayerSnapshot& now) {
-  const bool offersPlay = now.state == PlayerState::kStopped ||
-                          now.state == PlayerState::kFailed || now.state == PlayerState::kPaused;
-  m_mmDurdur->setText(QString::fromStdString(offersPlay ? m_texts.PlayText() : m_texts.StopText()));
+  m_entries->ShowPlayer(now);
 }
 
 void TrayMenu::WMTrayIcon(int mouseMessage) {
   if (mouseMessage == kTrayLeftButtonDown) {
-    m_actions.open();
+    emit openAsked();
   } else if (mouseMessage == kTrayRightButtonDown) {
     popup(QCursor::pos());
   }

@@ -41,6 +41,11 @@ void FakeAudioLibrary::SetFft(AudioHandle handle, std::vector<float> frame) {
   });
 }
 
+void FakeAudioLibrary::SetLevelGain(AudioHandle handle, float gainDb) {
+  std::lock_guard lock(m_mutex);
+  if (Stream* stream = Find(handle)) stream->levelGainDb = gainDb;
+}
+
 void FakeAudioLibrary::FireSync(AudioHandle handle, std::uint32_t type) {
   std::vector<Sync> syncs;
   Locked([&] {
@@ -159,7 +164,11 @@ AudioHandle FakeAudioLibrary::StreamCreateURL(const std::string& url, std::uint3
   }
   AudioHandle handle = script.handle;
   script.info.flags = flags;
-  m_streams[handle] = Stream{std::move(script), 0, false, BASS_ACTIVE_STOPPED, {}, 0, proc};
+  const std::vector<std::uint32_t>& gains = m_config[MV_CONFIG_LEVEL_GAIN];
+  float levelGainDb =
+      gains.empty() ? 0.0f : static_cast<float>(static_cast<std::int32_t>(gains.back())) / 100.0f;
+  m_streams[handle] =
+      Stream{std::move(script), 0, false, BASS_ACTIVE_STOPPED, {}, 0, proc, levelGainDb};
   SetError(BASS_OK);
   return handle;
 }
@@ -224,6 +233,10 @@ bool FakeAudioLibrary::ChannelGetAttribute(AudioHandle handle, std::uint32_t att
   Stream* stream = Find(handle);
   if (!stream) {
     return false;
+  }
+  if (attrib == MV_ATTRIB_LEVEL_GAIN) {
+    value = stream->levelGainDb;
+    return true;
   }
   if (attrib != BASS_ATTRIB_BITRATE || !stream->script.bitRate) {
     SetError(BASS_ERROR_NOTAVAIL);

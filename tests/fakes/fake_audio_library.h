@@ -54,6 +54,9 @@ class FakeAudioLibrary final : public AudioLibrary {
   void Download(AudioHandle handle, const std::string& bytes);
   // The download ends (the callback's null buffer).
   void EndDownload(AudioHandle handle);
+  // The levelling gain (MV_ATTRIB_LEVEL_GAIN) a stream reports from now on, as levelling moved
+  // it; until set, the MV_CONFIG_LEVEL_GAIN in force when it was created.
+  void SetLevelGain(AudioHandle handle, float gainDb);
   // Runs every sync of `type` registered on `handle`, on the calling thread, in order.
   void FireSync(AudioHandle handle, std::uint32_t type);
 
@@ -111,6 +114,7 @@ class FakeAudioLibrary final : public AudioLibrary {
     std::vector<Sync> syncs;
     std::int64_t behindLive = 0;
     DownloadProc download;
+    float levelGainDb = 0.0f;
   };
 
   template <typename F>

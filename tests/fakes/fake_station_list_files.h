@@ -8,21 +8,27 @@
 
 namespace mv {
 
-// Answers the export and import dialogs with the files a test chose, and keeps their titles.
+// Answers the export and import dialogs with the files a test chose, and keeps their titles and
+// the folders they would open in.
 class FakeStationListFiles final : public StationListFiles {
  public:
-  std::optional<std::string> ExportFile(QWidget*, const std::string& title) override {
+  std::optional<std::string> ExportFile(QWidget*, const std::string& title,
+                                        const std::string& folder) override {
     titles.push_back(title);
+    folders.push_back(folder);
     return exportFile;
   }
-  std::optional<std::string> ImportFile(QWidget*, const std::string& title) override {
+  std::optional<std::string> ImportFile(QWidget*, const std::string& title,
+                                        const std::string& folder) override {
     titles.push_back(title);
+    folders.push_back(folder);
     return importFile;
   }
 
   std::optional<std::string> exportFile;  // nullopt: the user gave up
   std::optional<std::string> importFile;
   std::vector<std::string> titles;
+  std::vector<std::string> folders;
 };
 
 }  // namespace mv

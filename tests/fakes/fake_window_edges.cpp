@@ -37,12 +37,13 @@ WiredPlayer::WiredPlayer(Setup setup, MessageBoxes& messages, MessengerWindow& m
   thread.Tick(player);
 }
 
-void WiredPlayer::Attach(TfrmMain& window, SongNotifier& notifier) {
+void WiredPlayer::Attach(TfrmMain& window, SongNotifier& notifier, TrayShell& tray) {
   history.Load();
-  trayTip.emplace(player, window.TrayData());
+  trayTip.emplace(player, window.TrayData(), [&tray](const TrayIconData& data) { tray.Modify(data); });
   notices.emplace(player, notifier, [&window] { return window.NoticeContext(); });
   mpris.emplace(
       player, serviceHost, [&window] { window.mmAcClick(); }, [&window] { window.btnKapatClick(); });
+  mpris->SetStationSteps(window.Steps());
 }
 
 namespace {
@@ -61,7 +62,7 @@ WiredWindow::WiredWindow(AudioLibrary& audio, FakeWindowEdges& edges, MainWindow
              std::move(createHls)},
             edges.messages, messengerWindow),
       window(wired.player, wired.texts, WithHistory(std::move(services), wired.history), setup) {
-  wired.Attach(window, notifier);
+  wired.Attach(window, notifier, edges.tray);
 }
 
 MainWindowSetup SetupInFolder(const std::string& folder) {

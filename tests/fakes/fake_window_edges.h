@@ -45,6 +45,9 @@ class FakeTrayShell final : public TrayShell {
     iconShown = true;
     shownTip = data.tip;
   }
+  void Modify(const TrayIconData& data) override {
+    if (iconShown) shownTip = data.tip;
+  }
   void Delete(const TrayIconData&) override {
     iconShown = false;
     ++deletes;
@@ -60,7 +63,7 @@ class FakeTrayShell final : public TrayShell {
 
 class FakeCatalogueUpdater final : public CatalogueUpdater {
  public:
-  void VeritabaniGuncelle() override {
+  void UpdateCatalogue() override {
     ++runs;
     if (fails) fails();
   }
@@ -108,7 +111,7 @@ struct WiredPlayer {
   };
   WiredPlayer(Setup setup, MessageBoxes& messages, MessengerWindow& messenger);
   // The listeners that need the window, and the history read.
-  void Attach(TfrmMain& window, SongNotifier& notifier);
+  void Attach(TfrmMain& window, SongNotifier& notifier, TrayShell& tray);
 
   LanguageTexts texts;
   PlayerThread thread;

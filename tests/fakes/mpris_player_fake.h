@@ -10,7 +10,8 @@
 namespace mv {
 
 // A player for tests of the media interface: the test sets the state and announces changes;
-// every command is recorded ("Raise", "Quit", "Play", "Pause", "Stop", "Volume 0.25", "Open URI").
+// every command is recorded ("Raise", "Quit", "Play", "Pause", "Stop", "Volume 0.25", "Open URI",
+// "Previous", "Next").
 class FakeMprisPlayer final : public MprisPlayer {
  public:
   // Sets the state and tells the listener, as the window does after a change.
@@ -32,6 +33,9 @@ class FakeMprisPlayer final : public MprisPlayer {
     m_state.volume = volume;
   }
   void OpenAddress(const std::string& uri) override { m_calls.push_back("Open " + uri); }
+  void StepStation(StationStep step) override {
+    m_calls.emplace_back(step == StationStep::kNext ? "Next" : "Previous");
+  }
   void SetChangeListener(std::function<void()> listener) override {
     m_listener = std::move(listener);
   }

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/settings_record.h"
 #include "gui/window_fixture.h"
 #include "window/click_label.h"
 #include "window/settings_page.h"
@@ -19,6 +20,10 @@ class KeyboardTest : public WindowTest {
  protected:
   TfrmMain& ShowActive() {
     WriteCatalogue(3);
+    // A station with a site of its own: the bar shows its link.
+    TSettingsRecord record;
+    record.StationWeb = "www.radyo.example.org";
+    WriteSettings(record);
     TfrmMain& window = Show();
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -34,13 +39,14 @@ TEST_F(KeyboardTest, TabWalksThePlayerBarThenTheStationList) {
   TfrmMain& window = ShowActive();
   QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
   ASSERT_EQ(window.height(), 410);
-  window.Bar().btnSesAcik()->setFocus(Qt::TabFocusReason);
+  window.Bar().btnCalDurdur()->setFocus(Qt::TabFocusReason);
   std::vector<QWidget*> walked;
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < 17; ++i) {
     walked.push_back(Focus());
     Press(Qt::Key_Tab);
   }
-  const std::vector<QWidget*> expected{window.Bar().btnSesAcik(),
+  const std::vector<QWidget*> expected{window.Bar().btnCalDurdur(),
+                                       window.Bar().btnSesAcik(),
                                        window.Bar().sndBar(),
                                        window.Bar().sLink(),
                                        window.Bar().lBilgi(),
@@ -49,11 +55,13 @@ TEST_F(KeyboardTest, TabWalksThePlayerBarThenTheStationList) {
                                        window.Bar().btnKapat(),
                                        window.Pages().PageControl()->findChild<QTabBar*>(),
                                        window.Pages().tKriter(),
-                                       window.Pages().btnGuncelle(),
-                                       window.Pages().btYukari(),
                                        window.Pages().Grid(),
                                        window.Pages().lFavorilerimeEkle(),
-                                       window.Pages().lWebSayfasi()};
+                                       window.Pages().lWebSayfasi(),
+                                       window.Pages().lRadyoFacebookPaylas(),
+                                       window.Pages().lProgramFacebookPaylas(),
+                                       window.Pages().btnGuncelle(),
+                                       window.Pages().btYukari()};
   EXPECT_EQ(walked, expected);
 }
 

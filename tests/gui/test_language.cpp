@@ -1,10 +1,13 @@
+#include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 
 #include "app/settings_record.h"
 #include "base/file_io.h"
@@ -169,9 +172,7 @@ TEST_F(LanguageTest, ShippedFilesGiveEveryKeyItsText) {
 }
 
 TEST_F(LanguageTest, SwitchingBackToTheShippedTurkishFileTurnsTheAboutBoxTurkish) {
-  for (const char* name : {"English.lng", "Türkçe.lng"}) {
-    WriteLanguage(name, ReadWholeFile(std::string(MV_SOURCE_DIR) + "/resources/language/" + name));
-  }
+  WriteShippedLanguages();
   TfrmMain& window = Show({"lang=English"});
   EXPECT_EQ(m_about->lYazilim()->text(), QStringLiteral("Software :"));
   PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("Türkçe"));
@@ -180,6 +181,67 @@ TEST_F(LanguageTest, SwitchingBackToTheShippedTurkishFileTurnsTheAboutBoxTurkish
   EXPECT_EQ(m_about->lEmail()->text(), QStringLiteral("Email :"));
   EXPECT_TRUE(m_about->lAciklama()->text().startsWith(QStringLiteral("Melodivanta Player ")));
   EXPECT_FALSE(m_about->lAciklama()->text().contains(QStringLiteral("free")));
+}
+
+class ShippedLanguageTest : public WindowTest {
+ protected:
+  ShippedLanguageTest() { WriteShippedLanguages(); }
+};
+
+// Every text the window shows comes from the language in use: none of the other is left.
+TEST_F(ShippedLanguageTest, TheEnglishFileLeavesNoTurkishText) {
+  TfrmMain& window = Show({"lang=English"});
+  const QString turkishOnly = QStringLiteral("çğıöşüÇĞİÖŞÜ");
+  std::vector<std::string> turkish;
+  for (QWidget* root : {static_cast<QWidget*>(&window), static_cast<QWidget*>(m_about.get())}) {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+      QString shown;
+      if (auto* label = qobject_cast<QLabel*>(widget)) shown = label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) shown = button->text();
+      for (const QString& text : {shown, widget->toolTip()}) {
+        if (std::any_of(text.begin(), text.end(), [&](QChar c) { return turkishOnly.contains(c); }))
+          turkish.push_back(widget->objectName().toStdString() + ": " + text.toStdString());
+      }
+    }
+  }
+  EXPECT_EQ(turkish, std::vector<std::string>());
+  EXPECT_EQ(m_about->Label3()->text(), QStringLiteral("the Melodivanta team"));
+}
+
+// Qt's own dialogs (file dialogs, the buttons of message boxes) follow the language chosen.
+TEST_F(ShippedLanguageTest, QtsOwnDialogsSpeakTheLanguageChosen) {
+  TfrmMain& window = Show({"lang=English"});
+  const QString lookIn = QStringLiteral("Look in:");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
+  PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("Türkçe"));
+  EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn)
+      << "qtbase_tr.qm (qt6-translations-l10n) is installed";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("İptal"));
+  PickWithKeyboard(window.Settings().aDilSecim(),
+                   window.Settings().aDilSecim()->findText(QStringLiteral("English")));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
+}
+
+// A title the station named stays on the song line through a change of language; without one
+// the line takes the new language's now-playing text.
+TEST_F(ShippedLanguageTest, SwitchingLanguageKeepsTheSongLine) {
+  TfrmMain& window = Show({"lang=Türkçe"});
+  EXPECT_EQ(window.Bar().lmsgCalanSarki()->text(),
+            QStringLiteral("Online müzik dinlemenin keyfini yaşayın!.."));
+  PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("English"));
+  EXPECT_EQ(window.Bar().lmsgCalanSarki()->text(),
+            QStringLiteral("Enjoy listening to music online!.."));
+
+  FakeStreamScript script;
+  script.handle = 9;
+  script.tags[BASS_TAG_META] = {"StreamTitle='Barış Manço - Gülpembe';"};
+  m_audio.ScriptStream("http://127.0.0.1:1/a", script);
+  OpenOnPlayer("http://127.0.0.1:1/a");
+  m_audio.FireSync(9, BASS_SYNC_META);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window.Bar().lmsgCalanSarki()->text(), QStringLiteral("Barış Manço - Gülpembe"));
+  PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("Türkçe"));
+  EXPECT_EQ(window.Bar().lmsgCalanSarki()->text(), QStringLiteral("Barış Manço - Gülpembe"));
 }
 
 }  // namespace

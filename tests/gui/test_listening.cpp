@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -34,13 +35,13 @@ TEST_F(ListeningTest, ARightClickOnThePlayerBarOffersTheExtras) {
   TfrmMain& window = Show();
   QLabel* station = window.Bar().lmsgRadyoAdi();
   std::vector<std::string> shown;
-  bool recordEnabled = true;
+  bool pauseEnabled = true;
   // The menu runs its own loop; it is read and closed from inside it.
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     shown = Texts(*menu);
-    recordEnabled = menu->actions().front()->isEnabled();
+    pauseEnabled = menu->actions().at(1)->isEnabled();
     menu->close();
   });
   // What the menu key sends the control that has the focus.
@@ -48,9 +49,10 @@ TEST_F(ListeningTest, ARightClickOnThePlayerBarOffersTheExtras) {
                         station->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(station, &key);
   QCoreApplication::processEvents();
-  EXPECT_EQ(shown, (std::vector<std::string>{"Duraklat", "Canlı", "Kaydet", "Uyku Zamanlayıcısı",
+  EXPECT_EQ(shown, (std::vector<std::string>{"Çal", "Duraklat", "Canlı", "Önceki İstasyon",
+                                             "Sonraki İstasyon", "Kaydet", "Uyku Zamanlayıcısı",
                                              "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
-  EXPECT_FALSE(recordEnabled) << "nothing plays that could be paused";
+  EXPECT_FALSE(pauseEnabled) << "nothing plays that could be paused";
 
   // The tray's menu opens as the desktop opens it on a right click of the icon.
   window.Tray().popup(QPoint(0, 0));
@@ -137,6 +139,61 @@ TEST_F(ListeningTest, PausingFromThePlayerBarShowsHowFarBehindLiveAndLiveEndsIt)
                       "ChannelSetPosition 7 0 " + std::to_string(MV_POS_LIVE)),
             calls.end());
   EXPECT_TRUE(m_edges.messages.shown.empty());
+}
+
+// "Durdur" beside "Duraklat" stops, and the same entry, now "Çal", plays the station again.
+TEST_F(ListeningTest, TheBarsMenuStopsAndPlaysAgain) {
+  TfrmMain& window = Show();
+  FakeStreamScript script;
+  script.handle = 7;
+  m_audio.ScriptStream("http://127.0.0.1:1/a", script);
+  OpenOnPlayer("http://127.0.0.1:1/a");
+  PickFromPlayerBar(window, QStringLiteral("Durdur"));
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kStopped);
+  PickFromPlayerBar(window, QStringLiteral("Çal"));
+  while (window.Player().RunningWorkers() > 0) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kPlaying);
+  EXPECT_EQ(window.Player().Snapshot().openedAddress, "http://127.0.0.1:1/a");
+}
+
+// Previous and Next walk the favourites in their view's order from the playing station, round
+// past either end; without favourites, the catalogue's view as searched.
+TEST_F(ListeningTest, PreviousAndNextFromTheBarsMenuWalkTheFavouritesElseTheCatalogue) {
+  WriteFavourites({"Radyo A", "Radyo B", "Radyo C"});
+  WriteCatalogue(12);
+  TfrmMain& window = Show();
+  auto playing = [&] { return window.Station().StationName; };
+  PickFromPlayerBar(window, QStringLiteral("Sonraki İstasyon"));
+  EXPECT_EQ(playing(), "Radyo A") << "from a station outside the list: its first";
+  PickFromPlayerBar(window, QStringLiteral("Sonraki İstasyon"));
+  EXPECT_EQ(playing(), "Radyo B");
+  EXPECT_EQ(window.Station().StationUrl, "http://127.0.0.1:1/1");
+  PickFromPlayerBar(window, QStringLiteral("Önceki İstasyon"));
+  PickFromPlayerBar(window, QStringLiteral("Önceki İstasyon"));
+  EXPECT_EQ(playing(), "Radyo C");
+  EXPECT_EQ(window.Favourites().currentPosition(), 2) << "the view's row follows";
+
+  // The same from the tray's menu.
+  window.Tray().popup(QPoint(10, 10));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.Tray()));
+  for (QAction* action : window.Tray().actions()) {
+    if (action->text() != QStringLiteral("Sonraki İstasyon")) continue;
+    const QPoint at = window.Tray().actionGeometry(action).center();
+    QTest::mouseMove(&window.Tray(), at);
+    QTest::mouseClick(&window.Tray(), Qt::LeftButton, {}, at);
+  }
+  EXPECT_EQ(playing(), "Radyo A");
+
+  while (!window.Favourites().isEmpty()) window.Favourites().deleteCurrent();
+  // The search leaves "Station 1", "Station 10" and "Station 11" in view.
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
+  QTest::keyClicks(window.Pages().tKriter(), QStringLiteral("1"));
+  ASSERT_EQ(window.Catalogue().visibleCount(), 3);
+  PickFromPlayerBar(window, QStringLiteral("Önceki İstasyon"));
+  EXPECT_EQ(playing(), "Station 11");
+  PickFromPlayerBar(window, QStringLiteral("Önceki İstasyon"));
+  EXPECT_EQ(playing(), "Station 10");
 }
 
 TEST_F(ListeningTest, APauseWithoutRoomForTheStoreIsToldAndPlayingGoesOn) {

@@ -1,20 +1,8 @@
-#include <QCoreApplication>
-#include <QHelpEvent>
-#include <QToolTip>
-
 #include "gui/window_fixture.h"
 #include "window/skin_widgets.h"
 
 namespace mv::testing {
 namespace {
-
-// What hovering the widget's middle shows.
-QString Hover(QWidget* widget) {
-  const QPoint middle = widget->rect().center();
-  QHelpEvent hover(QEvent::ToolTip, middle, widget->mapToGlobal(middle));
-  QCoreApplication::sendEvent(widget, &hover);
-  return QToolTip::text();
-}
 
 using LongTextTest = WindowTest;
 
@@ -22,7 +10,7 @@ TEST_F(LongTextTest, StationAndSongLinesEndWithAnEllipsisAndHoverShowsTheWholeTe
   TfrmMain& window = Show();
   const QString longText = QString::fromUtf8(
       "Şanlıurfa Merkez Türk Halk Müziği ve Türkü Radyosu - Neşet Ertaş - Gönül Dağı (Canlı "
-      "Kayıt, 1988 İstanbul Konseri, Tam Sürüm)");
+      "Kayıt, 1988 İstanbul Konseri, Tam Sürüm, Yeniden Düzenlenmiş ve Genişletilmiş Baskı)");
   for (QLabel* label : {window.Bar().lmsgRadyoAdi(), window.Bar().lmsgCalanSarki()}) {
     SCOPED_TRACE(label->objectName().toStdString());
     auto* line = qobject_cast<ElidedLabel*>(label);
@@ -35,16 +23,18 @@ TEST_F(LongTextTest, StationAndSongLinesEndWithAnEllipsisAndHoverShowsTheWholeTe
     const QString shown = line->ShownText();
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     const QStringList lines = shown.split(QLatin1Char('\n'));
-    EXPECT_LE(lines.size() * line->fontMetrics().lineSpacing(), line->contentsRect().height());
+    const QFontMetrics metrics(line->ShownFont());
+    EXPECT_LE((lines.size() - 1) * metrics.lineSpacing() + metrics.height(),
+              line->contentsRect().height());
     for (const QString& part : lines) {
-      EXPECT_LE(line->fontMetrics().horizontalAdvance(part), line->contentsRect().width());
+      EXPECT_LE(metrics.horizontalAdvance(part), line->contentsRect().width());
     }
     // The start of the text shows, not a middle part.
     QString first = lines.front();
     if (first.endsWith(QChar(0x2026))) first.chop(1);
     EXPECT_TRUE(longText.startsWith(first)) << first.toStdString();
     EXPECT_EQ(line->text(), longText);
-    EXPECT_EQ(Hover(line), longText);
+    EXPECT_EQ(HoverText(line), longText);
   }
 }
 

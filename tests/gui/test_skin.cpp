@@ -93,7 +93,7 @@ TEST(SkinPicture, WithoutAShapeTheKeyColourIsClearedAndTheRestKept) {
 TEST_F(SkinTest, AnyButtonDragsFromTheSixSurfacesOnceThePointerMoves) {
   TfrmMain& window = Show();
   QSignalSpy drags(&window, &TfrmMain::dragStarted);
-  QWidget* surfaces[] = {window.Image1,
+  QWidget* surfaces[] = {window.findChild<QLabel*>(QStringLiteral("Image1")),
                          window.Bar().lmsgRadyoAdi(),
                          window.Bar().lmsgCalanSarki(),
                          window.Pages().pnlToolbar(),

@@ -71,7 +71,7 @@ TEST_F(StartupTest, FirstStartWithoutFiles) {
   EXPECT_EQ(window.Bar().sndBar()->value(), 100);
   // No station is stored yet: nothing opens, and the watchdog finds no service to miss.
   EXPECT_TRUE(m_streams.opened.empty());
-  EXPECT_TRUE(window.TimerKontrol.isActive());
+  EXPECT_TRUE(window.WatchdogTimer().isActive());
   window.TimerKontrolTimer();
   EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QString());
   EXPECT_EQ(window.Bar().lmsgCalanSarki()->text(),
@@ -98,7 +98,7 @@ TEST_F(StartupTest, EmptyCatalogueStartsTheDownloadAndStationsAreCounted) {
   WriteCatalogue(1200);
   TfrmMain& window = Show();
   EXPECT_EQ(m_edges.updater.runs, 1);
-  EXPECT_EQ(window.QRadyolar.visibleCount(), 1200);
+  EXPECT_EQ(window.Catalogue().visibleCount(), 1200);
   EXPECT_EQ(window.Pages().lRadyoSayisi()->text(), QStringLiteral("Radyo Sayısı :1200 "));
 }
 
@@ -135,7 +135,7 @@ TEST_F(StartupTest, StoredStationAndOptions) {
   EXPECT_EQ(window.Settings().aMSNSecim()->currentIndex(), 0);
   EXPECT_EQ(window.Settings().aGorevCubugundaGoster()->currentText(), QStringLiteral("No"));
   EXPECT_TRUE(m_streams.opened.empty());
-  EXPECT_FALSE(window.TimerKontrol.isActive());
+  EXPECT_FALSE(window.WatchdogTimer().isActive());
   EXPECT_FALSE(window.StayOnTop());
 }
 
@@ -232,8 +232,8 @@ TEST_F(StartupTest, CloseButtonStopsAndClosesTheTables) {
   window.btnKapatClick();
   EXPECT_TRUE(window.AppClosing());
   EXPECT_FALSE(window.isVisible());
-  EXPECT_FALSE(window.QRadyolar.isOpen());
-  EXPECT_FALSE(window.QFavorilerim.isOpen());
+  EXPECT_FALSE(window.Catalogue().isOpen());
+  EXPECT_FALSE(window.Favourites().isOpen());
 }
 
 TEST_F(StartupTest, TrayCloseSkipsTheCloseHandlers) {
@@ -242,7 +242,7 @@ TEST_F(StartupTest, TrayCloseSkipsTheCloseHandlers) {
   window.mmKapatClick();
   EXPECT_TRUE(window.AppClosing());
   EXPECT_EQ(m_edges.tray.deletes, 1);
-  EXPECT_TRUE(window.QRadyolar.isOpen());
+  EXPECT_TRUE(window.Catalogue().isOpen());
   m_window.reset();
   const std::vector<std::string> calls = m_audio.Calls();
   EXPECT_EQ(calls.back(), "Free");

@@ -1,8 +1,9 @@
 #include <QLabel>
 #include <QMenu>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 
+#include "app/settings_record.h"
 #include "app/tray_icon_data.h"
 #include "base/file_io.h"
 #include "gui/window_fixture.h"
@@ -51,8 +52,9 @@ TEST_F(TrayTest, TheMenusOwnEntriesKeepTheirPlacesAndTheNewOnesFollowInTheirGrou
   }
   window.Tray().close();
   EXPECT_EQ(entries, (std::vector<std::string>{"Aç", "Kapat", "-", "Çal", "Duraklat", "Canlı",
-                                               "Kaydet", "Uyku Zamanlayıcısı", "-",
-                                               "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
+                                               "Önceki İstasyon", "Sonraki İstasyon", "Kaydet",
+                                               "Uyku Zamanlayıcısı", "-", "Favorileri Dışa Aktar",
+                                               "Favorileri İçe Aktar"}));
 }
 
 // In the tray the window shows nothing, but the listening time counts from the first sound.
@@ -70,6 +72,56 @@ TEST_F(TrayTest, TheListeningClockStartsWithTheSoundWhileInTheTray) {
   m_edges.ticks.Advance(5 * 999);
   window.tLevelTimer();
   EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:15"));
+}
+
+// The tip follows every change at once, whichever menu made it and hidden or not: a title, and
+// a sleep timer set from the tray's menu while the window is in the tray.
+TEST_F(TrayTest, TheTipFollowsEveryChangeAtOnce) {
+  TSettingsRecord record;
+  record.StationName = "Şanlıurfa Türkü FM";
+  record.OpenLastStationIndex = 1;
+  WriteSettings(record);
+  TfrmMain& window = Show();
+  FakeStreamScript script;
+  script.handle = 7;
+  m_audio.ScriptStream("http://127.0.0.1:1/a", script);
+  OpenOnPlayer("http://127.0.0.1:1/a");
+  auto title = [&](const std::string& text) {
+    m_audio.SetTags(7, BASS_TAG_META, {"StreamTitle='" + text + "';"});
+    m_audio.FireSync(7, BASS_SYNC_META);
+    QCoreApplication::processEvents();
+  };
+  title("Erkin Koray - Öyle Bir Geçer");
+  QTest::mouseClick(window.Bar().btnMinimize(), Qt::LeftButton);
+  ASSERT_FALSE(window.isVisible());
+  EXPECT_EQ(m_edges.tray.shownTip, "Şanlıurfa Türkü FM - Erkin Koray - Öyle Bir Geçer");
+
+  m_edges.tray.mouse(kTrayRightButtonDown);
+  TrayMenu& menu = window.Tray();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+  QAction* sleep = nullptr;
+  for (QAction* action : menu.actions()) {
+    if (action->text() == QStringLiteral("Uyku Zamanlayıcısı")) sleep = action;
+  }
+  ASSERT_NE(sleep, nullptr);
+  menu.setActiveAction(sleep);
+  QTest::keyClick(&menu, Qt::Key_Right);
+  QMenu* choices = sleep->menu();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(choices));
+  QAction* half = choices->actions().at(1);
+  ASSERT_EQ(half->text(), QStringLiteral("30 dakika"));
+  QTest::mouseMove(choices, choices->actionGeometry(half).center());
+  QTest::mouseClick(choices, Qt::LeftButton, {}, choices->actionGeometry(half).center());
+  EXPECT_EQ(m_edges.tray.shownTip,
+            "Uykuya kalan: 30:00 - Şanlıurfa Türkü FM - Erkin Koray - Öyle Bir Geçer");
+
+  title("Barış Manço - Dağlar Dağlar");
+  EXPECT_EQ(m_edges.tray.shownTip,
+            "Uykuya kalan: 30:00 - Şanlıurfa Türkü FM - Barış Manço - Dağlar Dağlar");
+  m_edges.ticks.Advance(1000);
+  window.Player().Tick();
+  EXPECT_EQ(m_edges.tray.shownTip,
+            "Uykuya kalan: 29:59 - Şanlıurfa Türkü FM - Barış Manço - Dağlar Dağlar");
 }
 
 TEST_F(TrayTest, OrdinaryMinimise) {

@@ -3,14 +3,18 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/settings_record.h"
 #include "base/file_io.h"
+#include "catalogue/scrambler.h"
 #include "catalogue/station_file.h"
 #include "integrations/about_texts.h"
+#include "lang/cp1254.h"
 
 namespace mv::testing {
 
@@ -84,6 +88,13 @@ void LeaveWithEscape(DropDownList* list) {
   WaitUntilClosed(list);
 }
 
+QString HoverText(QWidget* widget) {
+  const QPoint middle = widget->rect().center();
+  QHelpEvent hover(QEvent::ToolTip, middle, widget->mapToGlobal(middle));
+  QCoreApplication::sendEvent(widget, &hover);
+  return QToolTip::text();
+}
+
 WindowTest::WindowTest() {
   m_config.serviceHost = "radyo.example";
   m_config.catalogueSource = CatalogueSource::kService;
@@ -98,6 +109,12 @@ WindowTest::~WindowTest() {
 
 void WindowTest::WriteLanguage(const std::string& fileName, const std::string& body) const {
   m_data.Write("language/" + fileName, body);
+}
+
+void WindowTest::WriteShippedLanguages() const {
+  for (const char* name : {"English.lng", "Türkçe.lng"}) {
+    WriteLanguage(name, ReadWholeFile(std::string(MV_SOURCE_DIR) + "/resources/language/" + name));
+  }
 }
 
 void WindowTest::WriteSettings(const TSettingsRecord& record) const {
@@ -126,6 +143,19 @@ void WindowTest::WriteCatalogue(int rows) const {
   WriteFileAtomically(DataFile("melodivanta.lst"), BuildStationFile(stations));
 }
 
+void WindowTest::WriteFavourites(const std::vector<std::string>& names) const {
+  StationRows stations(FavouritesShape());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    StationRecord record;
+    record.setText(StationField::kRadyoAdi, Utf8ToCp1254(names[i]), 40);
+    record.setText(StationField::kUrl,
+                   ScrambleText("http://127.0.0.1:1/" + std::to_string(i), m_config.scrambleKeys()),
+                   62);
+    stations.append(record);
+  }
+  WriteFileAtomically(DataFile("melodivanta.fvr"), BuildStationFile(stations));
+}
+
 TfrmMain& WindowTest::Create(std::vector<std::string> arguments) {
   m_about.reset();
   m_window.reset();
@@ -133,16 +163,21 @@ TfrmMain& WindowTest::Create(std::vector<std::string> arguments) {
   MainWindowSetup setup = SetupInFolder(m_data.path());
   setup.config = m_config;
   setup.arguments = std::move(arguments);
-  m_wired = std::make_unique<WiredPlayer>(
-      WiredPlayer::Setup{m_audio, m_edges.ticks, m_config.serviceHost, setup.paths.HistoryFile(),
-                         m_config.volume, {}, {}},
-      m_edges.messages, m_messenger);
+  m_wired = std::make_unique<WiredPlayer>(WiredPlayer::Setup{m_audio,
+                                                             m_edges.ticks,
+                                                             m_config.serviceHost,
+                                                             setup.paths.HistoryFile(),
+                                                             m_config.volume,
+                                                             {},
+                                                             {}},
+                                          m_edges.messages, m_messenger);
   MainWindowServices services = m_edges.Services(m_audio);
   services.streamOpener = &m_streams;
   services.history = &m_wired->history;
   if (m_realCatalogueUpdate) services.catalogueUpdater = nullptr;
+  if (m_addServices) m_addServices(services);
   m_window = std::make_unique<TfrmMain>(m_wired->player, m_wired->texts, services, setup);
-  m_wired->Attach(*m_window, m_notifier);
+  m_wired->Attach(*m_window, m_notifier, m_edges.tray);
   m_about = std::make_unique<TfrmHakkinda>(MakeAboutTexts(m_config.serviceHost), m_window->Links());
   m_window->SetAboutBox(m_about.get());
   return *m_window;

@@ -25,6 +25,8 @@ void PickWithMouse(DropDownList* list, int index);
 void PickWithMouse(DropDownList* list, const QString& text);
 void PickWithKeyboard(DropDownList* list, int index);
 void LeaveWithEscape(DropDownList* list);
+// What hovering the middle of the widget shows as its tooltip.
+QString HoverText(QWidget* widget);
 
 // A main window over a temporary data folder, with every outside piece faked. The program's
 // folder is the data folder, so language files go to <data>/language.
@@ -35,10 +37,14 @@ class WindowTest : public ::testing::Test {
 
   std::string DataFile(const std::string& name) const { return m_data.path() + "/" + name; }
   void WriteLanguage(const std::string& fileName, const std::string& body) const;
+  // The language files the program ships: English.lng and Türkçe.lng.
+  void WriteShippedLanguages() const;
   void WriteSettings(const TSettingsRecord& record) const;
   TSettingsRecord StoredSettings() const;
   // A catalogue of `rows` stations named "Station 0", "Station 1"...
   void WriteCatalogue(int rows) const;
+  // Favourites named `names`, the n-th at http://127.0.0.1:1/n.
+  void WriteFavourites(const std::vector<std::string>& names) const;
 
   // Creates the main window (its creation runs) and the about box.
   TfrmMain& Create(std::vector<std::string> arguments = {});
@@ -60,6 +66,8 @@ class WindowTest : public ::testing::Test {
   Config m_config;
   // The window's own station pages update the catalogue instead of the fake updater.
   bool m_realCatalogueUpdate = false;
+  // Runs once the player exists, before the window is made: a test's own services.
+  std::function<void(MainWindowServices&)> m_addServices;
   std::unique_ptr<WiredPlayer> m_wired;
   std::unique_ptr<TfrmMain> m_window;
   std::unique_ptr<TfrmHakkinda> m_about;

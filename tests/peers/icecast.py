@@ -1,4 +1,5 @@
-"""Icecast 2 on 127.0.0.1 with mounts fed by ffmpeg from a generated 440 Hz tone."""
+"""Icecast 2 on 127.0.0.1 with mounts fed by ffmpeg from a generated 440 Hz tone (or pink noise
+under it)."""
 
 import os
 import re
@@ -12,6 +13,7 @@ import urllib.parse
 from concurrent.futures import ThreadPoolExecutor
 from xml.sax.saxutils import escape
 
+from .loudness import make_programme
 from .peer import Peer
 from .process import PeerError, Process, free_port, http_get, spawn, stop_all, wait_until
 
@@ -28,6 +30,11 @@ FFMPEG = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "warning"]
 TONE = ["-f", "lavfi", "-i", f"sine=frequency={TONE_HZ}:sample_rate={SAMPLE_RATE}", "-ac", "2"]
 # The tone at the real rate.
 TONE_INPUT = FFMPEG + ["-re"] + TONE
+# Pink noise under the tone, made live: sound whose spectrum moves like a programme's.
+PROGRAMME = ["-f", "lavfi", "-i",
+             f"anoisesrc=color=pink:amplitude=0.3:sample_rate={SAMPLE_RATE}[noise];"
+             f"sine=frequency={TONE_HZ}:sample_rate={SAMPLE_RATE}[tone];"
+             "[noise][tone]amix=inputs=2[out0]", "-ac", "2"]
 # A new source first sends this much audio at once, so that a listener's burst is as full as on
 # a station that has been on the air for a while.
 PREROLL_SECONDS = 5
@@ -46,17 +53,29 @@ NOISE = FFMPEG + ["-f", "lavfi", "-i",
                   "-ac", "2", "-t", "120"]
 
 
+# Programme-like sound of a known loudness (loudness.py), sent over and over.
+PROGRAMME_SECONDS = 60
+
+
 class Mount:
     """output: ffmpeg's output options, or None for the chained Ogg source (ogg_source.py);
     audio_info: the source sends Ice-Audio-Info, so listeners get icy-br and ice-audio-info;
-    noise: the source sends NOISE_FILE's frames at the real rate instead of the tone."""
+    noise: the source sends NOISE_FILE's frames at the real rate instead of the tone;
+    loudness: the source sends programme-like sound made at this loudness (LUFS) instead;
+    source: ffmpeg's input options for the generated sound (the tone unless given)."""
 
-    def __init__(self, path, content_type, output, audio_info=False, noise=False):
+    def __init__(self, path, content_type, output, audio_info=False, noise=False, loudness=None,
+                 source=TONE):
         self.path = path
         self.content_type = content_type
         self.output = output
         self.audio_info = audio_info
         self.noise = noise
+        self.loudness = loudness
+        self.source = source
+
+    def programme_file(self):
+        return f"programme{self.loudness}.mp3"
 
 
 # MP3, AAC and Opus are encoded by ffmpeg and sent by curl; the Ogg Vorbis mount is a chained Ogg
@@ -68,6 +87,10 @@ MOUNTS = {
     "opus": Mount("/test.opus", "audio/ogg", OPUS_OUTPUT),
     "full": Mount("/full.mp3", "audio/mpeg", MP3_OUTPUT, audio_info=True),
     "noise": Mount("/noise.mp3", "audio/mpeg", MP3_OUTPUT, audio_info=True, noise=True),
+    **{f"lufs{lufs}": Mount(f"/lufs{lufs}.mp3", "audio/mpeg", MP3_OUTPUT, loudness=lufs)
+       for lufs in (-10, -14, -20, -26, -30)},
+    "programme": Mount("/programme.mp3", "audio/mpeg", MP3_OUTPUT, audio_info=True,
+                       source=PROGRAMME),
 }
 STATION_NAME = "Melodivanta Test FM"
 STATION_GENRE = "Test"
@@ -144,9 +167,10 @@ class Icecast(Peer):
             return listed is not None and MOUNTS[mount].path not in listed
         wait_until("the mount to go", gone, self.processes)
 
-    def restore_source(self, mount):
-        """A new source logs in on the mount."""
-        self._start_source(mount)
+    def restore_source(self, mount, preroll=True):
+        """A new source logs in on the mount; without preroll it sends at the real rate from its
+        first byte, as a restarted encoder does, so a listener's burst grows from nothing."""
+        self._start_source(mount, preroll)
         wait_until("the mount to come back", lambda: MOUNTS[mount].path in
                    (self.listed_mounts() or set()), self.processes)
 
@@ -201,6 +225,12 @@ class Icecast(Peer):
         credentials = self.path(CURL_CREDENTIALS)
         with open(os.open(credentials, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as f:
             f.write(f'user = "source:{self.source_password}"\n')
+        programmes = [MOUNTS[name] for name in self.mounts if MOUNTS[name].loudness is not None]
+        if programmes:
+            with ThreadPoolExecutor(len(programmes)) as pool:
+                list(pool.map(lambda m: make_programme(self.path(m.programme_file()), m.loudness,
+                                                       PROGRAMME_SECONDS, self.folder),
+                              programmes))
         for name in self.mounts:
             self._start_source(name)
         wanted = {MOUNTS[name].path for name in self.mounts}
@@ -277,21 +307,28 @@ class Icecast(Peer):
         return spawn("icecast2", ["icecast2", "-c", config], self.path("icecast.out"), self.detach,
                      stop_signal=signal.SIGKILL)
 
-    def _start_source(self, name):
+    def _start_source(self, name, preroll=True):
         mount = MOUNTS[name]
         log = self.path(f"source-{name}.log")
         if mount.output is not None:
-            if mount.noise:
-                noise = self.path(NOISE_FILE)
-                if not os.path.exists(noise):
-                    subprocess.run(NOISE + mount.output[:-1] + [noise], check=True)
+            if mount.noise or mount.loudness is not None:
+                loop = []
+                if mount.noise:
+                    sound = self.path(NOISE_FILE)
+                    if not os.path.exists(sound):
+                        subprocess.run(NOISE + mount.output[:-1] + [sound], check=True)
+                else:
+                    sound = self.path(mount.programme_file())
+                    loop = ["-stream_loop", "-1"]
                 # The file's own frames, copied: decoding the file gives what a listener hears.
-                command = shlex.join(FFMPEG + ["-re", "-i", noise, "-c:a", "copy", "-f", "mp3",
-                                               "-"])
+                command = shlex.join(FFMPEG + ["-re", *loop, "-i", sound, "-c:a", "copy", "-f",
+                                               "mp3", "-"])
             else:
-                preroll = FFMPEG + TONE + ["-t", str(PREROLL_SECONDS)] + mount.output
-                live = TONE_INPUT + mount.output
-                command = f"{shlex.join(preroll)} && exec {shlex.join(live)}"
+                live = shlex.join(FFMPEG + ["-re"] + mount.source + mount.output)
+                command = f"exec {live}"
+                if preroll:
+                    ahead = FFMPEG + mount.source + ["-t", str(PREROLL_SECONDS)] + mount.output
+                    command = f"{shlex.join(ahead)} && {command}"
             encoder = spawn(f"ffmpeg {name}", ["sh", "-c", command], log, self.detach,
                             stdout=subprocess.PIPE)
             self.processes.append(encoder)

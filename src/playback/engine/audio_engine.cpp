@@ -103,7 +103,7 @@ bool SwitchOutput(Table& table) {
 
 class AudioEngine final : public AudioLibrary {
  public:
-  AudioEngine() : m_table(std::make_shared<Table>()) {
+  explicit AudioEngine(MixTap tap) : m_tap(std::move(tap)), m_table(std::make_shared<Table>()) {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] {
       curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -128,6 +128,7 @@ class AudioEngine final : public AudioLibrary {
     m_freq = freq == 0 ? 44100 : static_cast<int>(freq);
     auto mixer = std::make_shared<engine::Mixer>(kChannels);
     mixer->SetGain(m_volume);
+    mixer->SetTap(m_tap);
     auto output = device == 0 ? engine::MakeNullOutput() : engine::MakeSdlOutput();
     if (!output->Open(m_freq, kChannels,
                       [mixer](std::int16_t* samples, std::size_t frames) {
@@ -149,6 +150,15 @@ class AudioEngine final : public AudioLibrary {
 
   bool SetConfig(std::uint32_t option, std::uint32_t value) override {
     std::lock_guard lock(m_mutex);
+    if (option == MV_CONFIG_LEVELLING) {
+      SetLevelling(value != 0);
+      return Ok(true);
+    }
+    if (option == MV_CONFIG_LEVEL_GAIN) {
+      m_config.levelGainDb = std::clamp(static_cast<std::int32_t>(value) / 100.0,
+                                        engine::Leveller::kMinGainDb, engine::Leveller::kMaxGainDb);
+      return Ok(true);
+    }
     int v = static_cast<int>(std::min<std::uint32_t>(value, 3600000));
     switch (option) {
       case BASS_CONFIG_BUFFER: m_config.bufferMs = std::clamp(v, 10, 5000); break;
@@ -182,9 +192,8 @@ class AudioEngine final : public AudioLibrary {
       config.outChannels = kChannels;
       stream = std::make_shared<Stream>(++m_lastHandle, url, flags, config, std::move(proc), user,
                                         m_threads);
-    }
-    {
-      std::lock_guard lock(m_table->mutex);
+      // Still under m_mutex, so that no switch of levelling falls between the copy and this.
+      std::lock_guard tableLock(m_table->mutex);
       m_table->creating.insert(stream);
     }
     int error = stream->Create();
@@ -270,6 +279,10 @@ class AudioEngine final : public AudioLibrary {
     auto stream = Find(handle);
     if (!stream) {
       return false;
+    }
+    if (attrib == MV_ATTRIB_LEVEL_GAIN) {
+      value = static_cast<float>(stream->LevelGainDb());
+      return Ok(true);
     }
     if (attrib != BASS_ATTRIB_BITRATE) {
       return Fail(BASS_ERROR_ILLTYPE);
@@ -506,6 +519,18 @@ class AudioEngine final : public AudioLibrary {
   }
 
  private:
+  // Needs m_mutex; the streams being created take it as well, their configuration being copied.
+  void SetLevelling(bool on) {
+    m_config.levelling = on;
+    std::lock_guard lock(m_table->mutex);
+    for (const auto& [handle, stream] : m_table->streams) {
+      stream->SetLevelling(on);
+    }
+    for (const auto& stream : m_table->creating) {
+      stream->SetLevelling(on);
+    }
+  }
+
   bool Initialised() {
     std::lock_guard lock(m_table->outputMutex);
     return m_table->output != nullptr;
@@ -541,6 +566,7 @@ class AudioEngine final : public AudioLibrary {
     return true;
   }
 
+  const MixTap m_tap;
   const std::shared_ptr<Table> m_table;
   const std::shared_ptr<engine::ThreadTracker> m_threads =
       std::make_shared<engine::ThreadTracker>();
@@ -558,6 +584,8 @@ class AudioEngine final : public AudioLibrary {
 
 }  // namespace
 
-std::unique_ptr<AudioLibrary> CreateAudioEngine() { return std::make_unique<AudioEngine>(); }
+std::unique_ptr<AudioLibrary> CreateAudioEngine(MixTap tap) {
+  return std::make_unique<AudioEngine>(std::move(tap));
+}
 
 }  // namespace mv

@@ -40,6 +40,9 @@ bool Mixer::Render(std::int16_t* samples, std::size_t frames) {
     float v = std::round(static_cast<float>(m_mix[i]) * gain);
     samples[i] = static_cast<std::int16_t>(std::clamp(v, -32768.0f, 32767.0f));
   }
+  if (m_tap) {
+    m_tap(samples, frames);
+  }
   return heard;
 }
 

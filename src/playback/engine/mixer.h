@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,10 +26,16 @@ class Mixer {
   void SetGain(float gain) { m_gain.store(gain); }
   float Gain() const { return m_gain.load(); }
 
+  // Sees every period Render fills, as it leaves (melodivanta-tool's --wav); set before the
+  // output starts.
+  using Tap = std::function<void(const std::int16_t* samples, std::size_t frames)>;
+  void SetTap(Tap tap) { m_tap = std::move(tap); }
+
  private:
   int m_channels;
   std::atomic<float> m_gain{1.0f};
   std::vector<std::int32_t> m_mix;  // output thread only
+  Tap m_tap;
   // Held by the output callback while it mixes and by Add/Remove for a push or an erase; no
   // slow work ever happens under it.
   std::mutex m_mutex;

@@ -41,6 +41,8 @@ Stream::Stream(AudioHandle handle, std::string url, std::uint32_t flags, StreamC
           std::max<std::size_t>(4096, static_cast<std::size_t>(m_config.outFreq) *
                                           static_cast<std::size_t>(m_config.bufferMs) / 1000),
           m_config.outChannels)),
+      m_leveller(m_config.outFreq, m_config.outChannels, m_config.levelling,
+                 m_config.levelGainDb),
       m_syncs(handle) {
   // Until the decoder knows the bit rate, the buffer is sized for 128 kbit/s.
   m_buffer.SetLimit(static_cast<std::size_t>(m_config.netBufferMs) * 16);

@@ -15,6 +15,7 @@
 #include "playback/engine/byte_buffer.h"
 #include "playback/engine/decoder.h"
 #include "playback/engine/http_connection.h"
+#include "playback/engine/leveller.h"
 #include "playback/engine/sync_dispatcher.h"
 #include "playback/engine/thread_tracker.h"
 #include "playback/engine/voice.h"
@@ -32,6 +33,8 @@ struct StreamConfig {
   int reconnectMs = 300000;
   int outFreq = 44100;
   int outChannels = 2;
+  bool levelling = false;
+  double levelGainDb = 0.0;  // where levelling starts
 };
 
 // One network stream: its network thread (for http and https), its decoder thread, its
@@ -77,6 +80,9 @@ class Stream : public std::enable_shared_from_this<Stream> {
   ChannelInfo Info() const;
   // The bit rate the decoder found, in bit/s; 0 when it knows none.
   std::int64_t BitRate() const;
+  // Levelling of what the decoder delivers from now on, and its gain in dB.
+  void SetLevelling(bool on) { m_leveller.SetEnabled(on); }
+  double LevelGainDb() const { return m_leveller.GainDb(); }
 
  private:
   // Ready: audio flows into the buffer; Direct: FFmpeg opens m_directUrl itself (HLS, or an
@@ -131,6 +137,7 @@ class Stream : public std::enable_shared_from_this<Stream> {
   ByteBuffer m_buffer;
   HttpConnection m_connection;
   std::shared_ptr<Voice> m_voice;
+  Leveller m_leveller;  // the decoder thread's, but for its atomic switch and gain
   SyncDispatcher m_syncs;
   std::atomic<std::int64_t> m_decodedFrames{0};
   std::atomic<bool> m_paused{false};

@@ -171,6 +171,7 @@ std::unique_ptr<Decoder> Stream::Reopen() {
 }
 
 bool Stream::Deliver(std::vector<std::int16_t>& pcm) {
+  m_leveller.Process(pcm);
   PcmRing& ring = m_voice->Ring();
   auto channels = static_cast<std::size_t>(ring.Channels());
   std::size_t frames = pcm.size() / channels;

@@ -29,6 +29,20 @@ def without_display(env):
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 
 
+def start_xvfb(test, *arguments):
+    """An X server of `test`'s own, ended with it; its display number."""
+    # Xvfb picks a free display number and writes it once it accepts connections.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", *arguments],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    test.addCleanup(xvfb.wait)
+    test.addCleanup(xvfb.terminate)
+    with os.fdopen(read_end) as announced:
+        return int(announced.readline())
+
+
 class Displays(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="mv-displays-")
@@ -63,17 +77,7 @@ class Displays(unittest.TestCase):
                 self.assertEqual(run.stderr, NO_DESKTOP + "\n")
 
     def start_xvfb(self):
-        """An X server of this test's own; its display number."""
-        # Xvfb picks a free display number and writes it once it accepts connections.
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp"],
-                                pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.addCleanup(xvfb.wait)
-        self.addCleanup(xvfb.terminate)
-        with os.fdopen(read_end) as announced:
-            return int(announced.readline())
+        return start_xvfb(self)
 
     @unittest.skipUnless(shutil.which("Xvfb"), "no Xvfb")
     def test_an_answering_x_server_is_used_beside_a_wayland_socket(self):

@@ -63,7 +63,7 @@ TEST_F(RealWindow, RtmpStationPlaysThenAStreamStationTakesOver) {
 
   m_desktop.Choose(stations, 0);
   // The choice returns at once; FFmpeg's handshake ends on the player's own thread.
-  ASSERT_TRUE(m_desktop.WaitFor([&] { return window.tLevel.isActive(); }, 15s));
+  ASSERT_TRUE(m_desktop.WaitFor([&] { return window.LevelTimer().isActive(); }, 15s));
   EXPECT_EQ(m_flash->FlashVars(), "file=" + rtmp + "&autostart=true");
   EXPECT_EQ(m_flash->Movie(), "http://127.0.0.1:1/rtmpplayer.swf");
   EXPECT_TRUE(m_flash->IsPlaying());
@@ -72,7 +72,7 @@ TEST_F(RealWindow, RtmpStationPlaysThenAStreamStationTakesOver) {
   EXPECT_EQ(window.Bar().PaintFrame()->x(), -100);
   EXPECT_EQ(m_desktop.StoredSettings().StationUrl, rtmp);
   EXPECT_TRUE(window.Clock().StartTick().has_value());
-  EXPECT_TRUE(window.tLevel.isActive());
+  EXPECT_TRUE(window.LevelTimer().isActive());
 
   m_desktop.Choose(stations, 1);
   EXPECT_EQ(m_flash->Movie(), kStopMovie);

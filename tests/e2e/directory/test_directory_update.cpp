@@ -89,8 +89,7 @@ TEST_F(DirectoryUpdateTest, TheCatalogueFillsWithTheDirectorysTurkishStations) {
   EXPECT_EQ(stored, expected);
   EXPECT_EQ(catalogue->rows().size(), static_cast<int>(expected.size()));
   EXPECT_EQ(Grid->model()->rowCount(), catalogue->rows().size());
-  EXPECT_EQ(lRadyoSayisi->text().toStdString(),
-            "Radyo Sayısı :" + std::to_string(expected.size()) + " ");
+  EXPECT_EQ(lRadyoSayisi->text().toStdString(), "Güncellendi: " + std::to_string(expected.size()));
 
   auto names = Catalogue();
   auto count = [&](const std::string& name) {

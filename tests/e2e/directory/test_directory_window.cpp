@@ -42,8 +42,8 @@ TEST_F(DirectoryWindowTest, AFirstStartShowsTheDirectorysStationsAndAPlaySendsIt
   // Double-clicking the first station plays it, and the directory hears of it once.
   const ScrambleKeys keys{m_config.scrambleStartKey, m_config.scrambleMultiplier,
                           m_config.scrambleAddend};
-  const StationRows& rows = window.QRadyolar.rows();
-  int row = window.QRadyolar.visibleRow(0);
+  const StationRows& rows = window.Catalogue().rows();
+  int row = window.Catalogue().visibleRow(0);
   std::string url = Cp1254ToUtf8(UnscrambleText(rows.address(row, StationField::kUrl).value(), keys));
   std::optional<std::string> uuid = DirectoryUuid(rows.text(row, StationField::kRadyoKodu));
   ASSERT_TRUE(uuid);

@@ -63,7 +63,7 @@ class DownloadTest : public PagesTest {
     folder.Write("melodivanta.lst", oldFile);
     LoadStationFile(*catalogue, catalogueFile);
     MakePages(serviceHost);
-    pages->SetStationCount();
+    pages->ShowStationCount();
     Type("2");
     UpdateAndWait();
   }
@@ -81,7 +81,7 @@ TEST_F(DownloadTest, AWholeBodyWithSuccessReplacesTheCatalogue) {
     EXPECT_TRUE(tKriter->text().isEmpty());
     EXPECT_EQ(catalogue->currentPosition(), 0);
     EXPECT_EQ(CurrentViewRow(*Grid), 0);
-    EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :3 "));
+    EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Güncellendi: 3"));
     EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
     EXPECT_EQ(ReadWholeFile(catalogueFile), CatalogueBytes({{"Yeni 1"}, {"Yeni 2"}, {"Yeni 3"}}));
     EXPECT_TRUE(errors.empty());

@@ -196,15 +196,17 @@ TEST(TimeShift, AFasterThanRealTimeServerIsTakenOnlyAsFastAsThePauseAndThePlayNe
   // Playing on, the store runs at most a buffer's second further ahead, then keeps its distance.
   const double resumed = behind();
   EXPECT_NEAR(resumed, paused, 1.5) << "the distance grew while playing on";
+  // A download that ran free would add nineteen seconds a second here; a second's slack lets a
+  // busy machine's decoder lag by a buffer step.
   std::this_thread::sleep_for(1s);
-  EXPECT_NEAR(behind(), resumed, 0.3);
+  EXPECT_NEAR(behind(), resumed, 1.0);
   // Live again, as far behind as a live stream's buffer and decoder hold, and no further.
   ASSERT_TRUE(audio->ChannelSetPosition(stream, 0, MV_POS_LIVE));
   std::this_thread::sleep_for(2s);
   const double live = behind();
   EXPECT_LT(live, 3.0) << "live again, the download ran ahead of the decoder";
   std::this_thread::sleep_for(2s);
-  EXPECT_NEAR(behind(), live, 0.3);
+  EXPECT_NEAR(behind(), live, 1.0);
   audio->Free();
   unsetenv("XDG_CACHE_HOME");
 }

@@ -120,7 +120,7 @@ TEST_F(WindowPlaybackTest, AStationPlaysShowsTitlesIsWatchedAndComesBackAtTheNex
   TfrmMain& window = Start();
   // The first start has no last station: its opening fails at once.
   ASSERT_TRUE(WaitFor([&] { return window.Player().RunningWorkers() == 0; }, kStartUp));
-  window.TimerKontrol.stop();
+  window.WatchdogTimer().stop();
   m_stationLines.clear();
 
   DoubleClickFirstRow();
@@ -142,8 +142,8 @@ TEST_F(WindowPlaybackTest, AStationPlaysShowsTitlesIsWatchedAndComesBackAtTheNex
   EXPECT_TRUE(WaitFor([&] { return Text(window.Bar().lmsgCalanSarki()) == "Artist - Song"; }, 2s));
   EXPECT_EQ(window.windowTitle().toStdString(), std::string(kStation) + "-Artist - Song");
 
-  window.TimerKontrol.setInterval(200);
-  window.TimerKontrol.start();
+  window.WatchdogTimer().setInterval(200);
+  window.WatchdogTimer().start();
   icecast.HoldSource(true);
   EXPECT_TRUE(WaitFor([&] { return Text(window.Bar().lmsgRadyoAdi()) == "Servis Yok"; }, 15s));
   icecast.HoldSource(false);

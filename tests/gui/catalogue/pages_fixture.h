@@ -6,11 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -26,8 +26,9 @@
 #include "lang/cp1254.h"
 #include "temp_folder.h"
 #include "tool_run.h"
-#include "window/catalogue_pages.h"
+#include "window/click_label.h"
 #include "window/station_model.h"
+#include "window/station_pages.h"
 
 namespace mv::testing {
 
@@ -87,67 +88,54 @@ inline QApplication& App() {
   static int argc = 1;
   static char name[] = "catalogue-pages-test";
   static char* argv[] = {name, nullptr};
+#ifdef MV_TEST_SCALE_FACTOR
+  // Before the application exists: the whole window at this scale, as on a high-density screen.
+  qputenv("QT_SCALE_FACTOR", MV_TEST_SCALE_FACTOR);
+#endif
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
 
-// The station pages in a window of their own, over a temporary data folder. Waits, plays and
-// errors are recorded instead of done.
+// The station pages in a window of their own, over a temporary data folder. The rows asked to
+// be played and the errors shown are recorded. The controls are the pages' own; a test drives
+// them with clicks and keys.
 class PagesTest : public ::testing::Test {
  protected:
   PagesTest() {
-    auto* layout = new QVBoxLayout(&window);
-    PageControl = new QTabWidget;
-    auto* catalogueTab = new QWidget;
-    auto* catalogueLayout = new QVBoxLayout(catalogueTab);
-    tKriter = new QLineEdit;
-    btnGuncelle = new QLabel;
-    lRadyoSayisi = new QLabel;
-    Grid = new QTableView;
-    for (QWidget* w : std::initializer_list<QWidget*>{tKriter, btnGuncelle, lRadyoSayisi, Grid}) {
-      catalogueLayout->addWidget(w);
-    }
-    auto* favouritesTab = new QWidget;
-    auto* favouritesLayout = new QVBoxLayout(favouritesTab);
-    GridFavorilerim = new QTableView;
-    grpRadyoEkle = new QGroupBox;
-    auto* groupLayout = new QVBoxLayout(grpRadyoEkle);
-    txtYeniRadyoAdi = new QLineEdit;
-    txtYeniYayinUrl = new QLineEdit;
-    groupLayout->addWidget(txtYeniRadyoAdi);
-    groupLayout->addWidget(txtYeniYayinUrl);
-    favouritesLayout->addWidget(GridFavorilerim);
-    favouritesLayout->addWidget(grpRadyoEkle);
-    grpRadyoEkle->hide();
-    PageControl->addTab(catalogueTab, QStringLiteral("Radyo Listesi"));
-    PageControl->addTab(favouritesTab, QStringLiteral("Favorilerim"));
-    layout->addWidget(PageControl);
-    window.resize(420, 400);
+    window.resize(426, 420);
     catalogueFile = folder.path() + "/melodivanta.lst";
     favouritesFile = folder.path() + "/melodivanta.fvr";
   }
 
   void MakePages(std::string serviceHost = "127.0.0.1:1") {
     pages.reset();
-    CatalogueControls controls{
-        &window,         PageControl,  tKriter,         btnGuncelle,     lRadyoSayisi, Grid,
-        GridFavorilerim, grpRadyoEkle, txtYeniRadyoAdi, txtYeniYayinUrl};
-    CatalogueServices services;
-    services.playRow = [this](StationTable& table) {
-      events.push_back("play " + table.name() + " " +
-                       (table.isEmpty() ? std::string("-") : table.textUtf8("RADYOADI")));
-    };
-    services.wait = [this](int ms) { events.push_back("wait " + std::to_string(ms)); };
+    StationPagesServices services;
     services.catalogueJob = [this](const std::string& address) -> CatalogueJob {
       return [this, address](const TransferProgress& progress) { return job(address, progress); };
     };
     services.timeText = [] { return std::string("12:34:56"); };
     services.showError = [this](const std::string& text) { errors.push_back(text); };
-    pages = std::make_unique<CataloguePages>(
-        *catalogue, *favourites, controls, services,
-        CataloguePaths{catalogueFile, favouritesFile, serviceHost, ScrambleKeys{}}, texts);
+    StationPagesSetup setup{favouritesFile, serviceHost, ScrambleKeys{}};
+    setup.updatedNotice = updatedNotice;
+    pages = std::make_unique<StationPages>(
+        &window, new QWidget, StationLists{*catalogue, *favourites}, services, setup, texts);
+    QObject::connect(pages.get(), &StationPages::playRowAsked, [this](StationTable& table) {
+      events.push_back("play " + table.name() + " " +
+                       (table.isEmpty() ? std::string("-") : table.textUtf8("RADYOADI")));
+    });
+    PageControl = pages->PageControl();
+    tKriter = pages->tKriter();
+    btnGuncelle = pages->btnGuncelle();
+    lRadyoSayisi = pages->lRadyoSayisi();
+    Grid = pages->Grid();
+    GridFavorilerim = pages->GridFavorilerim();
+    grpRadyoEkle = pages->grpRadyoEkle();
+    txtYeniRadyoAdi = pages->txtYeniRadyoAdi();
+    txtYeniYayinUrl = pages->txtYeniYayinUrl();
+    PageControl->show();
     window.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 
   void LoadCatalogue(const std::vector<Station>& stations) {
@@ -168,12 +156,30 @@ class PagesTest : public ::testing::Test {
 
   // The user replaces the search text by typing, key by key.
   void Type(const QString& text) {
+    PageControl->setCurrentIndex(0);
     tKriter->setFocus();
     if (!tKriter->text().isEmpty()) {
       QTest::keyClick(tKriter, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(tKriter, Qt::Key_Backspace);
     }
     TypeText(tKriter, text);
+  }
+
+  // The user replaces the text of a box on the current page.
+  static void Retype(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    TypeText(box, text);
+  }
+
+  // A left click in the middle of a control, on the page that holds it.
+  void Click(QWidget* control) {
+    for (int page = 0; page < PageControl->count(); ++page) {
+      if (PageControl->widget(page)->isAncestorOf(control)) PageControl->setCurrentIndex(page);
+    }
+    ASSERT_TRUE(control->isVisible()) << control->objectName().toStdString();
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
   }
 
   // How many files the data folder holds: a failed update leaves nothing beside the catalogue.
@@ -186,11 +192,11 @@ class PagesTest : public ::testing::Test {
 
   // Clicks "Güncelle" and lets the window's thread run until the update has ended.
   void UpdateAndWait() {
-    pages->btnGuncelleClick();
+    Click(btnGuncelle);
     WaitForUpdate();
   }
   void WaitForUpdate() {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !pages->isUpdating(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !pages->IsUpdating(); }, 60000));
   }
 
   // The application exists before any widget below.
@@ -201,16 +207,8 @@ class PagesTest : public ::testing::Test {
   std::unique_ptr<StationTable> catalogue = MakeCatalogueTable();
   std::unique_ptr<StationTable> favourites = MakeFavouritesTable();
   QWidget window;
-  QTabWidget* PageControl;
-  QLineEdit* tKriter;
-  QLabel* btnGuncelle;
-  QLabel* lRadyoSayisi;
-  QTableView* Grid;
-  QTableView* GridFavorilerim;
-  QGroupBox* grpRadyoEkle;
-  QLineEdit* txtYeniRadyoAdi;
-  QLineEdit* txtYeniYayinUrl;
   LanguageTexts texts;
+  std::chrono::milliseconds updatedNotice{std::chrono::seconds(4)};
   std::vector<std::string> events;
   std::vector<std::string> errors;
   // The update's work on its own thread, given the service's address of the moment.
@@ -218,7 +216,17 @@ class PagesTest : public ::testing::Test {
       [](const std::string&, const TransferProgress&) {
         return UpdateResult{UpdateFailure::kNoAnswer, "no answer", StationRows(CatalogueShape())};
       };
-  std::unique_ptr<CataloguePages> pages;
+  std::unique_ptr<StationPages> pages;
+  // The pages' controls, named as on the form.
+  QTabWidget* PageControl = nullptr;
+  QLineEdit* tKriter = nullptr;
+  ClickLabel* btnGuncelle = nullptr;
+  QLabel* lRadyoSayisi = nullptr;
+  QTableView* Grid = nullptr;
+  QTableView* GridFavorilerim = nullptr;
+  QGroupBox* grpRadyoEkle = nullptr;
+  QLineEdit* txtYeniRadyoAdi = nullptr;
+  QLineEdit* txtYeniYayinUrl = nullptr;
 };
 
 }  // namespace mv::testing

@@ -30,7 +30,7 @@ class FavouritesTest : public PagesTest {
  protected:
   void Add(int catalogueRow) {
     catalogue->setCurrentPosition(catalogueRow);
-    pages->lFavorilerimeEkleClick();
+    Click(pages->lFavorilerimeEkle());
   }
   std::vector<json> Stored() const { return DumpFavourites(favouritesFile); }
   static std::vector<std::string> NamesOf(const std::vector<json>& rows) {
@@ -39,11 +39,12 @@ class FavouritesTest : public PagesTest {
     return names;
   }
   void TypeStation(const std::string& name, const std::string& address) {
-    pages->lRadyoEkleClick();
-    txtYeniRadyoAdi->setText(QString::fromStdString(name));
-    txtYeniYayinUrl->setText(QString::fromStdString(address));
-    pages->btnYeniRadyoKaydetClick();
+    if (grpRadyoEkle->isHidden()) Click(pages->lRadyoEkle());
+    Retype(txtYeniRadyoAdi, QString::fromStdString(name));
+    Retype(txtYeniYayinUrl, QString::fromStdString(address));
+    Click(pages->btnYeniRadyoKaydet());
   }
+  void Remove() { Click(pages->lFavorilerimdenCikar()); }
 };
 
 TEST_F(FavouritesTest, AddingFromTheCatalogueUpdatesTheSameStationInPlace) {
@@ -53,7 +54,8 @@ TEST_F(FavouritesTest, AddingFromTheCatalogueUpdatesTheSameStationInPlace) {
   MakePages();
   Add(0);
   EXPECT_EQ(PageControl->currentIndex(), 1);
-  EXPECT_EQ(events, std::vector<std::string>{"wait 1000"});
+  // Saved at once, with no wait of the window's thread.
+  EXPECT_EQ(NamesOf(Stored()), std::vector<std::string>{"Kral FM"});
   Add(1);
   Add(0);
   std::vector<json> rows = Stored();
@@ -133,10 +135,25 @@ TEST_F(FavouritesTest, TypedStationNeedsANameAndAnAddress) {
     const char* name;
     const char* address;
   };
-  for (const Case& c : {Case{"", "http://a/"}, Case{"Ad", ""}, Case{"", ""}}) {
+  const std::string noName = texts.Text("100");
+  const std::string noAddress = texts.Text("101");
+  EXPECT_EQ(noName, "Radyo kaydedilemez: radyo adı boş.");
+  // An empty box says why nothing can be saved, and the typing goes on there.
+  for (const Case& c : {Case{"", "http://a/"}, Case{"Ad", ""}, Case{"", ""}, Case{"Ad", "  "}}) {
+    SCOPED_TRACE(std::string(c.name) + "|" + c.address);
+    errors.clear();
     TypeStation(c.name, c.address);
     EXPECT_FALSE(grpRadyoEkle->isHidden());
+    const bool named = *c.name != '\0';
+    EXPECT_EQ(errors, std::vector<std::string>{named ? noAddress : noName});
+    EXPECT_EQ(QApplication::focusWidget(), named ? txtYeniYayinUrl : txtYeniRadyoAdi);
   }
+  // Enter in a box is "Kaydet".
+  errors.clear();
+  Retype(txtYeniRadyoAdi, QString());
+  QTest::keyClick(txtYeniRadyoAdi, Qt::Key_Return);
+  EXPECT_EQ(errors, std::vector<std::string>{noName});
+  errors.clear();
   EXPECT_FALSE(FileExists(favouritesFile));
 
   // An address the list would store cut is refused with its reason; the box stays open.
@@ -162,12 +179,12 @@ TEST_F(FavouritesTest, TypedStationNeedsANameAndAnAddress) {
   }
   errors.clear();
   // Opening the box again starts empty; closing it stores nothing.
-  pages->lRadyoEkleClick();
+  Click(pages->lRadyoEkle());
   EXPECT_TRUE(txtYeniRadyoAdi->text().isEmpty());
   EXPECT_TRUE(txtYeniYayinUrl->text().isEmpty());
-  txtYeniRadyoAdi->setText("Kapat");
-  txtYeniYayinUrl->setText("http://k/");
-  pages->btnYeniRadyoKapatClick();
+  Retype(txtYeniRadyoAdi, "Kapat");
+  Retype(txtYeniYayinUrl, "http://k/");
+  Click(pages->btnYeniRadyoKapat());
   EXPECT_TRUE(grpRadyoEkle->isHidden());
   EXPECT_EQ(Stored().size(), 3u);
   EXPECT_TRUE(errors.empty());
@@ -176,21 +193,21 @@ TEST_F(FavouritesTest, TypedStationNeedsANameAndAnAddress) {
 TEST_F(FavouritesTest, RemovingDeletesTheCurrentAndLeavesAnEmptyListsFileAlone) {
   MakePages();
   favourites->open();
-  pages->lFavorilerimdenCikarClick();
+  Remove();
   EXPECT_FALSE(FileExists(favouritesFile));
 
   for (const char* name : {"A", "B", "C"}) TypeStation(name, "http://x/");
   favourites->setCurrentPosition(1);
-  pages->lFavorilerimdenCikarClick();
+  Remove();
   EXPECT_EQ(NamesOf(Stored()), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(favourites->textUtf8("RADYOADI"), "C");
-  pages->lFavorilerimdenCikarClick();
+  Remove();
   EXPECT_EQ(favourites->textUtf8("RADYOADI"), "A");
-  pages->lFavorilerimdenCikarClick();
+  Remove();
   EXPECT_TRUE(Stored().empty());
   std::string emptyList = ReadWholeFile(favouritesFile);
   std::filesystem::last_write_time(favouritesFile, std::filesystem::file_time_type{});
-  pages->lFavorilerimdenCikarClick();
+  Remove();
   EXPECT_EQ(std::filesystem::last_write_time(favouritesFile), std::filesystem::file_time_type{});
   EXPECT_EQ(ReadWholeFile(favouritesFile), emptyList);
 }

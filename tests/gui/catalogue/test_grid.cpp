@@ -182,15 +182,16 @@ TEST_F(GridTest, SortedFavouritesViewFollowsAddsAndRemovals) {
   favourites->open();
   GridFavorilerim->sortByColumn(0, Qt::DescendingOrder);
   for (const char* name : {"b", "c", "a"}) {
-    txtYeniRadyoAdi->setText(name);
-    txtYeniYayinUrl->setText("http://x/");
-    pages->btnYeniRadyoKaydetClick();
+    Click(pages->lRadyoEkle());
+    TypeText(txtYeniRadyoAdi, QString::fromUtf8(name));
+    TypeText(txtYeniYayinUrl, QStringLiteral("http://x/"));
+    Click(pages->btnYeniRadyoKaydet());
     EXPECT_EQ(
         GridFavorilerim->model()->index(CurrentViewRow(*GridFavorilerim), 0).data().toString(),
         QString::fromUtf8(name));
   }
   EXPECT_EQ(Names(*GridFavorilerim), (std::vector<std::string>{"c", "b", "a"}));
-  pages->lFavorilerimdenCikarClick();
+  Click(pages->lFavorilerimdenCikar());
   EXPECT_EQ(Names(*GridFavorilerim), (std::vector<std::string>{"c", "b"}));
   std::vector<std::string> stored;
   for (const auto& row : DumpFavourites(favouritesFile)) stored.push_back(row["RADYOADI"]);

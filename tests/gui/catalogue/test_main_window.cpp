@@ -1,6 +1,7 @@
+#include <QApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -72,19 +73,45 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
 
   // A row without an address has none (it must not replay the last one); a row without a web
   // page gets the service's.
-  window.QFavorilerim.setCurrentPosition(1);
+  window.Favourites().setCurrentPosition(1);
   QTest::keyClick(window.Pages().GridFavorilerim(), Qt::Key_Return);
   expected = {"Benim", "", "radyo.example", "", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
 
   // An empty table clears six fields, keeps the address and plays nothing.
-  window.QFavorilerim.setCurrentPosition(0);
+  window.Favourites().setCurrentPosition(0);
   QTest::keyClick(window.Pages().GridFavorilerim(), Qt::Key_Return);
-  window.QFavorilerim.deleteCurrent();
-  window.QFavorilerim.deleteCurrent();
-  window.ListedenCal(window.QFavorilerim);
+  window.Favourites().deleteCurrent();
+  window.Favourites().deleteCurrent();
+  window.ListedenCal(window.Favourites());
   expected = {"", "", "", "http://kral.example/stream", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
+}
+
+// As in any list player: type a search, Tab to the list, Enter plays the row; Enter in the
+// search box plays the row the search left current. Neither reaches "Güncelle".
+TEST_F(CataloguePagesWindowTest, TabFromTheSearchGoesToTheListAndEnterPlaysTheRow) {
+  WriteCatalogue(3);
+  TfrmMain& window = Show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
+  QLineEdit* search = window.Pages().tKriter();
+  QTest::mouseClick(search, Qt::LeftButton);
+  TypeText(search, QStringLiteral("Station 2"));
+  QTest::keyClick(search, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window.Pages().Grid());
+  QTest::keyClick(window.Pages().Grid(), Qt::Key_Return);
+  EXPECT_EQ(window.Station().StationName, "Station 2");
+
+  QTest::mouseClick(search, Qt::LeftButton);
+  search->selectAll();
+  TypeText(search, QStringLiteral("Station 1"));
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_EQ(window.Station().StationName, "Station 1");
+  EXPECT_EQ(search->text(), QStringLiteral("Station 1"));
+  EXPECT_FALSE(window.Pages().IsUpdating());
+  EXPECT_TRUE(m_edges.messages.shown.empty());
 }
 
 // The favourites' addresses are read from their file when a row is played: a file that another
@@ -153,6 +180,40 @@ TEST_F(CataloguePagesWindowTest, TheSortArrowLeavesTheCaptionWhole) {
   }
 }
 
+// The own-station box opens below the favourites, never over a row: the list gets shorter and
+// keeps its current row in sight; closed, the list has its room back.
+TEST_F(CataloguePagesWindowTest, TheOwnStationBoxNeverCoversTheList) {
+  StationRows rows(FavouritesShape());
+  for (int i = 0; i < 20; ++i) {
+    StationRecord record;
+    record.setText(StationField::kRadyoAdi, "Favori " + std::to_string(i), 40);
+    rows.append(record);
+  }
+  WriteFileAtomically(DataFile("melodivanta.fvr"), BuildStationFile(rows));
+  TfrmMain& window = Show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(window.Bar().lRadyoListesi(), Qt::LeftButton);
+  window.Pages().PageControl()->setCurrentWidget(window.Pages().tabFavorilerim());
+  QTableView* list = window.Pages().GridFavorilerim();
+  QGroupBox* box = window.Pages().grpRadyoEkle();
+  const QRect whole = list->geometry();
+  for (int current : {0, 12}) {
+    SCOPED_TRACE(current);
+    window.Favourites().setCurrentPosition(current);
+    QTest::mouseClick(window.Pages().lRadyoEkle(), Qt::LeftButton);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_FALSE(list->geometry().intersects(box->geometry()));
+    EXPECT_GE(list->height(), 100);
+    const QRect row = list->visualRect(list->model()->index(current, 0));
+    EXPECT_TRUE(list->viewport()->rect().contains(row)) << row.y();
+    EXPECT_EQ(QApplication::focusWidget(), window.Pages().txtYeniRadyoAdi());
+    QTest::mouseClick(window.Pages().btnYeniRadyoKapat(), Qt::LeftButton);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(list->geometry(), whole);
+  }
+}
+
 // The user types an own station and clicks "Kaydet": an address that is no stream address is
 // refused with its reason and the box stays open; the blanks around a good one are dropped.
 TEST_F(CataloguePagesWindowTest, AnOwnStationsAddressIsCheckedAsTyped) {
@@ -173,14 +234,14 @@ TEST_F(CataloguePagesWindowTest, AnOwnStationsAddressIsCheckedAsTyped) {
     ASSERT_EQ(m_edges.messages.shown.size(), 1u) << c.typed;
     EXPECT_EQ(m_edges.messages.shown[0].text, c.error);
     EXPECT_TRUE(window.Pages().grpRadyoEkle()->isVisible());
-    EXPECT_EQ(window.QFavorilerim.visibleCount(), 0);
+    EXPECT_EQ(window.Favourites().visibleCount(), 0);
   }
   window.Pages().txtYeniYayinUrl()->clear();
   TypeText(window.Pages().txtYeniYayinUrl(), QStringLiteral("  HTTPS://radyo.example:8000/canli "));
   QTest::mouseClick(window.Pages().btnYeniRadyoKaydet(), Qt::LeftButton);
   EXPECT_FALSE(window.Pages().grpRadyoEkle()->isVisible());
-  ASSERT_EQ(window.QFavorilerim.visibleCount(), 1);
-  EXPECT_EQ(UnscrambleText(window.QFavorilerim.text("URL"), ScrambleKeys{}),
+  ASSERT_EQ(window.Favourites().visibleCount(), 1);
+  EXPECT_EQ(UnscrambleText(window.Favourites().text("URL"), ScrambleKeys{}),
             "HTTPS://radyo.example:8000/canli");
 }
 

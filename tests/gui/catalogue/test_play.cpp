@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <atomic>
 
 #include "pages_fixture.h"
 
@@ -67,6 +68,31 @@ TEST_F(PlayTest, DoubleClickPlaysOnlyOnADataCell) {
   events.clear();
   DoubleClick(GridFavorilerim->viewport(), CellCentre(*GridFavorilerim, 0));
   EXPECT_EQ(events, (Events{"play QFavorilerim Fav A"}));
+}
+
+TEST_F(PlayTest, EnterInTheSearchBoxPlaysTheCurrentRow) {
+  Type(QString::fromUtf8("Üç"));
+  QTest::keyClick(tKriter, Qt::Key_Return);
+  QTest::keyClick(tKriter, Qt::Key_Enter);
+  EXPECT_EQ(events, (Events{"play QRadyolar Üç", "play QRadyolar Üç"}));
+  EXPECT_FALSE(pages->IsUpdating());
+}
+
+// Enter on a focused "Güncelle" does what a click does, once, and nothing more.
+TEST_F(PlayTest, EnterOnTheUpdateButtonIsAClick) {
+  Type(QString::fromUtf8("İki"));
+  std::atomic<int> runs{0};
+  job = [&](const std::string&, const TransferProgress&) {
+    ++runs;
+    return UpdateResult{UpdateFailure::kCancelled, {}, StationRows(CatalogueShape())};
+  };
+  btnGuncelle->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(btnGuncelle, Qt::Key_Return);
+  EXPECT_TRUE(tKriter->text().isEmpty());
+  WaitForUpdate();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(events, Events{});
+  EXPECT_EQ(Names(*Grid).size(), 3u);
 }
 
 TEST_F(PlayTest, EnterOnAnEmptyCatalogueAsksForItsEmptyRow) {

@@ -17,7 +17,7 @@ class SearchTest : public PagesTest {
   void SetUp() override {
     LoadCatalogue(kCatalogue);
     MakePages();
-    pages->SetStationCount();
+    pages->ShowStationCount();
   }
 };
 
@@ -65,7 +65,7 @@ TEST_F(SearchTest, OneKeystrokeResetsTheViewOnce) {
 TEST_F(SearchTest, CountLabelShowsTheNumberOfStations) {
   EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :7 "));
   LoadCatalogue({{"Tek"}});
-  pages->SetStationCount();
+  pages->ShowStationCount();
   EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :1 "));
 }
 

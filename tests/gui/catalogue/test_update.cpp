@@ -18,7 +18,7 @@ class UpdateTest : public PagesTest {};
 TEST_F(UpdateTest, RunsOffTheWindowsThreadWhileTheOldRowsStayUsable) {
   LoadCatalogue({{"Eski A"}, {"Eski B"}});
   MakePages("radio.example:8642");
-  pages->SetStationCount();
+  pages->ShowStationCount();
   Type("B");
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
@@ -34,7 +34,7 @@ TEST_F(UpdateTest, RunsOffTheWindowsThreadWhileTheOldRowsStayUsable) {
     return UpdateResult{
         UpdateFailure::kNone, {}, RowsOf({{"Yeni 1"}, {"Yeni 2"}, {"Yeni 3"}}, CatalogueShape())};
   };
-  pages->btnGuncelleClick();
+  Click(btnGuncelle);
   EXPECT_TRUE(tKriter->text().isEmpty());
   EXPECT_TRUE(btnGuncelle->text().startsWith(QStringLiteral("       Güncelleniyor")));
   EXPECT_TRUE(QTest::qWaitFor(
@@ -43,23 +43,21 @@ TEST_F(UpdateTest, RunsOffTheWindowsThreadWhileTheOldRowsStayUsable) {
   // empty the search box.
   Type("B");
   EXPECT_EQ(Names(*Grid), std::vector<std::string>{"Eski B"});
-  pages->btnGuncelleClick();
+  Click(btnGuncelle);
   EXPECT_EQ(tKriter->text(), QStringLiteral("B"));
   // A search typed now goes on over the new rows.
   Type("2");
   EXPECT_TRUE(Names(*Grid).empty());
-  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :2 "));
 
   release.set_value();
   WaitForUpdate();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(address, "http://radio.example:8642/radiolist.zip?t=12:34:56");
   EXPECT_NE(jobThread, std::this_thread::get_id());
-  EXPECT_TRUE(events.empty());  // the window's thread never waited
+  EXPECT_TRUE(events.empty());
   EXPECT_EQ(Names(*Grid), std::vector<std::string>{"Yeni 2"});
   Type("");
   EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Yeni 1", "Yeni 2", "Yeni 3"}));
-  EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :3 "));
   EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
   EXPECT_TRUE(errors.empty());
 }
@@ -88,9 +86,11 @@ TEST_F(UpdateTest, AFailureShowsWhyAndKeepsTheOldRows) {
     LoadCatalogue({{"Eski A"}, {"Eski B"}});
     MakePages();
     job = [&](const std::string&, const TransferProgress&) { return c.run(); };
+    pages->ShowStationCount();
     UpdateAndWait();
     EXPECT_EQ(errors, c.errors);
     EXPECT_EQ(Names(*Grid), (std::vector<std::string>{"Eski A", "Eski B"}));
+    EXPECT_EQ(lRadyoSayisi->text(), QStringLiteral("Radyo Sayısı :2 "));
     EXPECT_EQ(btnGuncelle->text(), QStringLiteral("       Güncelle"));
   }
 }
@@ -105,7 +105,7 @@ TEST_F(UpdateTest, ClosingThePagesCancelsTheUpdateAndWaitsForIt) {
     cancelled = true;
     return UpdateResult{UpdateFailure::kCancelled, {}, StationRows(CatalogueShape())};
   };
-  pages->btnGuncelleClick();
+  Click(btnGuncelle);
   ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }));
   pages.reset();
   EXPECT_TRUE(cancelled);

@@ -51,13 +51,13 @@ TfrmMain& DesktopWindow::Show(std::vector<std::string> arguments) {
   services.createFlash = m_createFlash;
   services.history = &m_wired->history;
   m_window = std::make_unique<TfrmMain>(m_wired->player, m_wired->texts, services, setup);
-  m_wired->Attach(*m_window, m_notifier);
+  m_wired->Attach(*m_window, m_notifier, edges.tray);
   m_window->show();
   return *m_window;
 }
 
 void DesktopWindow::Choose(const std::vector<TestStation>& stations, int position) {
-  StationTable& table = m_window->QRadyolar;
+  StationTable& table = m_window->Catalogue();
   StationRows rows(table.shape());
   int id = 1;
   for (const TestStation& station : stations) {

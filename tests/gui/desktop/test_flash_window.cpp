@@ -68,8 +68,8 @@ TEST_F(FlashWindow, RtmpStationStartsThroughThePlayerMovie) {
   EXPECT_EQ(window.Bar().PaintFrame()->x(), -100);
   EXPECT_EQ(m_desktop.StoredSettings().StationUrl, address);
   EXPECT_TRUE(window.Clock().StartTick().has_value());
-  EXPECT_TRUE(window.tLevel.isActive());
-  EXPECT_TRUE(window.TimerKontrol.isActive());
+  EXPECT_TRUE(window.LevelTimer().isActive());
+  EXPECT_TRUE(window.WatchdogTimer().isActive());
   EXPECT_EQ(window.OpenedAddress(), "rtmp://server/app/stream?a=1&b=ş");
   EXPECT_EQ(m_desktop.StationLine(), "Radyo RTMP");
   EXPECT_EQ(m_desktop.Mpris().PlayerState().status, MprisStatus::kPlaying);
@@ -117,8 +117,8 @@ TEST_F(FlashWindow, WhatEachFlashAddressLoads) {
     EXPECT_EQ(window.Bar().lKbps()->text().isEmpty(), c.started) << c.address;
     EXPECT_EQ(window.Bar().PaintFrame()->x() == -100, c.started) << c.address;
     EXPECT_EQ(desktop.StoredSettings().StationUrl.empty(), !c.started) << c.address;
-    EXPECT_EQ(window.tLevel.isActive(), c.started) << c.address;
-    EXPECT_EQ(window.TimerKontrol.isActive(), c.watchdog) << c.address;
+    EXPECT_EQ(window.LevelTimer().isActive(), c.started) << c.address;
+    EXPECT_EQ(window.WatchdogTimer().isActive(), c.watchdog) << c.address;
   }
 }
 
@@ -167,7 +167,7 @@ TEST_F(FlashWindow, AddressesTheFlashPlayerDoesNotTakeGoToTheAudioLibrary) {
                                std::chrono::seconds(10)));
   EXPECT_TRUE(m_flash->Calls().empty());
   EXPECT_EQ(window.Player().Stream(), 0u);
-  EXPECT_FALSE(window.tLevel.isActive());
+  EXPECT_FALSE(window.LevelTimer().isActive());
   // The station line keeps the name of a station whose address holds "rtmp".
   EXPECT_EQ(restored.StationLine(), "Radyo");
 }

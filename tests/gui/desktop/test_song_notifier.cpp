@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
@@ -20,6 +21,8 @@ struct Received {
   QString summary;
   QString body;
   int timeout = 0;
+  QString icon;
+  QVariantMap hints;
 };
 
 // A notification service as a desktop runs it, on a connection of its own so that the calls
@@ -45,10 +48,10 @@ class FakeNotificationService : public QObject {
   const std::vector<Received>& Calls() const { return m_calls; }
 
  public slots:
-  quint32 Notify(const QString& app, quint32 replaces, const QString& /*icon*/,
-                 const QString& summary, const QString& body, const QStringList& /*actions*/,
-                 const QVariantMap& /*hints*/, int timeout) {
-    m_calls.push_back({app, replaces, summary, body, timeout});
+  quint32 Notify(const QString& app, quint32 replaces, const QString& icon, const QString& summary,
+                 const QString& body, const QStringList& /*actions*/, const QVariantMap& hints,
+                 int timeout) {
+    m_calls.push_back({app, replaces, summary, body, timeout, icon, hints});
     // A server keeps the id of a replaced notification and gives a new one otherwise.
     return replaces != 0 ? replaces : m_nextId++;
   }
@@ -94,6 +97,32 @@ TEST(SongNotifier, SongsToldBeforeTheFirstAnswerStillReplaceIt) {
   ASSERT_EQ(service.Calls().size(), 2U);
   EXPECT_EQ(service.Calls()[1].replaces, 41U);
   EXPECT_EQ(service.Calls()[1].body, QStringLiteral("Üç"));
+}
+
+TEST(SongNotifier, NotificationsCarryTheProgramsIcon) {
+  FakeNotificationService service(QStringLiteral("fake-notifications"));
+  ASSERT_TRUE(service.Registered());
+  DbusSongNotifier notifier;
+  // Two pixels: opaque red, half-transparent blue.
+  const QByteArray pixels("\xff\x00\x00\xff\x00\x00\xff\x80", 8);
+  notifier.SetIcon({2, 1, pixels});
+  notifier.SongChanged("Radyo", "Bir");
+  ASSERT_TRUE(ServeUntil([&] { return service.Calls().size() == 1; }, std::chrono::seconds(5)));
+  const Received& call = service.Calls()[0];
+  EXPECT_EQ(call.icon, QStringLiteral("melodivanta"));
+  EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(),
+            QStringLiteral("example.melodivanta.Player"));
+  const auto image = call.hints.value(QStringLiteral("image-data")).value<QDBusArgument>();
+  int width = 0, height = 0, stride = 0, bits = 0, channels = 0;
+  bool alpha = false;
+  QByteArray data;
+  image.beginStructure();
+  image >> width >> height >> stride >> alpha >> bits >> channels >> data;
+  image.endStructure();
+  EXPECT_EQ(std::vector<int>({width, height, stride, bits, channels}),
+            std::vector<int>({2, 1, 8, 8, 4}));
+  EXPECT_TRUE(alpha);
+  EXPECT_EQ(data, pixels);
 }
 
 TEST(SongNotifier, WithoutAServiceNothingBreaks) {

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "bus_commands.h"
+#include "catalogue/scrambler.h"
+#include "catalogue/station_record.h"
 #include "desktop/mpris_service.h"
 #include "desktop_window.h"
 #include "window/tray_menu.h"
@@ -95,6 +97,52 @@ TEST_F(WindowPlayer, PauseFromTheDesktopIsTheWindowsPauseAndPlayResumes) {
   EXPECT_EQ(m_audio.ChannelIsActive(5), BASS_ACTIVE_PLAYING);
   EXPECT_EQ(status(), R"(["Playing"])");
   EXPECT_EQ(window.Player().Stream(), 5u) << "played on, not opened anew";
+}
+
+// Next and Previous on the bus, as the media keys send them, play the neighbours in the
+// favourites' view; CanGoNext and CanGoPrevious say whether there is one.
+TEST_F(WindowPlayer, NextAndPreviousFromTheDesktopWalkTheFavourites) {
+  TfrmMain& window = m_desktop.Show();
+  MprisService service(m_desktop.Mpris());
+  ASSERT_TRUE(service.Registered());
+  const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+  auto call = [&](const QString& method) {
+    RunWhileServing("gdbus", {"call", "--session", "--dest", kMprisServiceName, "--object-path",
+                              kMprisObjectPath, "--method", player + "." + method});
+  };
+  auto can = [&] {
+    return PlayerProperty(player, "CanGoPrevious") + " " + PlayerProperty(player, "CanGoNext");
+  };
+  EXPECT_EQ(can(), "[false] [false]") << "no station in any list";
+
+  StationTable& favourites = window.Favourites();
+  StationRows rows(favourites.shape());
+  for (const char* name : {"Radyo A", "Radyo B", "Radyo C"}) {
+    StationRecord record;
+    record.setText(StationField::kRadyoAdi, name, 40);
+    record.setText(StationField::kUrl,
+                   ScrambleText(std::string("http://127.0.0.1:1/") + name[6], ScrambleKeys{}), 62);
+    rows.append(record);
+  }
+  favourites.replaceRows(std::move(rows));
+  EXPECT_EQ(can(), "[true] [true]");
+  call("Next");
+  EXPECT_EQ(window.Station().StationName, "Radyo A");
+  call("Next");
+  EXPECT_EQ(window.Station().StationName, "Radyo B");
+  EXPECT_EQ(window.Station().StationUrl, "http://127.0.0.1:1/B");
+  call("Previous");
+  call("Previous");
+  EXPECT_EQ(window.Station().StationName, "Radyo C");
+
+  // A list of the playing station alone has nowhere to go.
+  favourites.first();
+  favourites.deleteCurrent();
+  favourites.deleteCurrent();
+  ASSERT_EQ(favourites.visibleCount(), 1);
+  EXPECT_EQ(can(), "[false] [false]");
+  call("Next");
+  EXPECT_EQ(window.Station().StationName, "Radyo C");
 }
 
 TEST_F(WindowPlayer, VolumeMovesTheBarAndTheBarTheLibrary) {

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#ifdef QT_WIDGETS_LIB
+#include "window/application.h"
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +61,13 @@ int main(int argc, char** argv) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
   }
   ::testing::InitGoogleTest(&argc, argv);
+#ifdef QT_WIDGETS_LIB
+  // Tests of the window: the real application on the offscreen platform.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  mv::Application app(argc, argv);
+#else
   QCoreApplication app(argc, argv);
+#endif
   const int status = RUN_ALL_TESTS();
   if (systemBus > 0) {
     ::kill(systemBus, SIGTERM);

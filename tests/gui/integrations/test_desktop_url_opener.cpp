@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QUrl>
 
+#include "fakes/fake_window_edges.h"
 #include "integrations/links.h"
+#include "unit/temp_folder.h"
 #include "window/desktop_url_opener.h"
 
 namespace mv {
@@ -36,7 +38,9 @@ class DesktopUrlOpenerTest : public ::testing::Test {
 
   static constexpr const char* kSchemes[] = {"http", "https", "file", "mailto", "javascript"};
   UrlCatcher m_catcher;
-  DesktopUrlOpener m_opener;
+  testing::FakeMessageBoxes m_messages;
+  LanguageTexts m_texts;
+  DesktopUrlOpener m_opener{m_messages, m_texts};
 };
 
 TEST_F(DesktopUrlOpenerTest, HandsTheLinkAddressesToTheBrowserUnchanged) {
@@ -52,6 +56,7 @@ TEST_F(DesktopUrlOpenerTest, HandsTheLinkAddressesToTheBrowserUnchanged) {
     m_opener.Open(address);
   }
   EXPECT_EQ(m_catcher.caught, addresses);
+  EXPECT_TRUE(m_messages.shown.empty());
 }
 
 TEST_F(DesktopUrlOpenerTest, OpensNothingButWebPages) {
@@ -61,6 +66,25 @@ TEST_F(DesktopUrlOpenerTest, OpensNothingButWebPages) {
     m_opener.Open(address);
   }
   EXPECT_TRUE(m_catcher.caught.empty()) << m_catcher.caught.front();
+  EXPECT_TRUE(m_messages.shown.empty()) << "an address that is no web page is not a failure";
+}
+
+TEST(DesktopUrlOpener, AWebPageThatNoBrowserTakesIsSaidInTheLanguage) {
+  // A desktop without a browser: nothing on the path, no browser named.
+  testing::TempFolder empty;
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(empty.path()));
+  qunsetenv("BROWSER");
+  qunsetenv("DEFAULT_BROWSER");
+  testing::FakeMessageBoxes messages;
+  LanguageTexts texts;
+  texts.SetText("112", "No browser here.");
+  DesktopUrlOpener opener(messages, texts);
+  opener.Open("https://duckduckgo.com/?q=Bar%C4%B1%C5%9F");
+  qputenv("PATH", path);
+  ASSERT_EQ(messages.shown.size(), 1U);
+  EXPECT_EQ(messages.shown[0].text, "No browser here.");
+  EXPECT_EQ(messages.shown[0].icon, MessageBoxes::Icon::kError);
 }
 
 }  // namespace

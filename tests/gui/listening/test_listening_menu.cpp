@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fakes/fake_station_list_files.h"
@@ -12,46 +14,48 @@
 namespace mv {
 namespace {
 
-// The player's side as the menu sees it: state to show and the calls it made.
-struct Player {
-  bool playing = true;
-  bool recording = false;
-  SleepChoice sleep = SleepChoice::Off;
-  int toggles = 0;
-  std::vector<std::pair<std::string, StationListFormat>> exported;
-  std::vector<std::string> imported;
-  bool canPause = true;
-  bool paused = false;
-  bool behindLive = false;
-  int pauseToggles = 0;
-  int liveJumps = 0;
+// Where Previous and Next can go, as the window's lists say.
+struct Steps final : StationSteps {
+  bool CanStep(StationStep step) const override {
+    return step == StationStep::kNext ? canNext : canPrevious;
+  }
+  void Step(StationStep) override { ADD_FAILURE() << "the menu asks, the window steps"; }
+  void SetChangeListener(std::function<void()>) override {}
+  bool canPrevious = true;
+  bool canNext = true;
 };
 
+// What the entries asked for, in order: "play/stop", "pause", "live", "previous", "next",
+// "record", "sleep <n>", "export <path> <pls?>", "import <path>".
 class ListeningMenuTest : public ::testing::Test {
  protected:
-  ListeningMenuTest()
-      : m_entries(ListeningActions{
-                      [this] { return m_player.playing; },
-                      [this] { return m_player.recording; },
-                      [this] {
-                        ++m_player.toggles;
-                        m_player.recording = !m_player.recording;
-                      },
-                      [this] { return m_player.sleep; },
-                      [this](SleepChoice choice) { m_player.sleep = choice; },
-                      [this](const std::string& path, StationListFormat format) {
-                        m_player.exported.emplace_back(path, format);
-                      },
-                      [this](const std::string& path) { m_player.imported.push_back(path); },
-                      PauseActions{[this] { return m_player.canPause; },
-                                   [this] { return m_player.paused; },
-                                   [this] { ++m_player.pauseToggles; },
-                                   [this] { return m_player.behindLive; },
-                                   [this] { ++m_player.liveJumps; }},
-                  },
-                  m_files, m_texts) {
-    m_entries.AddTo(&m_menu, nullptr);
+  ListeningMenuTest() : m_entries(&m_menu, nullptr, m_files, m_steps, m_texts) {
+    auto note = [this](std::string what) { return [this, what] { m_asked.push_back(what); }; };
+    QObject::connect(&m_entries, &ListeningEntries::playStopAsked, note("play/stop"));
+    QObject::connect(&m_entries, &ListeningEntries::pauseAsked, note("pause"));
+    QObject::connect(&m_entries, &ListeningEntries::liveAsked, note("live"));
+    QObject::connect(&m_entries, &ListeningEntries::recordAsked, note("record"));
+    QObject::connect(&m_entries, &ListeningEntries::stepAsked, [this](StationStep step) {
+      m_asked.emplace_back(step == StationStep::kNext ? "next" : "previous");
+    });
+    QObject::connect(&m_entries, &ListeningEntries::sleepChosen, [this](SleepChoice choice) {
+      m_asked.push_back("sleep " + std::to_string(static_cast<int>(choice)));
+    });
+    QObject::connect(&m_entries, &ListeningEntries::exportChosen,
+                     [this](const std::string& path, StationListFormat format) {
+                       m_asked.push_back("export " + path +
+                                         (format == StationListFormat::Pls ? " pls" : " m3u"));
+                     });
+    QObject::connect(&m_entries, &ListeningEntries::importChosen,
+                     [this](const std::string& path) { m_asked.push_back("import " + path); });
+    m_now.state = PlayerState::kPlaying;
+    m_now.streamPlays = true;
+    m_now.canPause = true;
+    m_entries.ShowPlayer(m_now);
   }
+
+  // The player says what changed.
+  void Tell() { m_entries.ShowPlayer(m_now); }
 
   // Opens the menu as a right click does.
   void Open() {
@@ -84,7 +88,9 @@ class ListeningMenuTest : public ::testing::Test {
     return submenu;
   }
 
-  Player m_player;
+  PlayerSnapshot m_now;
+  std::vector<std::string> m_asked;
+  Steps m_steps;
   FakeStationListFiles m_files;
   LanguageTexts m_texts;
   QMenu m_menu;
@@ -94,50 +100,91 @@ class ListeningMenuTest : public ::testing::Test {
 TEST_F(ListeningMenuTest, RecordItemFollowsTheRecording) {
   Open();
   ClickItem(m_menu, Item(m_menu, QStringLiteral("Kaydet")));
-  EXPECT_EQ(m_player.toggles, 1);
   EXPECT_FALSE(m_menu.isVisible());
-
+  m_now.recording = true;
+  Tell();
   Open();
   ClickItem(m_menu, Item(m_menu, QStringLiteral("Kaydı Durdur")));
-  EXPECT_EQ(m_player.toggles, 2);
-  EXPECT_FALSE(m_player.recording);
+  EXPECT_EQ(m_asked, (std::vector<std::string>{"record", "record"}));
 }
 
 TEST_F(ListeningMenuTest, NothingToRecordWhileNothingPlays) {
-  m_player.playing = false;
+  m_now.state = PlayerState::kStopped;
+  m_now.streamPlays = false;
+  Tell();
   Open();
   QAction* record = Item(m_menu, QStringLiteral("Kaydet"));
   ASSERT_NE(record, nullptr);
   EXPECT_FALSE(record->isEnabled());
   ClickItem(m_menu, record);
-  EXPECT_EQ(m_player.toggles, 0);
+  EXPECT_TRUE(m_asked.empty());
+}
+
+// The stop key's entry names what it will do; it leads the entries, beside "Duraklat".
+TEST_F(ListeningMenuTest, TheStopKeysEntrySaysStopWhilePlayingAndPlayOtherwise) {
+  struct Case {
+    PlayerState state;
+    const char* text;
+  } cases[] = {
+      {PlayerState::kPlaying, "Durdur"},   {PlayerState::kConnecting, "Durdur"},
+      {PlayerState::kBuffering, "Durdur"}, {PlayerState::kReconnecting, "Durdur"},
+      {PlayerState::kStalled, "Durdur"},   {PlayerState::kStopped, "Çal"},
+      {PlayerState::kFailed, "Çal"},       {PlayerState::kPaused, "Çal"},
+  };
+  for (const Case& c : cases) {
+    m_now.state = c.state;
+    Tell();
+    Open();
+    EXPECT_EQ(m_menu.actions().front(), m_entries.PlayStop());
+    EXPECT_EQ(m_entries.PlayStop()->text().toStdString(), c.text);
+    ClickItem(m_menu, m_entries.PlayStop());
+  }
+  EXPECT_EQ(m_asked, std::vector<std::string>(std::size(cases), "play/stop"));
 }
 
 TEST_F(ListeningMenuTest, PauseBecomesPlayWhilePausedAndLiveOnlyWhileBehind) {
   Open();
   EXPECT_FALSE(Item(m_menu, QStringLiteral("Canlı"))->isEnabled());
   ClickItem(m_menu, Item(m_menu, QStringLiteral("Duraklat")));
-  EXPECT_EQ(m_player.pauseToggles, 1);
 
-  m_player.paused = true;
-  m_player.behindLive = true;
-  m_player.canPause = false;
+  m_now.state = PlayerState::kPaused;
+  m_now.behindLive = true;
+  m_now.canPause = false;
+  Tell();
   Open();
-  ClickItem(m_menu, Item(m_menu, QStringLiteral("Çal")));
-  EXPECT_EQ(m_player.pauseToggles, 2);
+  // The stop key's entry says "Çal" as well; the second one is the pause's.
+  ClickItem(m_menu, m_menu.actions().at(1));
   Open();
   ClickItem(m_menu, Item(m_menu, QStringLiteral("Canlı")));
-  EXPECT_EQ(m_player.liveJumps, 1);
 
   // A stream FFmpeg reads by itself (HLS, rtmp, mms) cannot pause.
-  m_player.paused = false;
+  m_now.state = PlayerState::kPlaying;
+  Tell();
   Open();
   QAction* pause = Item(m_menu, QStringLiteral("Duraklat"));
   ASSERT_NE(pause, nullptr);
   EXPECT_FALSE(pause->isEnabled());
   ClickItem(m_menu, pause);
-  EXPECT_EQ(m_player.pauseToggles, 2);
   m_menu.close();
+  EXPECT_EQ(m_asked, (std::vector<std::string>{"pause", "pause", "live"}));
+}
+
+// Previous and Next are offered where the window's list has somewhere to go, read as the menu
+// opens.
+TEST_F(ListeningMenuTest, PreviousAndNextAskForAStepWhereThereIsOne) {
+  Open();
+  ClickItem(m_menu, Item(m_menu, QStringLiteral("Sonraki İstasyon")));
+  Open();
+  ClickItem(m_menu, Item(m_menu, QStringLiteral("Önceki İstasyon")));
+  m_steps.canNext = false;
+  Open();
+  QAction* next = Item(m_menu, QStringLiteral("Sonraki İstasyon"));
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->isEnabled());
+  EXPECT_TRUE(Item(m_menu, QStringLiteral("Önceki İstasyon"))->isEnabled());
+  ClickItem(m_menu, next);
+  m_menu.close();
+  EXPECT_EQ(m_asked, (std::vector<std::string>{"next", "previous"}));
 }
 
 TEST_F(ListeningMenuTest, SleepChoicesByKeyboardWithTheCurrentOneChecked) {
@@ -152,7 +199,7 @@ TEST_F(ListeningMenuTest, SleepChoicesByKeyboardWithTheCurrentOneChecked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item.toStdString());
-    const SleepChoice before = m_player.sleep;
+    const SleepChoice before = m_now.sleep;
     Open();
     QMenu* sleep = OpenSleepMenu();
     ASSERT_NE(sleep, nullptr);
@@ -167,8 +214,11 @@ TEST_F(ListeningMenuTest, SleepChoicesByKeyboardWithTheCurrentOneChecked) {
     }
     ASSERT_EQ(sleep->activeAction(), target);
     QTest::keyClick(sleep, Qt::Key_Return);
-    EXPECT_EQ(m_player.sleep, c.choice);
+    EXPECT_EQ(m_asked.back(), "sleep " + std::to_string(static_cast<int>(c.choice)));
     EXPECT_FALSE(m_menu.isVisible());
+    // The player took the choice.
+    m_now.sleep = c.choice;
+    Tell();
   }
 }
 
@@ -185,11 +235,8 @@ TEST_F(ListeningMenuTest, ExportTakesTheFormatFromTheFileName) {
     Open();
     ClickItem(m_menu, Item(m_menu, QStringLiteral("Favorileri Dışa Aktar")));
   }
-  ASSERT_EQ(m_player.exported.size(), 2U);
-  for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(m_player.exported[i].first, cases[i].file);
-    EXPECT_EQ(m_player.exported[i].second, cases[i].format);
-  }
+  EXPECT_EQ(m_asked, (std::vector<std::string>{"export /tmp/favourites.pls pls",
+                                               "export /tmp/favourites.M3U m3u"}));
   EXPECT_EQ(m_files.titles.front(), "Favorileri Dışa Aktar");
 }
 
@@ -203,8 +250,7 @@ TEST_F(ListeningMenuTest, ImportAndGivingUp) {
   ClickItem(m_menu, Item(m_menu, QStringLiteral("Favorileri İçe Aktar")));
   Open();
   ClickItem(m_menu, Item(m_menu, QStringLiteral("Favorileri Dışa Aktar")));
-  EXPECT_EQ(m_player.imported, std::vector<std::string>{"/tmp/stations.asx"});
-  EXPECT_TRUE(m_player.exported.empty());
+  EXPECT_EQ(m_asked, std::vector<std::string>{"import /tmp/stations.asx"});
   EXPECT_EQ(m_files.titles.size(), 3U);
 }
 
@@ -212,7 +258,9 @@ TEST_F(ListeningMenuTest, TextsOfTheLanguageAtEachOpening) {
   m_texts.SetText("064", "Record");
   m_texts.SetText("070", "Sleep Timer");
   m_texts.SetText("071", "15 minutes");
+  m_texts.SetText("121", "Next Station");
   Open();
+  EXPECT_NE(Item(m_menu, QStringLiteral("Next Station")), nullptr);
   EXPECT_NE(Item(m_menu, QStringLiteral("Record")), nullptr);
   QAction* sleep = Item(m_menu, QStringLiteral("Sleep Timer"));
   ASSERT_NE(sleep, nullptr);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "base/file_io.h"
 #include "catalogue/scrambler.h"
@@ -28,7 +29,14 @@ namespace fs = std::filesystem;
 
 constexpr AudioHandle kStream = 9;
 
-// The listening menu over the real player and favourites transfer, as the window wires them.
+struct NoSteps final : StationSteps {
+  bool CanStep(StationStep) const override { return false; }
+  void Step(StationStep) override {}
+  void SetChangeListener(std::function<void()>) override {}
+};
+
+// The listening menu over the real player and favourites transfer: what it asks for, carried
+// out as the window carries it out.
 class MenuOnExtras : public ::testing::Test {
  protected:
   MenuOnExtras()
@@ -47,22 +55,21 @@ class MenuOnExtras : public ::testing::Test {
     m_player.Play(station);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_player.Snapshot().streamPlays; }));
     m_favourites->open();
-    ListeningActions actions{
-        [this] { return m_player.Snapshot().streamPlays; },
-        [this] { return m_player.Snapshot().recording; },
-        [this] { m_player.ToggleRecording(); },
-        [this] { return m_player.Snapshot().sleep; },
-        [this](SleepChoice choice) { m_player.ChooseSleep(choice); },
-        [this](const std::string& file, StationListFormat format) {
-          m_transfer.Export(file, format);
-        },
-        [this](const std::string& file) {
-          if (m_transfer.Import(file)) ++m_added;
-        },
-        PauseActions{[] { return false; }, [] { return false; }, [] {}, [] { return false; },
-                     [] {}}};
-    m_entries = std::make_unique<ListeningEntries>(std::move(actions), m_files, m_texts);
-    m_entries->AddTo(&m_menu, nullptr);
+    m_entries = std::make_unique<ListeningEntries>(&m_menu, nullptr, m_files, m_steps, m_texts);
+    QObject::connect(m_entries.get(), &ListeningEntries::recordAsked,
+                     [this] { m_player.ToggleRecording(); });
+    QObject::connect(m_entries.get(), &ListeningEntries::exportChosen,
+                     [this](const std::string& file, StationListFormat format) {
+                       m_transfer.Export(file, format);
+                     });
+    QObject::connect(m_entries.get(), &ListeningEntries::importChosen,
+                     [this](const std::string& file) {
+                       if (m_transfer.Import(file)) ++m_added;
+                     });
+    m_receiver.emplace(m_player, [this](PlayerChanges, const PlayerSnapshot& now) {
+      m_entries->ShowPlayer(now);
+    });
+    m_entries->ShowPlayer(m_player.Snapshot());
   }
 
   void Click(const QString& text) {
@@ -100,8 +107,10 @@ class MenuOnExtras : public ::testing::Test {
   RadioPlayer m_player;
   FavouritesTransfer m_transfer;
   int m_added = 0;
+  NoSteps m_steps;
   QMenu m_menu;
   std::unique_ptr<ListeningEntries> m_entries;
+  std::optional<PlayerReceiver> m_receiver;
 };
 
 TEST_F(MenuOnExtras, RecordStartsAndStopsThePlayingStream) {
@@ -122,8 +131,10 @@ TEST_F(MenuOnExtras, ImportAddsWhatIsNewAndSaysHowMany) {
   EXPECT_EQ(FavouriteAddresses(), std::vector<std::string>{"http://127.0.0.1/bir"});
   EXPECT_EQ(m_added, 1);
   ASSERT_EQ(m_messages.shown.size(), 2U);
-  EXPECT_EQ(m_messages.shown[0].text, "Eklenen istasyon: 1");
-  EXPECT_EQ(m_messages.shown[1].text, "Eklenen istasyon: 0");
+  EXPECT_EQ(m_messages.shown[0].text,
+            "Eklenen istasyon: 1\nZaten favorilerde: 0\nKullanılamayan: 1");
+  EXPECT_EQ(m_messages.shown[1].text,
+            "Eklenen istasyon: 0\nZaten favorilerde: 1\nKullanılamayan: 1");
 
   // What goes out comes back as the same list.
   const std::string out = m_folder.path() + "/out.pls";
@@ -131,6 +142,40 @@ TEST_F(MenuOnExtras, ImportAddsWhatIsNewAndSaysHowMany) {
   Click(QStringLiteral("Favorileri Dışa Aktar"));
   EXPECT_EQ(ReadWholeFile(out), ExportFavourites(*m_favourites, m_keys, StationListFormat::Pls));
   EXPECT_NE(ReadWholeFile(out).find("http://127.0.0.1/bir"), std::string::npos);
+}
+
+// The export and import dialogs open where the user keeps music, else documents, else at home,
+// as the desktop's user folders name them.
+TEST_F(MenuOnExtras, TheDialogsOpenInTheMusicOrDocumentsFolder) {
+  const std::string home = m_folder.path() + "/ev";
+  fs::create_directories(home + "/ayarlar");
+  std::ofstream(home + "/ayarlar/user-dirs.dirs")
+      << "XDG_MUSIC_DIR=\"$HOME/Müzik\"\nXDG_DOCUMENTS_DIR=\"$HOME/Belgeler\"\n";
+  const QByteArray oldHome = qgetenv("HOME");
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/ayarlar"));
+  struct Case {
+    bool music;
+    bool documents;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {true, true, home + "/Müzik"}, {false, true, home + "/Belgeler"}, {false, false, home}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    for (auto [wanted, name] :
+         {std::pair{c.music, "/Müzik"}, std::pair{c.documents, "/Belgeler"}}) {
+      wanted ? fs::create_directories(home + name) : fs::remove(home + name);
+    }
+    m_files.folders.clear();
+    Click(QStringLiteral("Favorileri Dışa Aktar"));
+    Click(QStringLiteral("Favorileri İçe Aktar"));
+    EXPECT_EQ(m_files.folders, std::vector<std::string>(2, c.folder));
+  }
+  qputenv("HOME", oldHome);
+  qputenv("XDG_CONFIG_HOME", oldConfig);
+  EXPECT_TRUE(m_messages.shown.empty());
 }
 
 TEST_F(MenuOnExtras, FilesThatAreNoStationListsAreTold) {

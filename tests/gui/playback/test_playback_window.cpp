@@ -65,7 +65,7 @@ class PlaybackWindowTest : public WindowTest {
   // Chooses the first row and waits for its opening, noting the station line each time it
   // changes.
   std::vector<std::string> Play(TfrmMain& window, const Row& row) {
-    SetRows(window.QRadyolar, {row});
+    SetRows(window.Catalogue(), {row});
     std::vector<std::string> shown;
     auto note = [&] {
       std::string text = window.Bar().lmsgRadyoAdi()->text().toStdString();
@@ -73,7 +73,7 @@ class PlaybackWindowTest : public WindowTest {
         shown.push_back(text);
       }
     };
-    window.ListedenCal(window.QRadyolar);
+    window.ListedenCal(window.Catalogue());
     note();
     while (window.Player().RunningWorkers() > 0) {
       QCoreApplication::processEvents();
@@ -89,7 +89,7 @@ class PlaybackWindowTest : public WindowTest {
 
 TEST_F(PlaybackWindowTest, AChosenStationPlaysAndIsSaved) {
   TfrmMain& window = Window();
-  window.tLevel.stop();
+  window.LevelTimer().stop();
   Play(window, {"Radyo A", "http://radio.example/live", "http://radyoa.example/"});
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
   EXPECT_EQ(Text(window.Bar().lmsgCalanSarki()), "Artist - Song");
@@ -97,7 +97,7 @@ TEST_F(PlaybackWindowTest, AChosenStationPlaysAndIsSaved) {
   EXPECT_EQ(Text(window.Bar().lKbps()), "128 kbps - mp3");
   EXPECT_EQ(window.Player().Stream(), 21u);
   EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
-  EXPECT_TRUE(window.tLevel.isActive());
+  EXPECT_TRUE(window.LevelTimer().isActive());
   EXPECT_EQ(window.OpenedAddress(), "http://radio.example/live");
   EXPECT_EQ(window.Player().Snapshot().messengerAddress, "http://radyoa.example/");
   TSettingsRecord stored = StoredSettings();
@@ -108,6 +108,8 @@ TEST_F(PlaybackWindowTest, AChosenStationPlaysAndIsSaved) {
 
 TEST_F(PlaybackWindowTest, StationLinesOfAnOpeningInOrder) {
   TfrmMain& window = Window();
+  // Painted only once shown on the screen.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   std::vector<std::string> lines;
   // Each change of the station line, as the user sees it.
   struct Filter : QObject {
@@ -167,7 +169,7 @@ TEST_F(PlaybackWindowTest, OpeningsThatCannotPlay) {
     }
     EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), c.stationLine);
     EXPECT_EQ(created, c.streamCreated);
-    EXPECT_FALSE(window.tLevel.isActive());
+    EXPECT_FALSE(window.LevelTimer().isActive());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(DataFile("melodivanta.dta"))));
     EXPECT_EQ(Text(window.Bar().lmsgCalanSarki()), window.Texts().DefaultNowPlayingText());
     m_window.reset();
@@ -177,9 +179,9 @@ TEST_F(PlaybackWindowTest, OpeningsThatCannotPlay) {
 TEST_F(PlaybackWindowTest, AnEmptyTableOnlyClearsTheStation) {
   TfrmMain& window = Window();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
-  window.QFavorilerim.replaceRows(StationRows(window.QFavorilerim.shape()));
+  window.Favourites().replaceRows(StationRows(window.Favourites().shape()));
   std::size_t callsBefore = m_audio.Calls().size();
-  window.ListedenCal(window.QFavorilerim);
+  window.ListedenCal(window.Favourites());
   EXPECT_EQ(m_audio.Calls().size(), callsBefore);
   EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
   EXPECT_EQ(window.Station().StationName, "");
@@ -286,10 +288,10 @@ TEST_F(PlaybackWindowTest, TheAddressBoxComesOnEvery21stClick) {
   std::vector<int> shownAt;
   std::string shownAddress;
   int clicks = 0;
-  window.ShowAddressBox = [&](const std::string& address) {
+  window.Bar().SetAddressBox([&](const std::string& address) {
     shownAt.push_back(clicks);
     shownAddress = address;
-  };
+  });
   for (clicks = 1; clicks <= 45; ++clicks) {
     QTest::mouseClick(window.Bar().lKbps(), Qt::LeftButton);
   }
@@ -374,7 +376,7 @@ MprisStatus DesktopStatus(TfrmMain& window) {
 
 TEST_F(PlaybackWindowTest, ABrokenStreamSaysItReconnectsAndWhenTheEngineGivesUp) {
   TfrmMain& window = Window();
-  window.tLevel.stop();
+  window.LevelTimer().stop();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   ShowBarsAndClock(window, m_audio, m_edges.ticks);
   ASSERT_FALSE(SpectrumBlank(window));
@@ -406,7 +408,7 @@ TEST_F(PlaybackWindowTest, ABrokenStreamSaysItReconnectsAndWhenTheEngineGivesUp)
   EXPECT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:07");
 
   // The watchdog is off (start-up option "Hayır"); the window says so all the same.
-  window.TimerKontrol.stop();
+  window.WatchdogTimer().stop();
   m_audio.SetActive(21, BASS_ACTIVE_STALLED);
   m_audio.FireSync(21, MV_SYNC_RECONNECTING);
   m_audio.FireSync(21, MV_SYNC_GAVE_UP);
@@ -415,7 +417,7 @@ TEST_F(PlaybackWindowTest, ABrokenStreamSaysItReconnectsAndWhenTheEngineGivesUp)
   EXPECT_EQ(window.Player().Snapshot().state, PlayerState::kFailed);
   EXPECT_EQ(window.Player().Snapshot().failureReason, "yayın kesildi");
   EXPECT_EQ(Text(window.Bar().lKbps()), "");
-  EXPECT_FALSE(window.tLevel.isActive());
+  EXPECT_FALSE(window.LevelTimer().isActive());
   EXPECT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:00");
   EXPECT_TRUE(SpectrumBlank(window));
   EXPECT_EQ(DesktopStatus(window), MprisStatus::kStopped);
@@ -423,7 +425,7 @@ TEST_F(PlaybackWindowTest, ABrokenStreamSaysItReconnectsAndWhenTheEngineGivesUp)
 
 TEST_F(PlaybackWindowTest, AFailedOpeningClearsWhatThePreviousStationShowed) {
   TfrmMain& window = Window();
-  window.tLevel.stop();
+  window.LevelTimer().stop();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   ShowBarsAndClock(window, m_audio, m_edges.ticks);
   ASSERT_EQ(Text(window.Bar().lKbps()), "128 kbps - mp3");
@@ -437,21 +439,21 @@ TEST_F(PlaybackWindowTest, AFailedOpeningClearsWhatThePreviousStationShowed) {
 
 TEST_F(PlaybackWindowTest, AFailedSettingsSaveIsShownAndTheStationPlaysOn) {
   TfrmMain& window = Window();
-  window.tLevel.stop();
+  window.LevelTimer().stop();
   std::remove(DataFile("melodivanta.dta").c_str());
   // A folder where the settings file belongs: it cannot be written.
   m_data.Write("melodivanta.dta/blocker", "");
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   ASSERT_EQ(m_edges.messages.shown.size(), 1u);
   EXPECT_NE(m_edges.messages.shown[0].text.find("melodivanta.dta"), std::string::npos);
-  EXPECT_TRUE(window.tLevel.isActive());
+  EXPECT_TRUE(window.LevelTimer().isActive());
   EXPECT_EQ(m_audio.ChannelIsActive(21), BASS_ACTIVE_PLAYING);
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
 }
 
 TEST_F(PlaybackWindowTest, AStopFromTheDesktopClearsTheStationAsTheWindowsOwnDoes) {
   TfrmMain& window = Window();
-  window.tLevel.stop();
+  window.LevelTimer().stop();
   Play(window, {"Radyo A", "http://radio.example/live", ""});
   ShowBarsAndClock(window, m_audio, m_edges.ticks);
   m_wired->mpris->StopPlayback();
@@ -460,7 +462,7 @@ TEST_F(PlaybackWindowTest, AStopFromTheDesktopClearsTheStationAsTheWindowsOwnDoe
   EXPECT_EQ(DesktopStatus(window), MprisStatus::kStopped);
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo A");
   EXPECT_EQ(Text(window.Bar().lKbps()), "");
-  EXPECT_FALSE(window.tLevel.isActive());
+  EXPECT_FALSE(window.LevelTimer().isActive());
   EXPECT_EQ(Text(window.Bar().lDinlemeSuresi()), "00:00:00");
   EXPECT_TRUE(SpectrumBlank(window));
 

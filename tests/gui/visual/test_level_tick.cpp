@@ -72,9 +72,9 @@ TEST_F(LevelTickTest, TheStationNameComesBackWhenTheStreamPlaysAfterNoService) {
   EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Radyo Deneme"));
 }
 
-// Every 15 s of playing, the player's slow cycle refreshes the tray tip and republishes the song
-// line to the messenger, the address alternating.
-TEST_F(LevelTickTest, TheSlowCycleRefreshesTheTipAndRepublishesTheSongLine) {
+// Every 15 s of playing, the player's slow cycle republishes the song line to the messenger, the
+// address alternating; the tray tip had the title at once.
+TEST_F(LevelTickTest, TheSlowCycleRepublishesTheSongLine) {
   TfrmMain& window = ShowStation();
   Play();
   m_audio.SetTags(kStream, BASS_TAG_META, {"StreamTitle='Sanatçı - Şarkı';"});
@@ -82,16 +82,14 @@ TEST_F(LevelTickTest, TheSlowCycleRefreshesTheTipAndRepublishesTheSongLine) {
   QCoreApplication::processEvents();
   ASSERT_EQ(window.Bar().lmsgCalanSarki()->text(), QStringLiteral("Sanatçı - Şarkı"));
   m_messenger.sent.clear();
-  const std::string tipBefore = window.TrayData().tip;
+  EXPECT_EQ(window.TrayData().tip, "Radyo Deneme - Sanatçı - Şarkı");
   // Play() ran the first playing tick.
   constexpr int kTicksPerCycle = RadioPlayer::kSlowCycleMs / RadioPlayer::kTickMs + 1;
   for (int i = 2; i < kTicksPerCycle; ++i) window.Player().Tick();
-  EXPECT_EQ(window.TrayData().tip, tipBefore);
   EXPECT_TRUE(m_messenger.sent.empty());
 
   // The first cycle sends the service's address, the next one the station's own.
   window.Player().Tick();
-  EXPECT_EQ(window.TrayData().tip, "Radyo Deneme-Sanatçı - Şarkı");
   ASSERT_EQ(m_messenger.sent.size(), 1u);
   EXPECT_EQ(SentText(0),
             Published("Radyo Deneme 95.6 (Ankara)", "Sanatçı - Şarkı - radyo.example"));
@@ -109,18 +107,18 @@ TEST_F(LevelTickTest, TheTickComesOnlyWhenWhatItShowsChanges) {
   Play();
   window.Player().Tick();
   window.tLevelTimer();
-  EXPECT_TRUE(window.tLevel.isActive());
-  EXPECT_EQ(window.tLevel.interval(), 60) << "playing";
+  EXPECT_TRUE(window.LevelTimer().isActive());
+  EXPECT_EQ(window.LevelTimer().interval(), 60) << "playing";
   m_audio.SetActive(kStream, BASS_ACTIVE_STALLED);
   window.tLevelTimer();
-  EXPECT_EQ(window.tLevel.interval(), 60) << "buffering";
+  EXPECT_EQ(window.LevelTimer().interval(), 60) << "buffering";
 
   // The stream is gone; the clock counts on, changing every 999 ms.
   m_audio.SetActive(kStream, BASS_ACTIVE_STOPPED);
   m_edges.ticks.Advance(1400);
   window.tLevelTimer();
   EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:01"));
-  EXPECT_EQ(window.tLevel.interval(), 600);
+  EXPECT_EQ(window.LevelTimer().interval(), 600);
   m_edges.ticks.Advance(600);
   window.tLevelTimer();
   EXPECT_EQ(window.Bar().lDinlemeSuresi()->text(), QStringLiteral("00:00:02"));
@@ -131,16 +129,16 @@ TEST_F(LevelTickTest, TheTickComesOnlyWhenWhatItShowsChanges) {
   QTest::mouseClick(window.Bar().btnMinimize(), Qt::LeftButton);
   ASSERT_TRUE(m_edges.tray.iconShown);
   window.tLevelTimer();
-  EXPECT_TRUE(window.tLevel.isActive());
-  EXPECT_GT(window.tLevel.interval(), kNever) << "in the tray";
+  EXPECT_TRUE(window.LevelTimer().isActive());
+  EXPECT_GT(window.LevelTimer().interval(), kNever) << "in the tray";
   m_edges.tray.mouse(kTrayLeftButtonDown);
   EXPECT_TRUE(window.isVisible());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window.tLevel.interval() == 60; }, 2000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.LevelTimer().interval() == 60; }, 2000))
       << "shown again";
 
   // Stopped: no tick at all.
   QTest::mouseClick(window.Bar().PaintFrame(), Qt::LeftButton);
-  EXPECT_FALSE(window.tLevel.isActive());
+  EXPECT_FALSE(window.LevelTimer().isActive());
 }
 
 // The spectrum box as the level tick really drives it: each frame that differs from the last is

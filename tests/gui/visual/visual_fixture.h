@@ -32,7 +32,7 @@ class VisualTest : public WindowTest {
     record.MessengerIndex = messengerIndex;
     WriteSettings(record);
     TfrmMain& window = Show();
-    window.tLevel.stop();
+    window.LevelTimer().stop();
     FakeStreamScript script;
     script.handle = kStream;
     m_audio.ScriptStream("http://127.0.0.1:1/stream", script);
@@ -87,7 +87,7 @@ class SpectrumPaints final : public QObject {
  public:
   explicit SpectrumPaints(TfrmMain& window)
       : m_window(window), m_view(*window.Bar().PaintFrame()->findChild<SpectrumView*>()) {
-    connect(&window.tLevel, &QTimer::timeout, this, [this] {
+    connect(&window.LevelTimer(), &QTimer::timeout, this, [this] {
       if (m_afterTick) m_afterTick(m_ticks);
       ++m_ticks;
     });

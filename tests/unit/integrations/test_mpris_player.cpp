@@ -23,6 +23,9 @@ TEST(MprisPlayer, ChangedPropertiesNameWhatTheDesktopMustRead) {
   const MprisState base = State(true, "A - B", "http://h/s");
   MprisState otherArtist = base;
   otherArtist.artist = "Radyo 2";
+  MprisState neighbours = base;
+  neighbours.canGoPrevious = true;
+  neighbours.canGoNext = true;
   struct Case {
     MprisState after;
     Names names;
@@ -32,6 +35,7 @@ TEST(MprisPlayer, ChangedPropertiesNameWhatTheDesktopMustRead) {
       {State(true, "C - D", "http://h/s"), {"Metadata"}},
       {State(true, "A - B", "http://h/t"), {"Metadata"}},
       {otherArtist, {"Metadata"}},
+      {neighbours, {"CanGoPrevious", "CanGoNext"}},
       {State(true, "A - B", "http://h/s", 0.75), {"Volume"}},
       {State(false, "", "", 0), {"PlaybackStatus", "CanPause", "Metadata", "Volume"}},
   };

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace mv::engine {
+
+// Evens out the loudness of one stream, fed the frames its decoder gives the voice: it measures
+// them (EBU R128 loudness, libebur128), moves a gain slowly towards kTargetLufs, and limits the
+// true peaks of what comes out to kCeilingDbtp, so nothing clips. Gain and limiter work before
+// the frames enter the voice's ring, so the output callback does no more than before.
+//
+// The measure is made in 100 ms blocks, one in every 400 ms: a quarter of the sound measured
+// keeps the cost within what the output path can spare (each block is preceded by 20 ms that
+// settle the meter's filters). A block counts as programme when its momentary loudness is
+// neither silence nor a pause, far below the short-term loudness of the programme (its last
+// 3 s). The gain follows the programme's loudness over its last 10 s, leaving the music's own
+// phrasing alone; silence and pauses hold the gain where it is.
+//
+// Threads: Process runs on the stream's decoder thread; SetEnabled and GainDb from any thread.
+class Leveller {
+ public:
+  static constexpr double kTargetLufs = -18.0;
+  static constexpr double kCeilingDbtp = -1.0;
+  static constexpr double kMinGainDb = -20.0;
+  static constexpr double kMaxGainDb = 15.0;
+  // The fastest the gain moves, in dB per second of audio; it slows as it nears its aim.
+  static constexpr double kMaxRateDbPerSecond = 3.0;
+
+  // `freq` and `channels` of the frames to come; off, frames pass unchanged and nothing is
+  // measured. `gainDb` is where the gain starts (a station's remembered one).
+  Leveller(int freq, int channels, bool enabled, double gainDb);
+  ~Leveller();
+  Leveller(const Leveller&) = delete;
+  Leveller& operator=(const Leveller&) = delete;
+
+  // Levels `pcm` (interleaved 16-bit frames) in place. While levelling, frames come out
+  // LatencyFrames() after they went in (the limiter's look-ahead), so `pcm` may shrink or, once
+  // switched off, grow by as much; off and settled, it is left untouched.
+  void Process(std::vector<std::int16_t>& pcm);
+
+  // Switches levelling on or off from the next Process on; the gain heard glides there.
+  void SetEnabled(bool enabled) { m_enabled.store(enabled); }
+  // The gain levelling applies now (or would, while off), in dB; what a station should be
+  // remembered with.
+  double GainDb() const { return m_gainDb.load(); }
+
+  std::size_t LatencyFrames() const { return kPeakTaps / 2 + m_lookAhead; }
+
+ private:
+  static constexpr std::size_t kPeakTaps = 8;
+  // Frames are limited in runs of this many: a run that cannot reach the ceiling skips the
+  // oversampling.
+  static constexpr std::size_t kRun = 32;
+  // Measured blocks in the momentary, short-term and programme spans.
+  static constexpr std::size_t kBlocksMomentary = 1;
+  static constexpr std::size_t kBlocksShortTerm = 8;
+  static constexpr std::size_t kBlocksProgramme = 25;
+
+  // -- Decoder thread only.
+  bool Active() const { return m_meter != nullptr; }
+  void Start();
+  void Stop(std::vector<std::int16_t>& pcm);
+  // Measures the block just fed and moves the gain.
+  void EndBlock();
+  // The loudness of the last `blocks` programme blocks, at most.
+  double ProgrammeLufs(std::size_t blocks) const;
+  // Applies the gain to up to kRun frames and limits them into `out`.
+  void ProcessRun(const std::int16_t* in, std::size_t frames, std::int16_t*& out);
+  // The oversampled peak between the two middle frames of the kPeakTaps ending at `newest`,
+  // or just theirs when nothing between can reach `ceiling`.
+  float PeakBetween(std::size_t newest, float ceiling) const;
+  // Takes what the limiter allows for frame `k` and gives the gain it applies LatencyFrames()
+  // later.
+  float Limit(std::size_t k, float allowed);
+
+  const int m_freq;
+  const std::size_t m_channels;
+  const std::size_t m_periodFrames;  // one measured block in each
+  const std::size_t m_blockFrames;
+  const std::size_t m_primerFrames;
+  const std::size_t m_lookAhead;
+  const float m_releaseStep;
+  std::atomic<bool> m_enabled;
+  std::atomic<double> m_gainDb;
+
+  struct Meter;  // libebur128's state
+  std::unique_ptr<Meter> m_meter;
+  std::size_t m_periodFill = 0;
+  std::array<double, kBlocksMomentary> m_recent{};  // the last blocks' energies
+  std::size_t m_recentCount = 0;
+  std::array<double, kBlocksProgramme> m_passed{};  // the last programme blocks' energies
+  std::size_t m_passedCount = 0;
+  // The gain heard (linear), its step per frame over the current block, and where it aims.
+  float m_gain = 1.0f;
+  float m_gainStep = 0.0f;
+  float m_gainTarget = 1.0f;
+  // Gain-applied frames, and a copy of them a history further on, so that any stretch of them
+  // lies in one piece.
+  std::vector<float> m_history;
+  std::size_t m_historySize = 0;
+  // Frames entered, counted from kPeakTaps so that the frame a peak belongs to is never before 0.
+  std::size_t m_at = 0;
+  std::size_t m_filled = 0;    // frames entered since Start, up to LatencyFrames() + 1
+  float m_lastBetween = 0.0f;  // the peak between the previous pair of middle frames
+  float m_lastRunPeak = 0.0f;  // the previous run's highest sample
+  // The limiter: the gain each look-ahead frame allows, their running minimum (a queue of
+  // indexes of rising values) and its moving average, then the release.
+  std::vector<float> m_allowed;
+  std::vector<std::size_t> m_minQueue;
+  std::size_t m_minHead = 0, m_minTail = 0;
+  std::vector<float> m_minima;
+  double m_minimaSum = 0.0;
+  std::size_t m_minimaBelowOne = 0;  // at none, the average is exactly 1
+  float m_envelope = 1.0f;
+};
+
+}  // namespace mv::engine
