@@ -58,7 +58,7 @@ bool SpectrumView::Idle() const {
 bool SpectrumView::PutOnWindow() {
   QWidget* window = m_box->window();
   QWindow* handle = window->windowHandle();
-  if (handle == nullptr) return false;
+  if (handle == nullptr || handle->handle() == nullptr) return false;
   // Asked once for each window Qt makes; where pixels cannot go straight on, Qt paints.
   if (handle->winId() != m_pixelsWindow) {
     m_pixelsWindow = handle->winId();

@@ -42,7 +42,8 @@ void WindowSight::WatchNativeWindow() {
     if (m_handle != nullptr) m_handle->installEventFilter(this);
   }
   xcb_connection_t* connection = XConnection();
-  if (connection == nullptr || m_handle == nullptr) return;
+  // Asking a QWindow without its native window for its id would make one.
+  if (connection == nullptr || m_handle == nullptr || m_handle->handle() == nullptr) return;
   // The QWindow's own: the widget's winId() may name a window Qt has since made anew.
   const auto id = static_cast<xcb_window_t>(m_handle->winId());
   if (id != m_xWindow) m_covered = false;

@@ -115,7 +115,9 @@ TEST(SongHistory, AHistoryItCannotReadIsMovedAsideNotWrittenOver) {
     EXPECT_TRUE(history.Entries().empty());
     ASSERT_TRUE(history.Add("Radyo", "Yeni", kChristmas));
     EXPECT_EQ(ReadHistoryText(ReadWholeFile(path)).size(), 1u);
-    if (!c.bytes.empty()) EXPECT_TRUE(ReadWholeFile(path + ".bad", 8u << 20) == c.bytes);
+    if (!c.bytes.empty()) {
+      EXPECT_TRUE(ReadWholeFile(path + ".bad", 8u << 20) == c.bytes);
+    }
     // Read again, the new one is the history: nothing more is moved.
     SongHistory again(path);
     EXPECT_FALSE(again.Load());
