@@ -21,8 +21,9 @@ gives medians, ratios to cvlc, the cost of the window's own threads (everything 
 output's), and CPU per title: (titles - shown) of the same round divided by the titles shown.
 
   --memory-minutes N   afterwards, this build's window alone for N minutes with a title every
-                       second: USS sampled every 10 s after a minute's warm-up, its growth fitted
-                       and extrapolated to an hour.
+                       second and its history already full (500 titles): Private_Dirty sampled
+                       every 10 s after a minute's warm-up, its growth fitted and extrapolated
+                       to an hour (USS swings with what other processes map; see private_mb).
   --serve              start everything and the window (titles changing), print its PID and
                        wait: for perf or callgrind by hand. Ctrl-C ends it.
 
@@ -72,6 +73,8 @@ TARGET_TRAY_OF_VLC = 0.4
 TARGET_TRAY_WAKEUPS = 25
 TARGET_TITLE_MS = 1.0
 TARGET_GROWTH_MB_PER_HOUR = 1.0
+# The song history's capacity (SongHistory::kCapacity).
+HISTORY_CAPACITY = 500
 
 
 def log(text):
@@ -208,14 +211,20 @@ def threads_of(pid):
     return found
 
 
-def uss_mb(pid):
+def private_mb(pid, fields=("Private_Clean:", "Private_Dirty:")):
+    """USS by default. On a shared machine it swings by some 20 MB for the window: the Qt
+    libraries' pages count as private while no other process maps them. Private_Dirty alone (the
+    heap, stacks, written pages) does not, and is what grows if anything leaks."""
     try:
         with open(f"/proc/{pid}/smaps_rollup") as f:
-            kb = sum(int(line.split()[1]) for line in f
-                     if line.startswith(("Private_Clean:", "Private_Dirty:")))
+            kb = sum(int(line.split()[1]) for line in f if line.startswith(fields))
         return kb / 1024
     except OSError:
         return None
+
+
+def uss_mb(pid):
+    return private_mb(pid)
 
 
 def thread_group(name, main_name):
@@ -257,15 +266,17 @@ class Programs:
         self.desktop = desktop
         self.work = work
         self.url = url
+        # Absolute: each program starts in a folder of its own.
+        build = os.path.abspath(build)
         self.players = {"window": player_path(build)}
         if before:
-            self.players["window-before"] = player_path(before)
+            self.players["window-before"] = player_path(os.path.abspath(before))
         tool = os.path.join(build, "src", "tool", "melodivanta-tool")
         self.data_template = os.path.join(work, "data-template")
         os.makedirs(self.data_template)
         data_folder(tool, url, self.data_template)
 
-    def start(self, name, log_path):
+    def start(self, name, log_path, full_history=False):
         home = tempfile.mkdtemp(prefix=f"{name}-", dir=self.work)
         os.chmod(home, 0o755)
         runtime = os.path.join(home, "runtime")
@@ -279,6 +290,12 @@ class Programs:
             # A fresh data folder each run: an earlier run's history does not carry over.
             data = os.path.join(home, "melodivanta")
             subprocess.run(["cp", "-r", self.data_template, data], check=True)
+            if full_history:
+                # As after a long listen: each title from the first replaces the oldest.
+                with open(os.path.join(data, "melodivanta.hst"), "w") as f:
+                    f.write("# oldest first\n" + "".join(
+                        f"2026-01-01T00:{i // 60 % 60:02d}:{i % 60:02d}Z\tRadyo Bench\t"
+                        f"Önceki {i} - Şarkı {i}\n" for i in range(HISTORY_CAPACITY)))
             env.update(MELODIVANTA_HOME=data, QT_QPA_PLATFORM="xcb")
             argv = [self.players[name]]
         else:
@@ -450,9 +467,10 @@ def report(results, names, cases):
 
 
 def memory_run(programs, titles, minutes, work):
-    """USS growth of the window with a title every second, fitted after the warm-up."""
-    log(f"memory: the window for {minutes} min, a title every second")
-    popen = programs.start("window", os.path.join(work, "memory.log"))
+    """Memory growth of the window with a title every second, its history already full, fitted
+    after the warm-up: Private_Dirty (see private_mb), USS shown beside it."""
+    log(f"memory: the window for {minutes} min, a title every second, the history full")
+    popen = programs.start("window", os.path.join(work, "memory.log"), full_history=True)
     try:
         if programs.window_id(popen) is None:
             return None
@@ -461,8 +479,10 @@ def memory_run(programs, titles, minutes, work):
         time.sleep(MEMORY_WARM_UP_SECONDS)
         samples = []
         end = time.monotonic() + minutes * 60
+        uss = []
         while time.monotonic() < end and popen.poll() is None:
-            samples.append((time.monotonic(), uss_mb(popen.pid)))
+            samples.append((time.monotonic(), private_mb(popen.pid, ("Private_Dirty:",))))
+            uss.append(uss_mb(popen.pid))
             time.sleep(MEMORY_SAMPLE_SECONDS)
         titles.on.clear()
         if len(samples) < 3:
@@ -473,10 +493,12 @@ def memory_run(programs, titles, minutes, work):
         slope = (sum((x - mean_x) * (y - mean_y) for x, y in zip(xs, ys))
                  / sum((x - mean_x) ** 2 for x in xs))
         growth = {"minutes": minutes, "titles": titles.sent - sent_before,
-                  "uss_first_mb": ys[0], "uss_last_mb": ys[-1], "mb_per_hour": slope * 3600}
-        log(f"  USS {ys[0]:.2f} → {ys[-1]:.2f} MB over {(xs[-1] - xs[0]) / 60:.1f} min "
+                  "dirty_first_mb": ys[0], "dirty_last_mb": ys[-1], "mb_per_hour": slope * 3600,
+                  "uss_median_mb": statistics.median(u for u in uss if u is not None)}
+        log(f"  Private_Dirty {ys[0]:.2f} → {ys[-1]:.2f} MB over {(xs[-1] - xs[0]) / 60:.1f} min "
             f"({growth['titles']} titles): {growth['mb_per_hour']:.2f} MB per hour fitted "
-            f"(target ≤ {TARGET_GROWTH_MB_PER_HOUR})")
+            f"(target ≤ {TARGET_GROWTH_MB_PER_HOUR}); USS median "
+            f"{growth['uss_median_mb']:.1f} MB")
         return growth
     finally:
         titles.on.clear()
