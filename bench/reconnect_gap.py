@@ -15,7 +15,9 @@ newest byte being about now and each earlier one its samples' time before. Goodv
 on the sink's monitor. Each round runs every outage; the tables give, per outage and program,
 the seconds from server back to sound that goes on (5 s without a gap) and to the first sound
 after the gap (a short burst of sound may come first and stop again while the player refills
-its buffer), median and range, and whether the 6-s target holds for outages up to two minutes.
+its buffer), median and range, the longest break in the engines' sound from its first return
+until 5 s into the sound that goes on (counted in samples, so dropouts shorter than the gap show
+too), and whether the 6-s target holds for outages up to two minutes.
 
   bench/reconnect_gap.py [--outages 3,8,14,30,60,120] [--rounds 3] [--long-rounds N]
                          [--build DIR] [--before DIR] [--programs after,before,goodvibes]
@@ -93,14 +95,22 @@ class LoudTimes:
         with self.lock:
             self.times = [x for x in self.times if x >= t]
 
+    def longest_break(self, start, end):
+        """Seconds of the longest run of quiet chunks between the times; None where the
+        listener cannot count chunks."""
+        return None
+
 
 class DiskListener(LoudTimes):
     """Reads a disk-audio file as SDL writes it. The driver opens it anew (empty) whenever the
-    engine opens its output again."""
+    engine opens its output again. Besides the loud chunks' times it keeps the quiet ones with
+    their place in the file, so breaks are counted in samples, free of the times' jitter."""
 
     def __init__(self, path):
         super().__init__()
         self.path = path
+        self.quiet = []  # (time, file number, chunk number)
+        self.files = 0
         self.stopping = threading.Event()
         self.thread = threading.Thread(target=self._read, daemon=True)
         self.thread.start()
@@ -119,19 +129,39 @@ class DiskListener(LoudTimes):
                     f.close()
                 f = open(self.path, "rb")
                 position, pending = 0, b""
+                self.files += 1
             now = time.monotonic()
             f.seek(position)
             data = f.read(size - position)
             position += len(data)
             data = pending + data
             whole = len(data) - len(data) % CHUNK_BYTES
+            first_chunk = (position - len(data)) // CHUNK_BYTES
             for offset in range(0, whole, CHUNK_BYTES):
                 samples = memoryview(data[offset:offset + CHUNK_BYTES]).cast("h")
+                t = now - (len(data) - offset) / (RATE * BYTES_PER_FRAME)
                 if max(samples) > bench_peers.LOUD or -min(samples) > bench_peers.LOUD:
-                    self.add(now - (len(data) - offset) / (RATE * BYTES_PER_FRAME))
+                    self.add(t)
+                else:
+                    with self.lock:
+                        self.quiet.append((t, self.files, first_chunk + offset // CHUNK_BYTES))
             pending = data[whole:]
         if f is not None:
             f.close()
+
+    def forget_before(self, t):
+        super().forget_before(t)
+        with self.lock:
+            self.quiet = [q for q in self.quiet if q[0] >= t]
+
+    def longest_break(self, start, end):
+        with self.lock:
+            quiet = [(n, c) for t, n, c in self.quiet if start <= t <= end]
+        longest = run = 0
+        for index, chunk in enumerate(quiet):
+            run = run + 1 if index and quiet[index - 1] == (chunk[0], chunk[1] - 1) else 1
+            longest = max(longest, run)
+        return longest * bench_peers.MONITOR_CHUNK_FRAMES / RATE
 
     def close(self):
         self.stopping.set()
@@ -150,6 +180,9 @@ class MonitorListener:
 
     def forget_before(self, t):
         pass
+
+    def longest_break(self, start, end):
+        return None
 
     def close(self):
         pass
@@ -197,6 +230,9 @@ class Player:
 
     def loud_since(self, t):
         return self.listener.since(t)
+
+    def longest_break(self, start, end):
+        return self.listener.longest_break(start, end)
 
     def playing(self, within=0.3):
         return self.listener is not None and bool(self.listener.since(time.monotonic() - within))
@@ -250,7 +286,7 @@ class Bench:
         return [p for p in players if p not in waiting]
 
     def outage(self, icecast, players, seconds):
-        """One outage of `seconds`; {program: (first, steady) sound_back, or None}."""
+        """One outage of `seconds`; {program: (first, steady, longest break) or None}."""
         results = {}
         ready = []
         for player in players:
@@ -271,8 +307,9 @@ class Bench:
             now = time.monotonic()
             for player in list(waiting):
                 found = sound_back(player.loud_since(dropped - 1), back, now)
-                if found is not None:
-                    results[player.name] = found
+                if found is not None and now > back + found[1] + STEADY_SECONDS + 0.5:
+                    results[player.name] = found + (player.longest_break(
+                        back + found[0] + 0.05, back + found[1] + STEADY_SECONDS),)
                     waiting.remove(player)
         for player in waiting:
             log(f"    {player.name}: no sound {BACK_TIMEOUT} s after the server was back"
@@ -303,7 +340,9 @@ class Bench:
                     found = self.outage(icecast, players, seconds)
                     log(f"  outage {seconds:4g} s: " + "  ".join(
                         f"{name} " + ("never" if found[name] is None else
-                                      f"{found[name][1]:.1f} s (first {found[name][0]:.1f} s)")
+                                      f"{found[name][1]:.1f} s (first {found[name][0]:.1f} s"
+                                      + ("" if found[name][2] is None else
+                                         f", longest break {found[name][2]:.2f} s") + ")")
                         for name in names if name in found))
                     for name, value in found.items():
                         results[seconds][name].append(value)
@@ -317,24 +356,28 @@ class Bench:
             self.args.long_rounds is None else self.args.long_rounds
 
 
-def cell(values):
+def cell(values, fine=False):
     heard = [v for v in values if v is not None]
     if not heard:
-        return f"never [{len(values)}]" if values else "n/a"
+        return f"never [{len(values)}]" if values and not fine else "n/a"
     lost = len(values) - len(heard)
-    return (f"{median(heard):.1f} ({min(heard):.1f}-{max(heard):.1f}) [{len(heard)}"
+    digits = 2 if fine else 1
+    return (f"{median(heard):.{digits}f} ({min(heard):.{digits}f}-{max(heard):.{digits}f}) "
+            f"[{len(heard)}"
             f"{f' +{lost} never' if lost else ''}]")
 
 
 def report(results, names):
-    for index, title in ((1, f"to sound that goes on (no gap for {STEADY_SECONDS} s)"),
-                         (0, "to the first sound after the gap")):
-        log(f"\nseconds from the server back (the mount listed again) {title}: "
-            f"median (range) [runs]")
+    for index, title in ((1, f"from the server back (the mount listed again) to sound that goes "
+                             f"on (no gap for {STEADY_SECONDS} s)"),
+                         (0, "from the server back to the first sound after the gap"),
+                         (2, f"of the longest break in the sound from its first return until "
+                             f"{STEADY_SECONDS} s into the sound that goes on")):
+        log(f"\nseconds {title}: median (range) [runs]")
         log(f"  {'outage':>7} " + " ".join(f"{name:>24}" for name in names))
         for seconds, by_name in results.items():
             log(f"  {seconds:>6g}s " + " ".join(
-                f"{cell([None if v is None else v[index] for v in by_name.get(name, [])]):>24}"
+                f"{cell([None if v is None else v[index] for v in by_name.get(name, [])], index == 2):>24}"
                 for name in names))
     steady = [v[1] if v else None for seconds, by_name in results.items()
               if seconds <= TARGET_OUTAGE_SECONDS for v in by_name.get("after", [])]

@@ -252,4 +252,10 @@ void StoreAlarm(const std::string& path, const AlarmSetting& alarm) {
              {"Alarm", "AlarmTime", "AlarmDays", "AlarmStationCode", "AlarmStationName"});
 }
 
+void StoreDirectoryCountry(const std::string& path, const std::string& country) {
+  Config config;
+  config.directory.country = country;
+  StoreKeys(path, config, {"DirectoryCountry"});
+}
+
 }  // namespace mv

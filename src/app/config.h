@@ -72,5 +72,7 @@ void StoreSongNotifications(const std::string& path, bool on);
 void StoreLevelling(const std::string& path, bool on);
 void StoreKeepAwake(const std::string& path, bool on);
 void StoreAlarm(const std::string& path, const AlarmSetting& alarm);
+// The directory's country code for the next update; empty for every country.
+void StoreDirectoryCountry(const std::string& path, const std::string& country);
 
 }  // namespace mv

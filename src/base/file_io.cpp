@@ -333,7 +333,7 @@ bool FileExists(const std::string& path) {
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::string ProgramCacheFolder() {
-  // The base directory specification ignores a relative XDG_CACHE_HOME.
+  // The XDG base directory rules ignore a relative XDG_CACHE_HOME.
   if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
     return std::string(cache) + "/melodivanta";
   }

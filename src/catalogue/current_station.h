@@ -4,7 +4,8 @@
 
 namespace mv {
 
-// The station being played or last played (UTF-8), kept in the settings record between runs.
+// The station being played or last played (UTF-8), kept in the settings record between runs
+// (all but its logo, for which the record has no room).
 struct CurrentStation {
   std::string StationName;
   std::string StationCode;
@@ -13,6 +14,7 @@ struct CurrentStation {
   std::string StationFrequency;
   std::string StationCity;
   std::string StationArea;
+  std::string StationLogo;  // the address of its logo, as the station views show it
 
   bool operator==(const CurrentStation&) const = default;
 };

@@ -24,6 +24,11 @@ std::optional<double> FrequencyNumber(std::string_view text) {
   return value;
 }
 
+bool FailedLastCheck(const StationRows& rows, int row) {
+  return rows.has(row, StationField::kSonKontrol) &&
+         rows.integer(row, StationField::kSonKontrol) == 0;
+}
+
 std::optional<FieldOrder> FieldOrder::Build(const StationRows& rows, StationField field,
                                             std::stop_token stop) {
   const auto count = static_cast<std::size_t>(rows.size());
@@ -31,55 +36,63 @@ std::optional<FieldOrder> FieldOrder::Build(const StationRows& rows, StationFiel
   FieldOrder result;
   result.m_field = field;
   result.m_rank.assign(count, 0);
-  // Frequencies fall into numbers, other texts and none; every other field is texts alone.
-  std::vector<std::pair<double, int>> numbers;
-  std::vector<std::string_view> texts;
-  std::vector<int> textRows;
-  std::vector<int> withoutFrequency;
-  if (!frequency) {
-    texts.reserve(count);
-    textRows.reserve(count);
-  }
+  // The working stations, then those the directory found failing: each its own run of groups.
+  std::vector<int> working;
+  std::vector<int> failing;
+  working.reserve(count);
   for (int row = 0; row < rows.size(); ++row) {
-    std::string_view text = rows.text(row, field);
-    if (frequency) {
-      if (text.empty()) {
-        withoutFrequency.push_back(row);
-        continue;
-      }
-      if (std::optional<double> number = FrequencyNumber(text)) {
-        numbers.emplace_back(*number, row);
-        continue;
-      }
-    }
-    texts.push_back(text);
-    textRows.push_back(row);
+    (FailedLastCheck(rows, row) ? failing : working).push_back(row);
   }
-
   int ranks = 0;
-  if (frequency) {
-    result.m_groupRanks.push_back(ranks);
-    std::sort(numbers.begin(), numbers.end());
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-      if (i > 0 && numbers[i].first != numbers[i - 1].first) ++ranks;
-      result.m_rank[static_cast<std::size_t>(numbers[i].second)] = ranks;
+  for (const std::vector<int>* kind : {&working, &failing}) {
+    // Frequencies fall into numbers, other texts and none; every other field is texts alone.
+    std::vector<std::pair<double, int>> numbers;
+    std::vector<std::string_view> texts;
+    std::vector<int> textRows;
+    std::vector<int> withoutFrequency;
+    if (!frequency) {
+      texts.reserve(kind->size());
+      textRows.reserve(kind->size());
     }
-    if (!numbers.empty()) ++ranks;
-  }
-  result.m_groupRanks.push_back(ranks);
-  std::optional<std::vector<int>> textRanks = RankInTurkish(texts, stop);
-  if (!textRanks) return std::nullopt;
-  int textRankCount = 0;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const int rank = (*textRanks)[i];
-    result.m_rank[static_cast<std::size_t>(textRows[i])] = ranks + rank;
-    textRankCount = std::max(textRankCount, rank + 1);
-  }
-  ranks += textRankCount;
-  if (frequency) {
+    for (int row : *kind) {
+      std::string_view text = rows.text(row, field);
+      if (frequency) {
+        if (text.empty()) {
+          withoutFrequency.push_back(row);
+          continue;
+        }
+        if (std::optional<double> number = FrequencyNumber(text)) {
+          numbers.emplace_back(*number, row);
+          continue;
+        }
+      }
+      texts.push_back(text);
+      textRows.push_back(row);
+    }
+    if (frequency) {
+      result.m_groupRanks.push_back(ranks);
+      std::sort(numbers.begin(), numbers.end());
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0 && numbers[i].first != numbers[i - 1].first) ++ranks;
+        result.m_rank[static_cast<std::size_t>(numbers[i].second)] = ranks;
+      }
+      if (!numbers.empty()) ++ranks;
+    }
     result.m_groupRanks.push_back(ranks);
-    for (int row : withoutFrequency) result.m_rank[static_cast<std::size_t>(row)] = ranks;
-    if (!withoutFrequency.empty()) ++ranks;
+    std::optional<std::vector<int>> textRanks = RankInTurkish(texts, stop);
+    if (!textRanks) return std::nullopt;
+    int textRankCount = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const int rank = (*textRanks)[i];
+      result.m_rank[static_cast<std::size_t>(textRows[i])] = ranks + rank;
+      textRankCount = std::max(textRankCount, rank + 1);
+    }
+    ranks += textRankCount;
+    if (frequency) {
+      result.m_groupRanks.push_back(ranks);
+      for (int row : withoutFrequency) result.m_rank[static_cast<std::size_t>(row)] = ranks;
+      if (!withoutFrequency.empty()) ++ranks;
+    }
   }
   result.m_groupRanks.push_back(ranks);
 

@@ -17,10 +17,16 @@ enum class SortOrder { kAscending, kDescending };
 // The number a frequency text starts with ("88.0", "100,5 MHz", "FM 99.5"), if it has one.
 std::optional<double> FrequencyNumber(std::string_view text);
 
+// Whether the directory's last check of a row's stream failed (SONKONTROL 0; a row without the
+// column passed, or was never checked).
+bool FailedLastCheck(const StationRows& rows, int row);
+
 // Every stored row of some rows in the order of one text field, as a view sorted by that column
-// shows them: texts in Turkish alphabetical order (RankInTurkish); frequencies by their number,
-// then the texts without one, then the rows without a frequency, these two groups last in both
-// directions. Rows that sort equal keep their storage order in both directions.
+// shows them: the working stations first and those that failed the directory's last check
+// after them, in both directions; within each, texts in Turkish alphabetical order
+// (RankInTurkish); frequencies by their number, then the texts without one, then the rows
+// without a frequency, these two groups last in both directions. Rows that sort equal keep their
+// storage order in both directions.
 class FieldOrder {
  public:
   // Orders `rows` by `field`; none once `stop` is requested. Only reads `rows`, so it may run on

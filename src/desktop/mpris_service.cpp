@@ -57,8 +57,14 @@ QVariantMap MprisService::Metadata() {
   metadata.insert(QStringLiteral("mpris:trackid"),
                   QVariant::fromValue(QDBusObjectPath(Text(m_trackIds.Id(m_shown)))));
   metadata.insert(QStringLiteral("xesam:title"), Text(m_shown.title));
-  metadata.insert(QStringLiteral("xesam:artist"), QStringList{Text(m_shown.artist)});
+  if (!m_shown.artist.empty()) {
+    metadata.insert(QStringLiteral("xesam:artist"), QStringList{Text(m_shown.artist)});
+  }
+  if (!m_shown.album.empty()) metadata.insert(QStringLiteral("xesam:album"), Text(m_shown.album));
   metadata.insert(QStringLiteral("xesam:url"), Text(m_shown.url));
+  if (!m_shown.artUrl.empty()) {
+    metadata.insert(QStringLiteral("mpris:artUrl"), Text(m_shown.artUrl));
+  }
   return metadata;
 }
 

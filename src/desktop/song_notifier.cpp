@@ -43,8 +43,12 @@ void DbusSongNotifier::Send(const std::string& station, const std::string& title
   QVariantMap hints{
       {QStringLiteral("category"), QStringLiteral("x-melodivanta.song")},
       {QStringLiteral("desktop-entry"), QStringLiteral("example.melodivanta.Player")}};
-  if (!m_icon.rgba.isEmpty()) {
-    // The notification specification's image-data: (iiibiiay) width, height, row stride,
+  // The station's logo, where it has one, in place of the program's icon (a server takes
+  // image-data before image-path, so only one of them goes).
+  if (const std::string logo = m_imageFile ? m_imageFile() : std::string(); !logo.empty()) {
+    hints.insert(QStringLiteral("image-path"), QString::fromStdString(logo));
+  } else if (!m_icon.rgba.isEmpty()) {
+    // The desktop notifications' image-data: (iiibiiay) width, height, row stride,
     // alpha, bits per sample, channels, pixels.
     QDBusArgument image;
     image.beginStructure();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QObject>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,6 +36,11 @@ class DbusSongNotifier final : public QObject, public SongNotifier {
   // The program's icon on every notification, beside the icon name the desktop entry installs:
   // a program that is not installed is recognised too.
   void SetIcon(NotificationImage icon) { m_icon = std::move(icon); }
+  // Where the notification's picture comes from when one is sent: a PNG file of the station's
+  // logo, shown instead of the program's icon; empty for that icon.
+  void SetImageSource(std::function<std::string()> imageFile) {
+    m_imageFile = std::move(imageFile);
+  }
 
   // The id the service gave the last notification; 0 before the first answer.
   quint32 LastId() const { return m_lastId; }
@@ -52,6 +58,7 @@ class DbusSongNotifier final : public QObject, public SongNotifier {
   quint32 m_lastId = 0;
   bool m_warned = false;
   NotificationImage m_icon;
+  std::function<std::string()> m_imageFile;
 };
 
 }  // namespace mv

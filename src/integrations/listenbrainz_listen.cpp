@@ -3,14 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "base/text_trim.h"
+#include "integrations/song_title.h"
 #include "version.h"
 
 namespace mv {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::string_view kSeparators[] = {" - ", " \u2013 "};
 
 json TrackMetadata(const Listen& listen) {
   json info = {{"media_player", "Melodivanta Player"},
@@ -40,19 +39,10 @@ Listen ListenOf(std::string_view station, std::string_view title, std::int64_t s
   listen.release = std::string(Trim(station));
   listen.listenedAt = startedAt;
   listen.lengthSeconds = lengthSeconds;
-  const std::string_view whole = Trim(title);
-  for (std::string_view separator : kSeparators) {
-    const auto at = whole.find(separator);
-    if (at == std::string_view::npos) continue;
-    const std::string_view artist = Trim(whole.substr(0, at));
-    const std::string_view track = Trim(whole.substr(at + separator.size()));
-    if (artist.empty() || track.empty()) continue;
-    listen.artist = std::string(artist);
-    listen.track = std::string(track);
-    return listen;
-  }
-  listen.artist = listen.release;
-  listen.track = std::string(whole);
+  SongTitleParts parts = SplitSongTitle(title);
+  // ListenBrainz requires an artist: the station, which sent the title, stands for it.
+  listen.artist = parts.artist.empty() ? listen.release : std::move(parts.artist);
+  listen.track = std::move(parts.song);
   return listen;
 }
 

@@ -20,9 +20,8 @@ struct Listen {
   bool operator==(const Listen&) const = default;
 };
 
-// A stream title as artist and track: split at the first " - " (or " – ") when both sides
-// hold text, else the whole title is the track and the station, which sent it, stands as the
-// artist (ListenBrainz requires one). Blanks around each part are dropped.
+// A stream title as artist and track (SplitSongTitle); a title without an artist is the track,
+// and the station, which sent it, stands as the artist (ListenBrainz requires one).
 Listen ListenOf(std::string_view station, std::string_view title, std::int64_t startedAt,
                 std::optional<int> lengthSeconds);
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "integrations/song_title.h"
+
 namespace mv {
 
 const char* PlaybackStatusName(MprisStatus status) {
@@ -35,7 +37,8 @@ std::vector<std::string> ChangedPlayerProperties(const MprisState& before,
   if (before.canGoNext != after.canGoNext) {
     names.emplace_back("CanGoNext");
   }
-  if (before.title != after.title || before.artist != after.artist || before.url != after.url) {
+  if (before.title != after.title || before.artist != after.artist || before.album != after.album ||
+      before.url != after.url || before.artUrl != after.artUrl) {
     names.emplace_back("Metadata");
   }
   if (before.volume != after.volume) {
@@ -48,10 +51,12 @@ std::string TrackIds::Id(const MprisState& state) {
   if (state.url.empty()) {
     return kNoTrackId;
   }
-  if (m_number == 0 || state.url != m_url || state.title != m_title) {
+  // The song is its artist and its title: a new artist with the same title is another song.
+  std::string song = state.artist + '\n' + state.title;
+  if (m_number == 0 || state.url != m_url || song != m_song) {
     ++m_number;
     m_url = state.url;
-    m_title = state.title;
+    m_song = std::move(song);
   }
   return "/org/melodivanta/track/" + std::to_string(m_number);
 }
@@ -65,8 +70,10 @@ MprisState MprisStateOf(const PlayerSnapshot& now) {
     default: state.status = MprisStatus::kStopped; break;
   }
   state.canPause = now.canPause || now.state == PlayerState::kPaused;
-  state.title = now.song;
-  state.artist = now.station.StationName;
+  SongTitleParts parts = SplitSongTitle(now.song);
+  state.title = parts.song.empty() ? now.station.StationName : std::move(parts.song);
+  state.artist = std::move(parts.artist);
+  state.album = now.station.StationName;
   state.url = now.openedAddress;
   state.volume = now.volume / 100.0;
   return state;
@@ -83,7 +90,9 @@ RadioMpris::RadioMpris(RadioPlayer& player, std::string serviceHost, std::functi
       }) {}
 
 MprisState RadioMpris::PlayerState() const {
-  MprisState state = MprisStateOf(m_player.Snapshot());
+  const PlayerSnapshot& now = m_player.Snapshot();
+  MprisState state = MprisStateOf(now);
+  if (m_artUrlOf) state.artUrl = m_artUrlOf(now.station);
   if (const auto steps = m_steps.lock()) {
     state.canGoPrevious = steps->CanStep(StationStep::kPrevious);
     state.canGoNext = steps->CanStep(StationStep::kNext);

@@ -16,10 +16,14 @@ enum class MprisStatus { kStopped, kPlaying, kPaused };
 struct MprisState {
   MprisStatus status = MprisStatus::kStopped;
   bool canPause = false;  // a live stream plays that can pause, or one is paused
-  std::string title;      // the song line
-  std::string artist;    // the station name
-  std::string url;       // the opened address; empty before the first opening
-  double volume = 0;     // the volume bar, 0 to 1
+  // The song split from the stream's "Artist - Song" (SplitSongTitle): the song, or the whole
+  // title, or the station's name before the station names a song; and the artist, if any.
+  std::string title;
+  std::string artist;
+  std::string album;   // the station's name
+  std::string url;     // the opened address; empty before the first opening
+  std::string artUrl;  // file:// of the station's logo as a picture; empty without one
+  double volume = 0;   // the volume bar, 0 to 1
   // Previous and Next have a station to go to.
   bool canGoPrevious = false;
   bool canGoNext = false;
@@ -63,7 +67,7 @@ double ClampVolume(double volume);
 // ("PlaybackStatus", "CanPause", "CanGoPrevious", "CanGoNext", "Metadata", "Volume").
 std::vector<std::string> ChangedPlayerProperties(const MprisState& before, const MprisState& after);
 
-// Track ids for the metadata: a new id whenever the address or the title changes, the
+// Track ids for the metadata: a new id whenever the address or the song changes, the
 // NoTrack id while nothing has been opened.
 class TrackIds {
  public:
@@ -71,7 +75,7 @@ class TrackIds {
 
  private:
   std::string m_url;
-  std::string m_title;
+  std::string m_song;
   unsigned m_number = 0;
 };
 
@@ -96,6 +100,15 @@ class RadioMpris final : public MprisPlayer {
   void SetChangeListener(std::function<void()> listener) override {
     m_listener = std::move(listener);
   }
+  // Where the state's artUrl comes from: the address of a picture of the station, or empty.
+  // Whoever gives it refreshes the media interface once a picture comes later.
+  void SetArtSource(std::function<std::string(const CurrentStation&)> artUrlOf) {
+    m_artUrlOf = std::move(artUrlOf);
+  }
+  // The picture of the station changed: the media interface reads the state again.
+  void ArtChanged() {
+    if (m_listener) m_listener();
+  }
   // Where Previous and Next go: the window's station lists. None set, or gone: nowhere.
   void SetStationSteps(const std::shared_ptr<StationSteps>& steps);
 
@@ -108,11 +121,12 @@ class RadioMpris final : public MprisPlayer {
   std::function<void()> m_raise;
   std::function<void()> m_quit;
   std::function<void()> m_listener;
+  std::function<std::string(const CurrentStation&)> m_artUrlOf;
   PlayerReceiver m_receiver;
 };
 
-// The media interface's state of a player's snapshot: reconnecting holds the sound as a pause
-// does, and says so.
+// The media interface's state of a player's snapshot (without artUrl): reconnecting holds the
+// sound as a pause does, and says so.
 MprisState MprisStateOf(const PlayerSnapshot& now);
 
 }  // namespace mv

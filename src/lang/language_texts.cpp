@@ -66,6 +66,30 @@ constexpr KeyDefault kBuiltIn[] = {
     {"118", "Radyo Listesini Kapat"},
     {"120", "Önceki İstasyon"},
     {"121", "Sonraki İstasyon"},
+    {"122", "Radyo listesinin ülkesi"},
+    {"123", "Tüm ülkeler"},
+    {"200", "Alarm"},
+    {"201", "Alarm açık"},
+    {"202", "Saat"},
+    {"203", "Günler"},
+    {"204", "Her gün"},
+    {"205", "Hafta içi"},
+    {"206", "Seçilen günler"},
+    {"207", "Pzt,Sal,Çar,Per,Cum,Cmt,Paz"},
+    {"208", "İstasyon"},
+    {"209", "Son dinlenen istasyon"},
+    {"210", "Alarm: %s"},
+    {"211", "Tamam"},
+    {"212", "Vazgeç"},
+    {"213", "Ses seviyesini istasyonlar arasında eşitle"},
+    {"214", "ListenBrainz anahtarı"},
+    {"215", "ListenBrainz: gönderilenler alındı"},
+    {"216", "ListenBrainz: gönderiliyor"},
+    {"217", "ListenBrainz: sunucu bekletiyor, %d dinleme sırada"},
+    {"218", "ListenBrainz: sunucuya ulaşılamıyor, %d dinleme sırada"},
+    {"219", "ListenBrainz: anahtar reddedildi"},
+    {"220", "ListenBrainz kapalı: anahtar yok"},
+    {"221", "Kaydet"},
 };
 
 constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
@@ -76,7 +100,9 @@ constexpr std::array<std::string_view, LanguageTexts::kCount> kKeys = {
     "065", "066", "067", "068", "069", "070", "071", "072", "073", "074", "075", "076", "077",
     "078", "079", "080", "081", "082", "083", "084", "085", "086", "087", "088", "089",
     "090", "100", "101", "102", "103", "104", "110", "111", "112", "113", "114", "115",
-    "116", "117", "118", "120", "121",
+    "116", "117", "118", "120", "121", "122", "123", "200", "201", "202", "203", "204",
+    "205", "206", "207", "208", "209", "210", "211", "212", "213", "214", "215", "216", "217",
+    "218", "219", "220", "221",
 };
 
 std::size_t IndexOf(std::string_view key) {

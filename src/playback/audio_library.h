@@ -41,6 +41,10 @@ inline constexpr std::uint32_t BASS_STREAM_AUTOFREE = 0x40000;
 inline constexpr std::uint32_t BASS_STREAM_BLOCK = 0x100000;
 inline constexpr std::uint32_t BASS_STREAM_STATUS = 0x800000;
 
+// StreamPutData's `length` with this bit: the data ends the stream, which stops once it has
+// played what it holds.
+inline constexpr std::uint32_t BASS_STREAMPROC_END = 0x80000000;
+
 // Positions of StreamGetFilePosition.
 inline constexpr std::uint32_t BASS_FILEPOS_CURRENT = 0;
 inline constexpr std::uint32_t BASS_FILEPOS_DOWNLOAD = 1;
@@ -109,6 +113,7 @@ inline constexpr int BASS_OK = 0;
 inline constexpr int BASS_ERROR_MEM = 1;
 inline constexpr int BASS_ERROR_FILEOPEN = 2;
 inline constexpr int BASS_ERROR_HANDLE = 5;
+inline constexpr int BASS_ERROR_FORMAT = 6;
 inline constexpr int BASS_ERROR_INIT = 8;
 inline constexpr int BASS_ERROR_ALREADY = 14;
 inline constexpr int BASS_ERROR_ILLTYPE = 19;
@@ -119,6 +124,7 @@ inline constexpr int BASS_ERROR_NONET = 32;
 inline constexpr int BASS_ERROR_NOTAVAIL = 37;
 inline constexpr int BASS_ERROR_TIMEOUT = 40;
 inline constexpr int BASS_ERROR_FILEFORM = 41;
+inline constexpr int BASS_ERROR_ENDED = 45;
 inline constexpr int BASS_ERROR_UNKNOWN = -1;
 
 // What ChannelGetInfo reports about a stream.
@@ -156,6 +162,17 @@ class AudioLibrary {
   // `proc` (may be empty) gets the status text and the end of the download.
   virtual AudioHandle StreamCreateURL(const std::string& url, std::uint32_t offset,
                                       std::uint32_t flags, DownloadProc proc, void* user) = 0;
+  // A stream the caller feeds with StreamPutData: 16-bit interleaved samples at `freq` Hz in
+  // `chans` channels, the output's rate and channel count (else BASS_ERROR_FORMAT); `flags`
+  // unused. It plays, once ChannelPlay starts it, what has been put, silent while nothing waits.
+  virtual AudioHandle StreamCreatePush(std::uint32_t freq, std::uint32_t chans,
+                                       std::uint32_t flags) = 0;
+  // Queues `length` bytes (whole frames; BASS_STREAMPROC_END may be or'ed in) of a push stream
+  // from one thread, the stream's only feeder; a null buffer and length 0 put nothing. Returns
+  // the bytes now queued, or -1: the queue holds a few seconds, and data that does not fit is
+  // refused whole (BASS_ERROR_MEM), as is data after the end (BASS_ERROR_ENDED).
+  virtual std::int64_t StreamPutData(AudioHandle handle, const void* buffer,
+                                     std::uint32_t length) = 0;
   // Ends every StreamCreateURL in progress at once: each returns 0 (BASS_ERROR_UNKNOWN) and
   // closes its connection. Creations that begin later are not affected.
   virtual void StreamCancelCreate() = 0;

@@ -24,6 +24,8 @@ class FlashControl {
   virtual void SetStartHandler(std::function<void(bool playing)> handler) = 0;
   // The movie's own volume, 0 to 1, as the program's master volume.
   virtual void SetVolume(float volume) = 0;
+  // Loudness levelling of what the movie plays, as the main engine's (MV_CONFIG_LEVELLING).
+  virtual void SetLevelling(bool on) = 0;
   virtual void Stop() = 0;
   virtual bool IsPlaying() = 0;
 };

@@ -34,6 +34,7 @@ class EngineFlashControl final : public FlashControl {
     m_startHandler = std::move(handler);
   }
   void SetVolume(float volume) override;
+  void SetLevelling(bool on) override { m_audio->SetConfig(MV_CONFIG_LEVELLING, on ? 1 : 0); }
   void Stop() override;
   bool IsPlaying() override;
 

@@ -1,9 +1,12 @@
 #include "playback/radio_player.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <exception>
 #include <utility>
 
+#include "base/file_io.h"
 #include "base/log.h"
 #include "lang/text_util.h"
 #include "playback/open_stream_worker.h"
@@ -56,6 +59,7 @@ RadioPlayer::RadioPlayer(RadioPlayerSetup setup)
                      if (auto player = self.lock()) (*player)->RunReports();
                    });
                  }),
+      m_levels(setup.levels),
       m_sleep(m_clock) {
   // A recording's end is met on an engine thread; the player hears of it on its own.
   auto ended = [post = m_post,
@@ -118,7 +122,32 @@ void RadioPlayer::AtOnce(Change&& change) {
 
 void RadioPlayer::Changed(PlayerChanges changes) {
   m_unsent |= changes;
-  if (m_telling || m_holding > 0 || m_unsent == 0) return;
+  if (m_telling || m_holding > 0) return;
+  if (m_unsent != 0) TellListeners();
+  FollowHeartbeat();
+}
+
+bool RadioPlayer::NeedsTick() {
+  return Stream() != 0 || (m_state != PlayerState::kStopped && m_state != PlayerState::kFailed) ||
+         m_sleep.Choice() != SleepChoice::Off || !m_pendingTitles.empty();
+}
+
+void RadioPlayer::SetHeartbeat(std::function<void(bool on)> heartbeat) {
+  m_heartbeat = std::move(heartbeat);
+  m_ticking = false;
+  FollowHeartbeat();
+}
+
+void RadioPlayer::FollowHeartbeat() {
+  if (!m_heartbeat || m_closed) return;
+  const bool needed = NeedsTick();
+  if (needed != m_ticking) {
+    m_ticking = needed;
+    m_heartbeat(needed);
+  }
+}
+
+void RadioPlayer::TellListeners() {
   m_telling = true;
   struct Told {
     RadioPlayer& player;
@@ -184,6 +213,12 @@ void RadioPlayer::Open(const std::string& address) {
   m_now.openedAddress = address;
   m_now.flash = false;
   m_state = PlayerState::kConnecting;
+  KeepLevel();
+  // The engine starts the new stream at the gain its station's last levelled play ended with.
+  m_levelKey = LevelKey(m_now.station.StationCode, address);
+  const double startDb = m_levels && m_levelling ? m_levels->GainDb(m_levelKey).value_or(0) : 0;
+  m_audio.SetConfig(MV_CONFIG_LEVEL_GAIN,
+                    static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(startDb * 100))));
   m_openings.Open(address);
   Refresh();
 }
@@ -195,6 +230,7 @@ void RadioPlayer::Stop() {
 void RadioPlayer::StopNow() {
   StopFlashMovie();
   StopRecording();
+  KeepLevel();
   m_openings.StopAndFree();
   m_pendingTitles.clear();
   m_state = PlayerState::kStopped;
@@ -261,6 +297,36 @@ void RadioPlayer::ApplyGain() {
   const float gain = m_gain.Gain();
   m_audio.SetVolume(gain);
   if (m_flash) m_flash->SetVolume(gain);
+}
+
+void RadioPlayer::SetAlarmFade(float fade) {
+  m_gain.alarmFade = std::clamp(fade, 0.0F, 1.0F);
+  ApplyGain();
+}
+
+void RadioPlayer::SetLevelling(bool on) {
+  // What the stream reached so far counts before it glides back to unity.
+  if (!on) KeepLevel();
+  m_levelling = on;
+  m_audio.SetConfig(MV_CONFIG_LEVELLING, on ? 1 : 0);
+  if (m_flash) m_flash->SetLevelling(on);
+}
+
+void RadioPlayer::KeepLevel() {
+  float gainDb = 0;
+  if (!m_levels || !m_levelling || m_levelKey.empty() || Stream() == 0 ||
+      !m_audio.ChannelGetAttribute(Stream(), MV_ATTRIB_LEVEL_GAIN, gainDb)) {
+    return;
+  }
+  // The file is written only when the gain moved, not at every slow cycle of a steady station.
+  const std::optional<double> known = m_levels->GainDb(m_levelKey);
+  if (known && std::abs(*known - gainDb) < 0.05) return;
+  try {
+    m_levels->Remember(m_levelKey, gainDb, static_cast<std::int64_t>(std::time(nullptr)));
+  } catch (const FileError& error) {
+    // Kept in memory, it reaches the file with the next save.
+    LogWarning("file", error.what());
+  }
 }
 
 void RadioPlayer::ChooseSleep(SleepChoice choice) {
@@ -344,6 +410,7 @@ void RadioPlayer::LanguageChanged() {
 }
 
 void RadioPlayer::Shutdown() {
+  KeepLevel();
   m_closed = true;
   m_openings.Close();
 }
@@ -370,6 +437,7 @@ void RadioPlayer::TickNow() {
 
 void RadioPlayer::SlowCycle() {
   m_slowElapsed = 0;
+  KeepLevel();
   // The address beside the song alternates between the service's and the station's own.
   if (m_messengerToggle) {
     m_now.republishAddress = m_serviceHost;
@@ -531,7 +599,10 @@ void RadioPlayer::StopFlashMovie() {
 
 void RadioPlayer::SetFlash(std::unique_ptr<FlashControl> flash) {
   m_flash = std::move(flash);
-  if (m_flash) m_flash->SetVolume(m_gain.Gain());
+  if (m_flash) {
+    m_flash->SetVolume(m_gain.Gain());
+    m_flash->SetLevelling(m_levelling);
+  }
 }
 
 bool RadioPlayer::StreamPlaying() {

@@ -20,6 +20,7 @@
 #include "playback/audio_library.h"
 #include "playback/flash_control.h"
 #include "playback/hls_recording.h"
+#include "playback/level_memory.h"
 #include "playback/opening_reports.h"
 #include "playback/recorder.h"
 #include "playback/sleep_timer.h"
@@ -113,13 +114,16 @@ class PlayerReceiver {
 };
 
 // The factors of the gain the output plays at, multiplied in Gain(): the user's volume, the
-// sleep timer's fade and mute. A further factor joins here.
+// sleep timer's fade, the alarm's fade-in and mute. A further factor joins here. Levelling is
+// not among them: its gain is each stream's own, applied in the engine before its limiter (it
+// may exceed 1), so what is heard is the stream's levelling gain times Gain().
 struct GainFactors {
   float volume = 1.0F;
   float sleepFade = 1.0F;
+  float alarmFade = 1.0F;
   bool muted = false;
 
-  float Gain() const { return volume * sleepFade * (muted ? 0.0F : 1.0F); }
+  float Gain() const { return volume * sleepFade * alarmFade * (muted ? 0.0F : 1.0F); }
 };
 
 // What the player works with outside itself.
@@ -136,6 +140,8 @@ struct RadioPlayerSetup {
   // The recording of HLS stations; none given: they cannot be recorded.
   HlsRecordingFactory createHlsRecording;
   int volume = 100;
+  // The stations' levelling gains; none given: every station starts at 0 dB.
+  LevelMemory* levels = nullptr;
 };
 
 // What is playing, how loud and which song: the stream and the current station, the opened
@@ -189,6 +195,13 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   // -- the sleep timer
   void ChooseSleep(SleepChoice choice);
 
+  // -- the alarm's fade-in, a factor of the gain (1: none)
+  void SetAlarmFade(float fade);
+
+  // -- levelling, in both engines: each station starts at the gain it last ended with, which
+  // is remembered while levelling is on
+  void SetLevelling(bool on);
+
   // -- recording the playing stream, one file per title
   // Starts recording; what cannot be recorded is the snapshot's notice.
   void StartRecording();
@@ -207,8 +220,11 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   // The window closes: the messenger's line is withdrawn.
   void WithdrawNowPlaying();
 
-  // The player's heartbeat, every kTickMs on its thread.
+  // The player's heartbeat, every kTickMs on its thread while it asks for it.
   void Tick();
+  // Told true when the player needs its Tick (something plays or opens, the sleep timer runs, a
+  // title waits to be heard) and false when it no longer does, so an idle player wakes nobody.
+  void SetHeartbeat(std::function<void(bool on)> heartbeat);
   // Applies the reports the openings posted; the thread's wake-up runs it.
   void RunReports();
 
@@ -255,6 +271,8 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   std::string InfoLine();
   void ReleaseHeardTitles();
   void ApplyGain();
+  // Remembers the current stream's levelling gain for its station.
+  void KeepLevel();
   void PollSleep();
   void SlowCycle();
   void RecordingEnded(const std::optional<RecordError>& error);
@@ -263,6 +281,10 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   void Refresh();
   // Marks `changes` and tells every listener once nobody is being told any more.
   void Changed(PlayerChanges changes);
+  void TellListeners();
+  // Whether Tick has anything to follow; the heartbeat is told when that changes.
+  bool NeedsTick();
+  void FollowHeartbeat();
   // Runs `change` and tells the listeners once, after it.
   template <typename Change>
   void AtOnce(Change&& change);
@@ -281,6 +303,9 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   std::unique_ptr<FlashControl> m_flash;
   std::shared_ptr<Recorder> m_recorder;
   std::shared_ptr<HlsRecording> m_hls;  // may be null
+  LevelMemory* const m_levels;           // may be null
+  bool m_levelling = false;
+  std::string m_levelKey;  // the current stream's station, as the level memory knows it
   SleepTimer m_sleep;
   GainFactors m_gain;
   PlayerSnapshot m_now;
@@ -300,6 +325,8 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   PlayerChanges m_unsent = 0;
   bool m_telling = false;
   int m_holding = 0;
+  std::function<void(bool)> m_heartbeat;
+  bool m_ticking = false;
 };
 
 }  // namespace mv

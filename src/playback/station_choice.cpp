@@ -1,5 +1,6 @@
 #include "playback/station_choice.h"
 
+#include "catalogue/logo_cache.h"
 #include "lang/cp1254.h"
 
 namespace mv {
@@ -34,6 +35,7 @@ bool TakeStationFromRow(const StationTable& table, const ScrambleKeys& keys,
   station.StationArea.clear();
   station.StationName.clear();
   station.StationCode.clear();
+  station.StationLogo.clear();
   if (table.isEmpty()) {
     return false;
   }
@@ -46,6 +48,8 @@ bool TakeStationFromRow(const StationTable& table, const ScrambleKeys& keys,
   }
   TakeAddress(table, "WEB", keys, station.StationWeb);
   TakeText(table, "YAYINALANI", station.StationArea);
+  station.StationLogo =
+      LogoAddressOf(table.rows(), table.visibleRow(table.currentPosition())).value_or("");
   if (station.StationWeb.empty()) {
     station.StationWeb = serviceHost;
   }

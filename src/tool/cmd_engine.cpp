@@ -289,11 +289,18 @@ int RunEngine(Context& ctx) {
       } else if (Clock::now() >= nextFft &&
                  audio->ChannelGetData(stream, fft, BASS_DATA_FFT1024) > 0) {
         printer.Print({{"event", "fft"}, {"peak_bin", PeakBin(fft)}});
-        nextFft += std::chrono::seconds(1);
       }
     }
-    // Fine steps until the first sample, then a slow pace that costs the measurement nothing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(playing ? 100 : 10));
+    while (playing && nextFft <= Clock::now()) {
+      nextFft += std::chrono::seconds(1);
+    }
+    // Fine steps until the first sample, then once a second, at the next spectrum: a program
+    // measured beside others wakes for nothing but its engine.
+    if (playing) {
+      std::this_thread::sleep_until(std::min(nextFft, deadline));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   json end = {{"event", "end"}, {"active", audio->ChannelIsActive(stream)}};
   float gainDb = 0.0f;

@@ -56,22 +56,20 @@ DisplaySession ProbeDisplaySession() {
   return session;
 }
 
-bool PrepareDisplay() {
+std::optional<std::string> ChooseQtPlatform() {
   switch (ChooseDisplay(ProbeDisplaySession())) {
     case DisplayUse::kAsChosen:
-      return true;
+      return std::string();
     case DisplayUse::kX11:
-      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-      return true;
+      return std::string("xcb");
     case DisplayUse::kWayland:
-      ::setenv("QT_QPA_PLATFORM", "wayland", 1);
       LogInfo("window", "no X server: running as a Wayland window");
-      return true;
+      return std::string("wayland");
     case DisplayUse::kNone:
       break;
   }
   LogError("window", "no display: neither an X server nor a Wayland compositor answers");
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace mv

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "app/display_choice.h"
 
 namespace mv {
@@ -9,8 +12,9 @@ namespace mv {
 // $WAYLAND_DISPLAY names.
 DisplaySession ProbeDisplaySession();
 
-// Sets the platform the chosen use needs for the application object about to be made. False
-// when there is no desktop session: the caller prints kNoDesktopText and ends.
-bool PrepareDisplay();
+// The platform plugin the chosen use needs for the application object about to be made ("xcb",
+// "wayland"; empty: the user's own QT_QPA_PLATFORM). Nullopt when there is no desktop session:
+// the caller prints kNoDesktopText and ends.
+std::optional<std::string> ChooseQtPlatform();
 
 }  // namespace mv

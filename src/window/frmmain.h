@@ -51,6 +51,9 @@ class FavouritesTransfer;
 class HistoryPage;
 class StationWalker;
 class StationListFiles;
+class AlarmController;
+class Scrobbling;
+class ListeningSettings;
 
 // Opens the last station at start-up when the first option says so.
 class StreamOpener {
@@ -110,6 +113,16 @@ class TfrmMain final : public QWidget {
 
   // The about box lives beside the main window from start-up to the end.
   void SetAboutBox(TfrmHakkinda* about) { m_about = about; }
+  // The alarm and scrobbling, made beside the window once it exists (frmmain_extras.cpp);
+  // `alarmChanged` runs after the user set the alarm. Without them their entries do nothing.
+  void SetAlarm(AlarmController* alarm, std::function<void()> alarmChanged);
+  void SetScrobbling(Scrobbling* scrobbling);
+  // The favourites as stations to play, in the favourites' order.
+  std::vector<CurrentStation> FavouriteStations();
+  // The alarm's box, from the tray menu or the player bar's menu; its choice is kept.
+  void OpenAlarmDialog();
+  // The settings page's listening rows (listening_settings.h).
+  ListeningSettings& ListeningRows() const { return *m_listeningSettings; }
 
   // -- operations other subsystems call
   // Reads the language list, the station tables and the settings record: the stored station.
@@ -173,6 +186,7 @@ class TfrmMain final : public QWidget {
   RadioPlayer& Player() { return m_player; }
   const std::string& OpenedAddress() const { return m_player.Snapshot().openedAddress; }
   const TSpectrum& Spectrum() const { return *m_spectrum; }
+  SpectrumView& SpectrumBox() const { return *m_spectrumView; }
   // The movie player; null before the window's creation and after it closed.
   FlashControl* FlashPlayer() const { return m_player.Flash(); }
   // Where the window stands for the song notifications.
@@ -201,6 +215,8 @@ class TfrmMain final : public QWidget {
   void ConnectEntries(ListeningEntries& entries);
   void ConnectHandlers();
   void ConnectKeyboard();  // frmmain_keyboard.cpp
+  void CreateListeningSettings();  // frmmain_extras.cpp
+  void ShowScrobbling();
 
   // Life cycle (frmmain_lifecycle.cpp).
   void FormCreate();
@@ -279,6 +295,10 @@ class TfrmMain final : public QWidget {
   TrayMenu* m_trayMenu = nullptr;
   FavouritesTransfer* m_favouritesTransfer = nullptr;
   HistoryPage* m_historyPage = nullptr;
+  ListeningSettings* m_listeningSettings = nullptr;
+  AlarmController* m_alarm = nullptr;
+  std::function<void()> m_alarmChanged;
+  Scrobbling* m_scrobbling = nullptr;
   // Shared with the desktop's media interface, which may outlive the window.
   std::shared_ptr<StationWalker> m_steps;
   std::unique_ptr<StationListFiles> m_ownStationListFiles;

@@ -47,6 +47,7 @@ void TfrmMain::ReadLanguageFile(const std::string& name) {
   UseQtTranslation(m_texts.QtLanguageCode());
   ApplyLanguageTexts();
   m_settings->ApplyTexts(m_texts);
+  ShowScrobbling();
 }
 
 void TfrmMain::ApplyLanguageTexts() {

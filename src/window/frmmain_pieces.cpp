@@ -16,6 +16,7 @@
 #include "base/curl_transfer.h"
 #include "catalogue/catalogue_update.h"
 #include "catalogue/click_reporter.h"
+#include "catalogue/directory_countries.h"
 #include "catalogue/inet_file.h"
 #include "playback/recording_names.h"
 #include "window/catalogue_time_text.h"
@@ -95,9 +96,20 @@ void TfrmMain::CreatePages() {
     StoreKeepAwake(m_setup.paths.ConfigFile(), on);
   };
   actions.showError = [this](const std::string& text) { ShowHandlerError(text); };
+  actions.country.countries = [directory = m_setup.config.directory](std::stop_token stop) {
+    return FetchDirectoryCountries(directory,
+                                   [stop](long long, long long) { return !stop.stop_requested(); });
+  };
+  actions.country.choose = [this](const std::string& code) {
+    // The next update asks for it, even when the file cannot keep it.
+    m_setup.config.directory.country = code;
+    Guarded([&] { StoreDirectoryCountry(m_setup.paths.ConfigFile(), code); });
+  };
   m_settings = new SettingsPage(std::move(actions));
   m_settings->ShowNotifications(m_setup.config.songNotifications);
   m_settings->ShowKeepAwake(m_setup.config.keepAwake);
+  m_settings->CountryRow()->ShowCountry(m_setup.config.directory.country);
+  CreateListeningSettings();
   CreateStationPages();
 }
 
@@ -111,16 +123,18 @@ void TfrmMain::CreateTrayMenu() {
 void TfrmMain::CreateStationPages() {
   StationPagesServices services;
   const Config& config = m_setup.config;
-  services.catalogueJob = [config, path = m_setup.paths.CatalogueFile(),
+  // The settings as they are when the update starts: the country may have changed since.
+  services.catalogueJob = [this, path = m_setup.paths.CatalogueFile(),
                            agent = AgentName(m_setup.paths.executable)](
                               const std::string& serviceAddress) -> CatalogueJob {
-    if (config.catalogueSource == CatalogueSource::kService) {
+    const Config& now = m_setup.config;
+    if (now.catalogueSource == CatalogueSource::kService) {
       return [=](const TransferProgress& progress) {
         return UpdateFromService(serviceAddress, path, agent, progress);
       };
     }
-    return [directory = config.directory, path,
-            keys = config.scrambleKeys()](const TransferProgress& progress) {
+    return [directory = now.directory, path,
+            keys = now.scrambleKeys()](const TransferProgress& progress) {
       return UpdateFromDirectory(directory, path, keys, progress);
     };
   };
@@ -171,6 +185,8 @@ void TfrmMain::ConnectEntries(ListeningEntries& entries) {
           [this] { Guarded([this] { m_player.ToggleRecording(); }); });
   connect(&entries, &ListeningEntries::sleepChosen, this,
           [this](SleepChoice choice) { Guarded([&] { m_player.ChooseSleep(choice); }); });
+  connect(&entries, &ListeningEntries::alarmAsked, this,
+          [this] { Guarded([this] { OpenAlarmDialog(); }); });
   connect(&entries, &ListeningEntries::exportChosen, this,
           [this](const std::string& file, StationListFormat format) {
             Guarded([&] { m_favouritesTransfer->Export(file, format); });

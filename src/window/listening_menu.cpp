@@ -85,6 +85,9 @@ ListeningEntries::ListeningEntries(QMenu* menu, QWidget* owner, StationListFiles
     connect(action, &QAction::triggered, this, [this, choice] { emit sleepChosen(choice); });
   }
 
+  m_alarm = menu->addAction(QString());
+  connect(m_alarm, &QAction::triggered, this, &ListeningEntries::alarmAsked);
+
   menu->addSeparator();
   m_export = menu->addAction(QString());
   connect(m_export, &QAction::triggered, this, &ListeningEntries::Export);
@@ -134,6 +137,7 @@ void ListeningEntries::ShowTexts() {
     const auto choice = static_cast<SleepChoice>(action->data().toInt());
     action->setText(Qt8(m_texts.Text(SleepChoiceTextKey(choice))));
   }
+  m_alarm->setText(Qt8(m_texts.Text("200")));
   m_export->setText(Qt8(m_texts.Text("083")));
   m_import->setText(Qt8(m_texts.Text("084")));
 }

@@ -44,7 +44,7 @@ bool StopKeyOffersPlay(PlayerState state);
 // The player's entries of a menu, the player bar's right-click menu and the tray menu's own
 // group: the stop key ("Durdur", or "Çal" where it plays), "Duraklat" (the play text while
 // paused), "Canlı" (while behind live), the previous and next station, "Kaydet" (or "Kaydı
-// Durdur"), the sleep timer's submenu, and the favourites' export and import. Each entry asks
+// Durdur"), the sleep timer's submenu, "Alarm", and the favourites' export and import. Each entry asks
 // for what the user wants; what they show follows the player's snapshot, and their texts the
 // language as the menu opens.
 class ListeningEntries final : public QObject {
@@ -66,6 +66,7 @@ class ListeningEntries final : public QObject {
   void stepAsked(StationStep step);
   void recordAsked();  // start, or stop while recording
   void sleepChosen(SleepChoice choice);
+  void alarmAsked();  // the alarm's box
   void exportChosen(const std::string& path, StationListFormat format);
   void importChosen(const std::string& path);
 
@@ -92,6 +93,7 @@ class ListeningEntries final : public QObject {
   QAction* m_next = nullptr;
   QAction* m_record = nullptr;
   QMenu* m_sleepMenu = nullptr;
+  QAction* m_alarm = nullptr;
   QAction* m_export = nullptr;
   QAction* m_import = nullptr;
 };

@@ -9,13 +9,19 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/alarm_controller.h"
 #include "app/config.h"
 #include "app/program_paths.h"
+#include "app/scrobbling.h"
 #include "app/starter_catalogue.h"
 #include "app/tray_tip.h"
 #include "base/file_io.h"
 #include "base/log.h"
+#include "catalogue/logo_cache.h"
 #include "desktop/keep_awake.h"
 #include "desktop/mpris_service.h"
 #include "desktop/song_notifier.h"
@@ -24,9 +30,11 @@
 #include "integrations/messenger_line.h"
 #include "integrations/mpris_player.h"
 #include "integrations/song_notifier.h"
+#include "integrations/wall_clock.h"
 #include "playback/engine/audio_engine.h"
 #include "playback/engine/hls_recorder.h"
 #include "playback/flash_control_engine.h"
+#include "playback/level_memory.h"
 #include "playback/radio_player.h"
 #include "playback/recording_names.h"
 #include "playback/tick_clock.h"
@@ -35,28 +43,40 @@
 #include "window/display_session.h"
 #include "window/frmmain.h"
 #include "window/hakkinda.h"
+#include "window/logo_pictures.h"
 #include "window/message_boxes.h"
 #include "window/player_thread.h"
 #include "window/single_instance.h"
+#include "window/station_faces.h"
 #include "window/text_browser_control.h"
 #include "window/tray_icon.h"
 
 int main(int argc, char** argv) {
   mv::IgnoreFileSizeSignal();
   // Without a desktop Qt would abort; one line says what is missing instead.
-  if (!mv::PrepareDisplay()) {
+  std::optional<std::string> platform = mv::ChooseQtPlatform();
+  if (!platform) {
     std::fprintf(stderr, "%s\n", mv::kNoDesktopText);
     return 1;
   }
-  mv::Application app(argc, argv);
+  // Qt takes the platform as its own option, so the process's environment stays as it was.
+  std::string platformOption = "-platform";
+  std::vector<char*> qtArguments(argv, argv + argc);
+  if (!platform->empty()) {
+    qtArguments.insert(qtArguments.begin() + 1, {platformOption.data(), platform->data()});
+  }
+  int qtCount = static_cast<int>(qtArguments.size());
+  qtArguments.push_back(nullptr);
+  mv::Application app(qtCount, qtArguments.data());
   mv::LogDebug("window", "display platform " + QGuiApplication::platformName().toStdString());
   mv::QtMessageBoxes messages;
   app.SetErrorDisplay(&messages);
 
   mv::MainWindowSetup setup;
   setup.paths = mv::CurrentProgramPaths();
-  for (int i = 1; i < argc; ++i) {
-    setup.arguments.emplace_back(argv[i]);
+  // What Qt left of the arguments: its own options are gone.
+  for (int i = 1; i < qtCount; ++i) {
+    setup.arguments.emplace_back(qtArguments[static_cast<std::size_t>(i)]);
   }
   // A player already runs on this data folder: it takes the argument, and no second sound starts.
   std::unique_ptr<mv::InstanceServer> laterStarts = mv::ServeOrHandOver(
@@ -76,6 +96,9 @@ int main(int argc, char** argv) {
   mv::LanguageTexts texts;
   mv::DesktopUrlOpener opener(messages, texts);
 
+  mv::LevelMemory levels(setup.paths.LevelFile());
+  levels.Load();
+
   // The player lives on this thread; the openings and the engine post to it.
   mv::PlayerThread playerThread;
   mv::RadioPlayer player({*audio, texts, ticks, setup.config.serviceHost, playerThread.Poster(),
@@ -83,7 +106,7 @@ int main(int argc, char** argv) {
                           [](mv::RecordingEndHandler onEnd) {
                             return std::make_unique<mv::engine::HlsRecorder>(std::move(onEnd));
                           },
-                          setup.config.volume});
+                          setup.config.volume, &levels});
   playerThread.Tick(player);
 
   mv::HistoryKeeper history(
@@ -94,6 +117,13 @@ int main(int argc, char** argv) {
       });
   mv::NoMessengerWindow noMessenger;
   mv::MessengerPublisher messenger(player, noMessenger, texts);
+
+  // The stations' logos: fetched on the cache's thread, decoded and kept as pictures here.
+  mv::LogoPictures logos(
+      [](mv::StationLogos::Listener told) {
+        return std::make_unique<mv::LogoCache>(mv::LogoCacheFolder(), std::move(told));
+      },
+      mv::DesktopPictureFolder());
 
   mv::MainWindowServices services;
   services.audio = audio.get();
@@ -118,8 +148,37 @@ int main(int argc, char** argv) {
   mv::TfrmHakkinda about(mv::MakeAboutTexts(setup.config.serviceHost), window.Links());
   window.SetAboutBox(&about);
   history.Load();
-  mv::TrayTip trayTip(player, window.TrayData(),
-                      [&tray](const mv::TrayIconData& data) { tray.Modify(data); });
+  mv::AlarmController alarm(
+      player, *audio, ticks, [&window] { return window.FavouriteStations(); }, setup.config.alarm,
+      std::time(nullptr));
+  // One timer, armed for when the alarm has something to do: nothing wakes while none is set.
+  QTimer alarmTick;
+  alarmTick.setSingleShot(true);
+  auto armAlarm = [&alarmTick, &alarm] {
+    if (std::optional<int> wait = alarm.NextTickMs(std::time(nullptr))) {
+      alarmTick.start(*wait);
+    } else {
+      alarmTick.stop();
+    }
+  };
+  QObject::connect(&alarmTick, &QTimer::timeout, [&alarm, &armAlarm] {
+    alarm.Tick(std::time(nullptr));
+    armAlarm();
+  });
+  armAlarm();
+  mv::TrayTip trayTip(
+      player, window.TrayData(), [&tray](const mv::TrayIconData& data) { tray.Modify(data); },
+      [&alarm, &texts] { return mv::AlarmTipText(alarm.NextRing(std::time(nullptr)), texts); });
+  trayTip.Refresh();
+  window.SetAlarm(&alarm, [&trayTip, &armAlarm] {
+    armAlarm();
+    trayTip.Refresh();
+  });
+  mv::SystemWallClock wallClock;
+  mv::Scrobbling scrobbling(player, setup.paths.dataDir, setup.config.listenBrainzServer,
+                            wallClock, playerThread.Poster());
+  scrobbling.Start();
+  window.SetScrobbling(&scrobbling);
   mv::DbusSongNotifier notifier;
   notifier.SetIcon(mv::ProgramNotificationIcon());
   mv::SongNotices notices(player, notifier, [&window] { return window.NoticeContext(); });
@@ -129,6 +188,8 @@ int main(int argc, char** argv) {
       [&window] { window.btnKapatClick(); });
   mprisPlayer.SetStationSteps(window.Steps());
   mv::MprisService mpris(mprisPlayer);
+  mv::StationFaces faces(player, logos, window, mprisPlayer);
+  notifier.SetImageSource([&faces] { return mv::FileAddress(faces.PlayingPictureFile()); });
   laterStarts->SetReceiver(
       [&window](const std::string& argument) { window.TakeLaterStart(argument); });
   window.show();

@@ -16,7 +16,13 @@ std::function<void(std::function<void()>)> PlayerThread::Poster() {
 
 void PlayerThread::Tick(RadioPlayer& player) {
   connect(&m_tick, &QTimer::timeout, this, [&player] { player.Tick(); });
-  m_tick.start();
+  player.SetHeartbeat([this](bool on) {
+    if (!on) {
+      m_tick.stop();
+    } else if (!m_tick.isActive()) {
+      m_tick.start();
+    }
+  });
 }
 
 }  // namespace mv

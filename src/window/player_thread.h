@@ -9,7 +9,8 @@
 namespace mv {
 
 // The player's thread as the player sees it: calls posted to it from any thread run here through
-// the event loop, and the player's heartbeat comes every RadioPlayer::kTickMs.
+// the event loop, and the player's heartbeat comes every RadioPlayer::kTickMs while the player
+// asks for it.
 class PlayerThread final : public QObject {
   Q_OBJECT
 
@@ -18,7 +19,7 @@ class PlayerThread final : public QObject {
 
   // What RadioPlayerSetup::post needs. Only for players that this object outlives.
   std::function<void(std::function<void()>)> Poster();
-  // Starts the heartbeat of `player`, which this object outlives.
+  // Ticks `player`, which this object outlives, while the player asks for its heartbeat.
   void Tick(RadioPlayer& player);
 
  private:

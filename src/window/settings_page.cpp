@@ -2,6 +2,9 @@
 
 #include "window/settings_page.h"
 
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include "window/control_makers.h"
 #include "window/guarded.h"
 #include "window/skin_fonts.h"
@@ -12,6 +15,20 @@ namespace mv {
 SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
     : QWidget(parent), m_actions(std::move(actions)) {
   setObjectName(QStringLiteral("tabAyarlar"));
+  // More rows than the page's height scroll; the page's white shows through. The scroll bar
+  // stands on the left, where the right-aligned captions leave room, not over the lists.
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setLayoutDirection(Qt::RightToLeft);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  m_body = new QWidget;
+  m_body->setAutoFillBackground(false);
+  m_body->setLayoutDirection(Qt::LeftToRight);
+  scroll->setWidget(m_body);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
   struct Row {
     const char* labelName;
     const char* listName;
@@ -31,11 +48,11 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   int top = 12;
   for (std::size_t i = 0; i < lists.size(); ++i) {
     const Row& row = kRows[i];
-    QLabel* label = PlainLabel(this, QRect(10, top, 286, 21), row.labelName);
+    QLabel* label = PlainLabel(m_body, QRect(10, top, 286, 21), row.labelName);
     label->setText(QString::fromUtf8(row.caption));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFont(TahomaFont(11, true));
-    auto* list = new DropDownList(this);
+    auto* list = new DropDownList(m_body);
     list->setObjectName(QString::fromLatin1(row.listName));
     list->setGeometry(302, top, 92, 21);
     list->setFont(TahomaFont(11));
@@ -49,6 +66,10 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   m_options = {lists[1], lists[2], lists[3], lists[4]};
   m_aBildirimGoster = lists[5];
   m_aUykuyaGecme = lists[6];
+  m_countryRow = new DirectoryCountryRow(m_actions.country, m_body);
+  m_countryRow->setGeometry(10, top, 384, 21);
+  m_rowsBottom = top + 30;
+  m_body->setFixedSize(404, m_rowsBottom);
 
   auto closeUp = [this](DropDownList* list, void (SettingsPage::*handler)()) {
     connect(list, &DropDownList::closedUp, this,
@@ -63,9 +84,17 @@ SettingsPage::SettingsPage(SettingsActions actions, QWidget* parent)
   closeUp(m_aUykuyaGecme, &SettingsPage::aUykuyaGecmePropertiesCloseUp);
 }
 
+void SettingsPage::AddRows(QWidget* rows) {
+  rows->setParent(m_body);
+  rows->move(0, m_rowsBottom);
+  m_rowsBottom += rows->height();
+  m_body->setFixedSize(404, m_rowsBottom);
+  rows->show();
+}
+
 std::vector<QWidget*> SettingsPage::TabOrder() const {
   return {m_aDilSecim,  m_options[0],      m_options[1],  m_options[2],
-          m_options[3], m_aBildirimGoster, m_aUykuyaGecme};
+          m_options[3], m_aBildirimGoster, m_aUykuyaGecme, m_countryRow->aDizinUlkesi()};
 }
 
 void SettingsPage::AddLanguages(const std::vector<std::string>& names) {
@@ -92,6 +121,7 @@ void SettingsPage::ApplyTexts(const LanguageTexts& texts) {
     if (!text.isEmpty()) m_labels[i]->setText(text);
   }
   RebuildOptionLists(texts);
+  m_countryRow->ApplyTexts(texts);
 }
 
 void SettingsPage::RebuildOptionLists(const LanguageTexts& texts) {

@@ -11,6 +11,7 @@
 #include "app/settings_rules.h"
 #include "catalogue/current_station.h"
 #include "lang/language_texts.h"
+#include "window/directory_country_row.h"
 
 class QLabel;
 
@@ -34,6 +35,8 @@ struct SettingsActions {
   std::function<void(bool on)> switchKeepAwake;
   // Shows the text of a failure that ends a handler.
   std::function<void(const std::string&)> showError;
+  // The directory country's list and choice.
+  CountryRowActions country;
 };
 
 // The "Ayarlar" page: the language list and the six yes/no option lists with their labels,
@@ -60,6 +63,9 @@ class SettingsPage final : public QWidget {
   DropDownList* aBildirimGoster() const { return m_aBildirimGoster; }
   QLabel* laUykuyaGecme() const { return m_labels[6]; }
   DropDownList* aUykuyaGecme() const { return m_aUykuyaGecme; }
+  DirectoryCountryRow* CountryRow() const { return m_countryRow; }
+  // Places `rows` below the page's own and makes them the page's.
+  void AddRows(QWidget* rows);
   // The lists top to bottom, as Tab walks them.
   std::vector<QWidget*> TabOrder() const;
 
@@ -103,10 +109,13 @@ class SettingsPage final : public QWidget {
   std::array<DropDownList*, kOptionCount> m_options{};
   OptionIndexes m_optionTags{};
   DropDownList* m_aBildirimGoster = nullptr;
+  DirectoryCountryRow* m_countryRow = nullptr;
   int m_notificationTag = kNo;
   DropDownList* m_aUykuyaGecme = nullptr;
   int m_keepAwakeTag = kYes;
   std::string m_languageInUse;
+  QWidget* m_body = nullptr;  // the rows, in a scroll area the size of the page
+  int m_rowsBottom = 0;       // where added rows go
 };
 
 }  // namespace mv

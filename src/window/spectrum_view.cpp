@@ -44,15 +44,22 @@ void SpectrumView::Show() {
 }
 
 void SpectrumView::SetIdlePicture(const QImage& picture) {
-  m_idlePicture = picture;
+  // A little room at the edges; a small icon is not blown up past twice its size.
+  const QSize room(m_box->width() - 4, m_box->height() - 4);
+  const QSize fitted = picture.size().scaled(room, Qt::KeepAspectRatio);
+  m_idlePicture = picture.isNull() ? QImage()
+                                   : picture.scaled(fitted.boundedTo(picture.size() * 2),
+                                                    Qt::KeepAspectRatio, Qt::SmoothTransformation);
   m_box->update();
 }
 
 bool SpectrumView::Idle() const {
-  const std::uint32_t* first = m_target.Bits();
-  const std::uint32_t* end =
-      first + static_cast<std::ptrdiff_t>(m_target.Width()) * m_target.Height();
-  return std::all_of(first, end, [pixel = *first](std::uint32_t p) { return p == pixel; });
+  // Black everywhere (cleared, or bars fallen silent): nothing is drawn.
+  const std::uint32_t* pixels = m_target.Bits();
+  const std::size_t count =
+      static_cast<std::size_t>(m_target.Width()) * static_cast<std::size_t>(m_target.Height());
+  return std::all_of(pixels, pixels + count,
+                     [](std::uint32_t pixel) { return (pixel & 0x00FFFFFFu) == 0; });
 }
 
 bool SpectrumView::PutOnWindow() {
@@ -81,14 +88,10 @@ void SpectrumView::SightChanged(bool seen) {
 
 void SpectrumView::Paint() {
   QPainter painter(m_box);
+  painter.drawImage(0, 0, m_image);
   if (!m_idlePicture.isNull() && Idle()) {
-    painter.fillRect(m_box->rect(), QColor::fromRgb(*m_target.Bits()));
-    const QImage fitted =
-        m_idlePicture.scaled(m_box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage((m_box->width() - fitted.width()) / 2,
-                      (m_box->height() - fitted.height()) / 2, fitted);
-  } else {
-    painter.drawImage(0, 0, m_image);
+    painter.drawImage((m_box->width() - m_idlePicture.width()) / 2,
+                      (m_box->height() - m_idlePicture.height()) / 2, m_idlePicture);
   }
   ++m_framesShown;
 }

@@ -41,8 +41,8 @@ class SpectrumView final : public QObject {
   // Runs each time the box's window can be seen again, after the box shows its latest frame.
   void SetSeenAgain(std::function<void()> seenAgain) { m_seenAgain = std::move(seenAgain); }
 
-  // The picture shown, fitted and centred, while no bar shows (the buffer is of one colour),
-  // such as the station's logo; a null image leaves the buffer shown as it is.
+  // The picture the box shows while nothing is drawn in the buffer (it is all black: cleared, or
+  // bars fallen silent), fitted into the box once here; a null image shows the buffer alone.
   void SetIdlePicture(const QImage& picture);
 
   // How many frames reached the screen: painted by Qt or put onto the window.

@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QPalette>
 #include <QPoint>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolTip>
@@ -25,7 +26,7 @@ QFont StationFont() {
 }
 
 // Cells draw as the style does, a text too long for its column ending with "…"; hovering such a
-// cell shows the whole text.
+// cell shows the whole text, and the row's own tip where it has one.
 class ElidedCellTips final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -41,8 +42,12 @@ class ElidedCellTips final : public QStyledItemDelegate {
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &cell, view) + 1;
     const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view).width() -
                      2 * margin;
-    if (cell.fontMetrics.horizontalAdvance(cell.text) > room) {
-      QToolTip::showText(event->globalPos(), cell.text, view);
+    // The whole text of a cut one, and what the row's own tip says (a failing station).
+    QStringList tip;
+    if (cell.fontMetrics.horizontalAdvance(cell.text) > room) tip << cell.text;
+    if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty()) tip << own;
+    if (!tip.isEmpty()) {
+      QToolTip::showText(event->globalPos(), tip.join(QLatin1Char('\n')), view);
     } else {
       QToolTip::hideText();
     }

@@ -2,7 +2,10 @@
 
 #include <malloc.h>
 
+#include <QBrush>
+#include <QColor>
 #include <QMetaObject>
+#include <QPixmap>
 #include <algorithm>
 #include <exception>
 #include <stop_token>
@@ -11,7 +14,9 @@
 #include <utility>
 
 #include "base/log.h"
+#include "catalogue/logo_cache.h"
 #include "lang/cp1254.h"
+#include "window/logo_pictures.h"
 
 namespace mv {
 namespace {
@@ -19,6 +24,8 @@ namespace {
 // Up to this many rows are ordered on the window's thread, in a few milliseconds: the
 // favourites, whose view must follow an added row at once, and small catalogues.
 constexpr int kRowsOrderedAtOnce = 10000;
+// The text of a station the directory found failing.
+constexpr QColor kFailingText{140, 140, 140};
 
 }  // namespace
 
@@ -78,11 +85,36 @@ QVariant StationModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.column() >= columnCount()) return {};
   StationField field = kStationColumns[static_cast<std::size_t>(index.column())].field;
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ColumnAlignment(field));
-  if (role != Qt::DisplayRole) return {};
+  if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ForegroundRole &&
+      role != Qt::ToolTipRole) {
+    return {};
+  }
   int position = positionOfRow(index.row());
   if (position < 0) return {};
-  std::string_view bytes = m_table.rows().text(m_table.visibleRow(position), field);
-  return QString::fromStdString(Cp1254ToUtf8(bytes));
+  const StationRows& rows = m_table.rows();
+  const int row = m_table.visibleRow(position);
+  switch (role) {
+    case Qt::DecorationRole:
+      if (field != StationField::kRadyoAdi || m_pictures == nullptr) return {};
+      return m_pictures->RowPicture(LogoAddressOf(rows, row).value_or(""));
+    case Qt::ForegroundRole:
+      return FailedLastCheck(rows, row) ? QVariant(QBrush(kFailingText)) : QVariant();
+    case Qt::ToolTipRole:
+      return FailedLastCheck(rows, row) ? QVariant(QString::fromUtf8(kFailingStationTip))
+                                        : QVariant();
+    default:
+      return QString::fromStdString(Cp1254ToUtf8(rows.text(row, field)));
+  }
+}
+
+void StationModel::ShowLogos(LogoPictures& pictures) {
+  m_pictures = &pictures;
+  // A logo that came repaints the names; a view redraws only the rows it shows.
+  connect(&pictures, &LogoPictures::pictureReady, this, [this] {
+    if (rowCount() > 0) {
+      emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+    }
+  });
 }
 
 QVariant StationModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -14,6 +14,12 @@
 
 namespace mv {
 
+class LogoPictures;
+
+// The tip of a station the directory found failing at its last check.
+inline constexpr char kFailingStationTip[] =
+    "Radyo dizini bu yayına son denetiminde ulaşamadı: çalmayabilir.";
+
 // A column of the station views: its field, its design caption (a language file may replace it)
 // and its width in pixels.
 struct StationColumn {
@@ -39,7 +45,9 @@ inline Qt::Alignment ColumnAlignment(StationField field) {
 // A read-only Qt table model over a StationTable. It keeps no copy of the rows: data() reads
 // the row the view asks for, so a view of 100,000 rows costs only what it shows. The table's
 // change notifications become the model's signals; a detached table reaches the view as one
-// reset. A view's sort reorders only the model's mapping, never the table.
+// reset. A view's sort reorders only the model's mapping, never the table. The name column shows
+// each station's logo (asked of the pictures only for the rows a view draws); a station the
+// directory found failing is grey, with a tip saying so.
 //
 // Threads: the order of many rows by a column is made on a worker of its own from the table's
 // sharedRows(), which nobody changes meanwhile; the worker touches nothing else and hands its
@@ -56,6 +64,8 @@ class StationModel final : public QAbstractTableModel, private TableObserver {
   ~StationModel() override;
 
   StationTable& table() const { return m_table; }
+  // The name column shows the stations' logos from `pictures`, which outlive the model.
+  void ShowLogos(LogoPictures& pictures);
 
   // The table's visible position shown in a view row, and back; -1 where there is none.
   int positionOfRow(int row) const;
@@ -116,6 +126,7 @@ class StationModel final : public QAbstractTableModel, private TableObserver {
   void rebuildMapping();
 
   StationTable& m_table;
+  LogoPictures* m_pictures = nullptr;
   QStringList m_captions;
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

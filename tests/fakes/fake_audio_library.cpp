@@ -46,6 +46,57 @@ void FakeAudioLibrary::SetLevelGain(AudioHandle handle, float gainDb) {
   if (Stream* stream = Find(handle)) stream->levelGainDb = gainDb;
 }
 
+void FakeAudioLibrary::PlayPushed(AudioHandle handle, std::size_t bytes) {
+  std::lock_guard lock(m_mutex);
+  if (Stream* stream = Find(handle)) {
+    stream->played = std::min(stream->pushed.size(), stream->played + bytes);
+  }
+}
+
+std::string FakeAudioLibrary::Pushed(AudioHandle handle) const {
+  std::lock_guard lock(m_mutex);
+  auto it = m_streams.find(handle);
+  return it == m_streams.end() ? std::string() : it->second.pushed;
+}
+
+bool FakeAudioLibrary::PushEnded(AudioHandle handle) const {
+  std::lock_guard lock(m_mutex);
+  auto it = m_streams.find(handle);
+  return it != m_streams.end() && it->second.pushEnded;
+}
+
+AudioHandle FakeAudioLibrary::StreamCreatePush(std::uint32_t freq, std::uint32_t chans,
+                                               std::uint32_t flags) {
+  std::lock_guard lock(m_mutex);
+  Record("StreamCreatePush " + std::to_string(freq) + " " + std::to_string(chans) + " " +
+         std::to_string(flags));
+  AudioHandle handle = m_nextPush++;
+  Stream stream;
+  stream.script.handle = handle;
+  stream.script.info = ChannelInfo{freq, chans, flags, 0};
+  m_streams[handle] = std::move(stream);
+  SetError(BASS_OK);
+  return handle;
+}
+
+std::int64_t FakeAudioLibrary::StreamPutData(AudioHandle handle, const void* buffer,
+                                             std::uint32_t length) {
+  std::lock_guard lock(m_mutex);
+  Record("StreamPutData " + std::to_string(handle) + " " + std::to_string(length));
+  Stream* stream = Find(handle);
+  if (!stream) {
+    return -1;
+  }
+  const std::uint32_t bytes = length & ~BASS_STREAMPROC_END;
+  if (stream->pushEnded && (bytes != 0 || (length & BASS_STREAMPROC_END))) {
+    SetError(BASS_ERROR_ENDED);
+    return -1;
+  }
+  if (bytes != 0) stream->pushed.append(static_cast<const char*>(buffer), bytes);
+  if (length & BASS_STREAMPROC_END) stream->pushEnded = true;
+  return static_cast<std::int64_t>(stream->pushed.size() - stream->played);
+}
+
 void FakeAudioLibrary::FireSync(AudioHandle handle, std::uint32_t type) {
   std::vector<Sync> syncs;
   Locked([&] {

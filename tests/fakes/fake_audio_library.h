@@ -57,6 +57,8 @@ class FakeAudioLibrary final : public AudioLibrary {
   // The levelling gain (MV_ATTRIB_LEVEL_GAIN) a stream reports from now on, as levelling moved
   // it; until set, the MV_CONFIG_LEVEL_GAIN in force when it was created.
   void SetLevelGain(AudioHandle handle, float gainDb);
+  // A push stream plays `bytes` of what waits in its queue (or all of it).
+  void PlayPushed(AudioHandle handle, std::size_t bytes);
   // Runs every sync of `type` registered on `handle`, on the calling thread, in order.
   void FireSync(AudioHandle handle, std::uint32_t type);
 
@@ -65,6 +67,9 @@ class FakeAudioLibrary final : public AudioLibrary {
   std::vector<std::uint32_t> SyncTypes(AudioHandle handle) const;
   std::vector<std::uint32_t> Config(std::uint32_t option) const;  // every value set, in order
   bool IsAlive(AudioHandle handle) const;
+  // Every byte put into a push stream, in order, and whether the stream's end was put.
+  std::string Pushed(AudioHandle handle) const;
+  bool PushEnded(AudioHandle handle) const;
 
   // -- AudioLibrary
   std::uint32_t GetVersion() override;
@@ -73,6 +78,11 @@ class FakeAudioLibrary final : public AudioLibrary {
   bool SetConfig(std::uint32_t option, std::uint32_t value) override;
   AudioHandle StreamCreateURL(const std::string& url, std::uint32_t offset, std::uint32_t flags,
                               DownloadProc proc, void* user) override;
+  // Push streams get handles from 0x7000 up; what is put waits until PlayPushed takes it.
+  AudioHandle StreamCreatePush(std::uint32_t freq, std::uint32_t chans,
+                               std::uint32_t flags) override;
+  std::int64_t StreamPutData(AudioHandle handle, const void* buffer,
+                             std::uint32_t length) override;
   // A fake creation returns at once: there is never one to cancel.
   void StreamCancelCreate() override {}
   std::int64_t StreamGetFilePosition(AudioHandle handle, std::uint32_t mode) override;
@@ -115,6 +125,9 @@ class FakeAudioLibrary final : public AudioLibrary {
     std::int64_t behindLive = 0;
     DownloadProc download;
     float levelGainDb = 0.0f;
+    std::string pushed;  // a push stream's bytes
+    std::size_t played = 0;
+    bool pushEnded = false;
   };
 
   template <typename F>
@@ -133,6 +146,7 @@ class FakeAudioLibrary final : public AudioLibrary {
   float m_volume = 1.0f;
   bool m_outputHeld = false;
   AudioHandle m_nextSync = 1000;
+  AudioHandle m_nextPush = 0x7000;
   std::map<std::string, FakeStreamScript> m_scripts;
   std::map<AudioHandle, Stream> m_streams;
   std::map<std::uint32_t, std::vector<std::uint32_t>> m_config;

@@ -33,7 +33,14 @@ WiredPlayer::WiredPlayer(Setup setup, MessageBoxes& messages, MessengerWindow& m
             messages.Show(nullptr, text, MessageBoxes::Icon::kError);
           }),
       messenger(player, messengerWindow, texts),
-      serviceHost(setup.serviceHost) {
+      serviceHost(setup.serviceHost),
+      logos(
+          [this](StationLogos::Listener told) {
+            auto source = std::make_unique<FakeStationLogos>(std::move(told));
+            logoSource = source.get();
+            return source;
+          },
+          (std::filesystem::path(setup.historyPath).parent_path() / "logo-pictures").string()) {
   thread.Tick(player);
 }
 
@@ -44,6 +51,7 @@ void WiredPlayer::Attach(TfrmMain& window, SongNotifier& notifier, TrayShell& tr
   mpris.emplace(
       player, serviceHost, [&window] { window.mmAcClick(); }, [&window] { window.btnKapatClick(); });
   mpris->SetStationSteps(window.Steps());
+  faces.emplace(player, logos, window, *mpris);
 }
 
 namespace {

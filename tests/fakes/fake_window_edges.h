@@ -12,13 +12,16 @@
 #include "fakes/fake_browser_control.h"
 #include "fakes/fake_messenger_window.h"
 #include "fakes/fake_song_notifier.h"
+#include "fakes/fake_station_logos.h"
 #include "fakes/fake_tick_clock.h"
 #include "fakes/fake_url_opener.h"
 #include "integrations/history_keeper.h"
 #include "integrations/messenger_line.h"
 #include "integrations/mpris_player.h"
 #include "window/frmmain.h"
+#include "window/logo_pictures.h"
 #include "window/player_thread.h"
+#include "window/station_faces.h"
 #include "window/message_boxes.h"
 #include "window/tray_icon.h"
 
@@ -122,6 +125,11 @@ struct WiredPlayer {
   std::optional<SongNotices> notices;
   std::optional<RadioMpris> mpris;
   std::string serviceHost;
+  // The stations' logos over a fake source (owned by the pictures), their pictures written
+  // beside the history.
+  FakeStationLogos* logoSource = nullptr;
+  LogoPictures logos;
+  std::optional<StationFaces> faces;
 };
 
 // A main window with its player and their listeners, wired as the program wires them over

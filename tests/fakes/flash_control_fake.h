@@ -39,6 +39,8 @@ class FakeFlashControl final : public FlashControl {
     m_startHandler = std::move(handler);
   }
   void SetVolume(float volume) override { m_volume = volume; }
+  void SetLevelling(bool on) override { m_levelling = on; }
+  bool Levelling() const { return m_levelling; }
   void Stop() override {
     m_calls.push_back("Stop");
     m_playing = false;
@@ -52,6 +54,7 @@ class FakeFlashControl final : public FlashControl {
   bool m_plays = false;
   bool m_playing = false;
   float m_volume = 1.0f;
+  bool m_levelling = false;
   std::function<void(bool playing)> m_startHandler;
 };
 

@@ -51,7 +51,7 @@ TEST_F(ListeningTest, ARightClickOnThePlayerBarOffersTheExtras) {
   QCoreApplication::processEvents();
   EXPECT_EQ(shown, (std::vector<std::string>{"Çal", "Duraklat", "Canlı", "Önceki İstasyon",
                                              "Sonraki İstasyon", "Kaydet", "Uyku Zamanlayıcısı",
-                                             "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
+                                             "Alarm", "Favorileri Dışa Aktar", "Favorileri İçe Aktar"}));
   EXPECT_FALSE(pauseEnabled) << "nothing plays that could be paused";
 
   // The tray's menu opens as the desktop opens it on a right click of the icon.

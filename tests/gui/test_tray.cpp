@@ -53,7 +53,8 @@ TEST_F(TrayTest, TheMenusOwnEntriesKeepTheirPlacesAndTheNewOnesFollowInTheirGrou
   window.Tray().close();
   EXPECT_EQ(entries, (std::vector<std::string>{"Aç", "Kapat", "-", "Çal", "Duraklat", "Canlı",
                                                "Önceki İstasyon", "Sonraki İstasyon", "Kaydet",
-                                               "Uyku Zamanlayıcısı", "-", "Favorileri Dışa Aktar",
+                                               "Uyku Zamanlayıcısı", "Alarm", "-",
+                                               "Favorileri Dışa Aktar",
                                                "Favorileri İçe Aktar"}));
 }
 

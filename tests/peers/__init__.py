@@ -22,6 +22,7 @@ test process dies.
 
     with PulseAudio() as pulse:              # a sound server with one null sink
         pulse.server, pulse.monitor          # PULSE_SERVER for clients; the source to record
+    with PipeWire() as pipewire:             # the same on PipeWire's pulse server
 
     with SilentServer() as silent, ClosedPort() as closed:
         silent.url()                         # accepts, never answers
@@ -37,9 +38,10 @@ fills at once. tests/peers/peers.py offers the same to programs that are not Pyt
 
 from .icecast import MOUNTS, Icecast
 from .nginx import Nginx, playlists
+from .pipewire import PipeWire
 from .process import PeerError, free_port
 from .pulse import PulseAudio
 from .sockets import ClosedPort, SilentServer
 
-__all__ = ["MOUNTS", "ClosedPort", "Icecast", "Nginx", "PeerError", "PulseAudio", "SilentServer",
-           "free_port", "playlists"]
+__all__ = ["MOUNTS", "ClosedPort", "Icecast", "Nginx", "PeerError", "PipeWire", "PulseAudio",
+           "SilentServer", "free_port", "playlists"]

@@ -9,6 +9,7 @@ The first path segment picks how the server behaves, so one server plays every c
 gives it as the base address (http://127.0.0.1:PORT/ok):
   /ok/json/stations/search?...   the stations as JSON (UTF-8), countrycode filtered
   /ok/json/url/UUID              a click: recorded, answered as the directory answers it
+  /ok/json/countries             the countries of the stations, with a few more (/500/...: 500)
   /empty/...                     an empty list      /500/...   status 500
   /cut/...                       half the body, then the connection closes
   /html/...                      a web page with status 200
@@ -188,6 +189,22 @@ def stations(count=300):
     return rows + awkward
 
 
+def countries(rows):
+    """The answer of /json/countries: each country code of the stations with its count, and a
+    few countries of other stations, as the directory names them (English, its own order)."""
+    counts = {}
+    for row in rows:
+        code = row.get("countrycode", "")
+        name, count = counts.get(code, (row.get("country", ""), 0))
+        counts[code] = (name, count + 1)
+    listed = [{"name": name, "iso_3166_1": code, "stationcount": count}
+              for code, (name, count) in counts.items()]
+    return listed + [{"name": "Azerbaijan", "iso_3166_1": "AZ", "stationcount": 42},
+                     {"name": "The United Kingdom Of Great Britain And Northern Ireland",
+                      "iso_3166_1": "GB", "stationcount": 2900},
+                     {"name": "Antarctica", "iso_3166_1": "AQ", "stationcount": 2}]
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "directory-stand-in"
@@ -220,6 +237,14 @@ class Handler(BaseHTTPRequestHandler):
         if rest.startswith("json/url/"):
             self.answer(200, json.dumps({"ok": True, "message": "retrieved station url",
                                          "stationuuid": rest[len("json/url/"):]}).encode())
+            return
+        if rest == "json/countries":
+            if mode == "ok":
+                self.answer(200, json.dumps(countries(self.server.stations)).encode())
+            elif mode == "500":
+                self.answer(500, b"<html><body>500</body></html>", "text/html")
+            else:
+                self.answer(404, b"not found", "text/plain")
             return
         if rest != "json/stations/search":
             self.answer(404, b"not found", "text/plain")

@@ -35,6 +35,7 @@ PROGRAMME = ["-f", "lavfi", "-i",
              f"anoisesrc=color=pink:amplitude=0.3:sample_rate={SAMPLE_RATE}[noise];"
              f"sine=frequency={TONE_HZ}:sample_rate={SAMPLE_RATE}[tone];"
              "[noise][tone]amix=inputs=2[out0]", "-ac", "2"]
+PROGRAMME_INPUT = FFMPEG + ["-re"] + PROGRAMME
 # A new source first sends this much audio at once, so that a listener's burst is as full as on
 # a station that has been on the air for a while.
 PREROLL_SECONDS = 5
@@ -104,17 +105,19 @@ class Icecast(Peer):
     """Icecast with the chosen mounts (names of MOUNTS), each listed on the server once started.
 
     source_timeout: seconds of silence after which Icecast drops a source (see hold_source).
+    programme: the mounts of the tone play PROGRAMME instead (the chained Ogg one keeps it).
     """
 
     kind = "icecast"
 
     def __init__(self, mounts=tuple(MOUNTS), folder=None, detach=False,
-                 source_timeout=SOURCE_TIMEOUT_SECONDS):
+                 source_timeout=SOURCE_TIMEOUT_SECONDS, programme=False):
         unknown = set(mounts) - set(MOUNTS)
         if unknown:
             raise ValueError(f"unknown mounts: {', '.join(sorted(unknown))}")
         super().__init__(folder, detach)
         self.source_timeout = source_timeout
+        self.programme = programme
         self.mounts = list(mounts)
         self.port = None
         self.source_password = secrets.token_hex(12)
@@ -324,10 +327,11 @@ class Icecast(Peer):
                 command = shlex.join(FFMPEG + ["-re", *loop, "-i", sound, "-c:a", "copy", "-f",
                                                "mp3", "-"])
             else:
-                live = shlex.join(FFMPEG + ["-re"] + mount.source + mount.output)
+                source = PROGRAMME if self.programme and mount.source is TONE else mount.source
+                live = shlex.join(FFMPEG + ["-re"] + source + mount.output)
                 command = f"exec {live}"
                 if preroll:
-                    ahead = FFMPEG + mount.source + ["-t", str(PREROLL_SECONDS)] + mount.output
+                    ahead = FFMPEG + source + ["-t", str(PREROLL_SECONDS)] + mount.output
                     command = f"{shlex.join(ahead)} && {command}"
             encoder = spawn(f"ffmpeg {name}", ["sh", "-c", command], log, self.detach,
                             stdout=subprocess.PIPE)

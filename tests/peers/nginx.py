@@ -6,7 +6,7 @@ import signal
 import urllib.error
 import urllib.request
 
-from .icecast import TONE_INPUT
+from .icecast import PROGRAMME_INPUT, TONE_INPUT
 from .peer import Peer
 from .process import PeerError, free_port, http_get, spawn, stop_all, wait_until
 
@@ -50,8 +50,10 @@ class Nginx(Peer):
     kind = "nginx"
 
     def __init__(self, files=None, redirects=None, rtmp=False, publish=True, hls=False,
-                 folder=None, detach=False, hls_fmp4=False):
+                 folder=None, detach=False, hls_fmp4=False, programme=False):
         super().__init__(folder, detach)
+        # The HLS stream's sound: the tone, or programme-like sound for benchmarks.
+        self.hls_input = PROGRAMME_INPUT if programme else TONE_INPUT
         self.files = dict(files or {})
         self.redirects = dict(redirects or {})
         self.rtmp = rtmp
@@ -134,7 +136,7 @@ class Nginx(Peer):
             playlist = self.path("www", HLS_PLAYLIST.lstrip("/"))
             os.makedirs(os.path.dirname(playlist), exist_ok=True)
             os.chmod(os.path.dirname(playlist), 0o755)
-            self.processes.append(spawn("ffmpeg hls", TONE_INPUT + [
+            self.processes.append(spawn("ffmpeg hls", self.hls_input + [
                 "-c:a", "aac", "-b:a", "128k", "-f", "hls", "-hls_time", "1", "-hls_list_size", "6",
                 "-hls_flags", "delete_segments+temp_file",
                 *(["-hls_segment_type", "fmp4"] if self.hls_fmp4 else []), playlist],

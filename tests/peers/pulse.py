@@ -4,6 +4,8 @@
         env["PULSE_SERVER"] = pulse.server   # every client plays into the null sink
         pulse.monitor                         # the sink's monitor source, for parec
 
+kill_pulse_server() and start_pulse_server() crash and restart it on the same socket.
+
 The server listens on a socket in its folder only (no TCP, no D-Bus, no session-wide socket) and
 never suspends the sink or exits while idle, so every program meets the same sink.
 """
@@ -19,12 +21,10 @@ SINK = "bench"
 RATE = 44100
 
 
-class PulseAudio(Peer):
-    kind = "pulse"
+class PulseServer(Peer):
+    """What a Pulse server of the tests offers its clients: `socket`, set by the subclass."""
 
-    def __init__(self, folder=None, detach=False):
-        super().__init__(folder, detach)
-        self.socket = self.path("native")
+    socket = None
 
     @property
     def server(self):
@@ -35,7 +35,7 @@ class PulseAudio(Peer):
         return f"{SINK}.monitor"
 
     def env(self, base=None):
-        """An environment whose PulseAudio clients reach this server."""
+        """An environment whose Pulse clients reach this server."""
         env = dict(os.environ if base is None else base)
         env["PULSE_SERVER"] = self.server
         return env
@@ -44,7 +44,25 @@ class PulseAudio(Peer):
         return subprocess.run(["pactl", "info"], env=self.env(), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, check=False).returncode == 0
 
+
+class PulseAudio(PulseServer):
+    kind = "pulse"
+
+    def __init__(self, folder=None, detach=False):
+        super().__init__(folder, detach)
+        self.socket = self.path("native")
+
     def _start(self):
+        self.start_pulse_server()
+
+    def kill_pulse_server(self):
+        """Kills the server as a crash would."""
+        server = self.processes.pop()
+        server.popen.send_signal(signal.SIGKILL)
+        server.popen.wait()
+
+    def start_pulse_server(self):
+        """Starts the server (again, after kill_pulse_server) on the same socket."""
         script = self.path("bench.pa")
         with open(script, "w") as f:
             # Anonymous access on a private socket: clients run as other users (VLC refuses

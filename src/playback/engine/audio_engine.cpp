@@ -17,6 +17,7 @@ extern "C" {
 
 #include "playback/engine/audio_output.h"
 #include "playback/engine/mixer.h"
+#include "playback/engine/push_stream.h"
 #include "playback/engine/spectrum.h"
 #include "playback/engine/stream.h"
 #include "playback/engine/stream_address.h"
@@ -76,6 +77,8 @@ struct Table {
   std::map<AudioHandle, std::shared_ptr<Stream>> streams;
   std::set<std::shared_ptr<Stream>> creating;
   std::shared_ptr<engine::Mixer> mixer;
+  // The streams the caller feeds; locked on their own, after `mutex`.
+  engine::PushStreams pushes;
 };
 
 // The output runs only while a stream plays and output is not held: an idle engine holds no
@@ -89,10 +92,10 @@ bool SwitchOutput(Table& table) {
   {
     std::lock_guard lock(table.mutex);
     wanted = !table.held.load() &&
-             std::any_of(table.streams.begin(), table.streams.end(), [](const auto& entry) {
+             (std::any_of(table.streams.begin(), table.streams.end(), [](const auto& entry) {
                const auto& voice = entry.second->GetVoice();
                return voice->Playing() && !voice->Ended();
-             });
+             }) || table.pushes.AnyPlaying());
   }
   if (!wanted) {
     table.output->Stop();
@@ -127,15 +130,12 @@ class AudioEngine final : public AudioLibrary {
     }
     m_freq = freq == 0 ? 44100 : static_cast<int>(freq);
     auto mixer = std::make_shared<engine::Mixer>(kChannels);
-    mixer->SetGain(m_volume);
     mixer->SetTap(m_tap);
-    auto output = device == 0 ? engine::MakeNullOutput() : engine::MakeSdlOutput();
-    if (!output->Open(m_freq, kChannels,
-                      [mixer](std::int16_t* samples, std::size_t frames) {
-                        return mixer->Render(samples, frames);
-                      })) {
+    auto output = device == 0 ? engine::MakeNullOutput() : engine::MakeDefaultOutput();
+    if (!output->Open(m_freq, kChannels, mixer)) {
       return Fail(BASS_ERROR_DEVICE);
     }
+    output->SetVolume(m_volume);
     m_table->output = std::move(output);
     m_table->held.store(false);
     std::lock_guard tableLock(m_table->mutex);
@@ -219,6 +219,33 @@ class AudioEngine final : public AudioLibrary {
     m_table->streams[handle] = stream;
     m_table->mixer->Add(stream->GetVoice());
     return Ok(handle);
+  }
+
+  AudioHandle StreamCreatePush(std::uint32_t freq, std::uint32_t chans, std::uint32_t) override {
+    if (!Initialised()) {
+      Fail(BASS_ERROR_INIT);
+      return 0;
+    }
+    std::lock_guard lock(m_mutex);
+    if (freq != static_cast<std::uint32_t>(m_freq) || chans != kChannels) {
+      Fail(BASS_ERROR_FORMAT);
+      return 0;
+    }
+    AudioHandle handle = ++m_lastHandle;
+    m_table->pushes.Add(handle, std::make_shared<engine::PushStream>(m_freq, kChannels));
+    return Ok(handle);
+  }
+
+  std::int64_t StreamPutData(AudioHandle handle, const void* buffer,
+                             std::uint32_t length) override {
+    auto push = m_table->pushes.Find(handle);
+    std::int64_t queued = 0;
+    int error = push ? push->Put(buffer, length, queued) : BASS_ERROR_HANDLE;
+    if (error != BASS_OK) {
+      Fail(error);
+      return -1;
+    }
+    return Ok(queued);
   }
 
   void StreamCancelCreate() override {
@@ -324,6 +351,7 @@ class AudioEngine final : public AudioLibrary {
   }
 
   bool ChannelPlay(AudioHandle handle, bool) override {
+    if (auto push = m_table->pushes.Find(handle)) return PlayPush(*push);
     auto stream = Find(handle);
     if (!stream) {
       return false;
@@ -378,6 +406,7 @@ class AudioEngine final : public AudioLibrary {
   }
 
   std::uint32_t ChannelIsActive(AudioHandle handle) override {
+    if (auto push = m_table->pushes.Find(handle)) return Ok(push->Active(m_table->held.load()));
     auto stream = Find(handle);
     if (!stream) {
       return BASS_ACTIVE_STOPPED;
@@ -397,6 +426,11 @@ class AudioEngine final : public AudioLibrary {
   }
 
   bool ChannelStop(AudioHandle handle) override {
+    if (auto push = m_table->pushes.Find(handle)) {
+      push->GetVoice()->SetPlaying(false);
+      SwitchOutput(*m_table);
+      return Ok(true);
+    }
     auto stream = Find(handle);
     if (!stream) {
       return false;
@@ -416,7 +450,7 @@ class AudioEngine final : public AudioLibrary {
   }
 
   bool StreamFree(AudioHandle handle) override {
-    if (!Remove(*m_table, handle)) {
+    if (!RemovePush(*m_table, handle) && !Remove(*m_table, handle)) {
       return Fail(BASS_ERROR_HANDLE);
     }
     return Ok(true);
@@ -457,8 +491,19 @@ class AudioEngine final : public AudioLibrary {
       Fail(BASS_ERROR_NOPLAY);
       return -1;
     }
+    std::shared_ptr<engine::Mixer> mixer;
+    {
+      std::lock_guard lock(m_table->mutex);
+      mixer = m_table->mixer;
+    }
+    int freq = 44100;
+    {
+      std::lock_guard lock(m_mutex);
+      freq = m_freq;
+    }
     std::array<float, engine::Voice::kHistory> history;
-    stream->GetVoice()->History(history);
+    // What is heard now, not what was mixed last: the Pulse server queues 0.4 s of it.
+    stream->GetVoice()->History(history, mixer ? mixer->UnheardFrames(freq) : 0);
     std::size_t n = std::min<std::size_t>(buffer.size(), engine::Spectrum::kBins);
     {
       std::lock_guard lock(m_spectrumMutex);
@@ -473,9 +518,9 @@ class AudioEngine final : public AudioLibrary {
     }
     std::lock_guard lock(m_mutex);
     m_volume = volume;
-    std::lock_guard tableLock(m_table->mutex);
-    if (m_table->mixer) {
-      m_table->mixer->SetGain(volume);
+    std::lock_guard outputLock(m_table->outputMutex);
+    if (m_table->output) {
+      m_table->output->SetVolume(volume);
     }
     return Ok(true);
   }
@@ -504,6 +549,7 @@ class AudioEngine final : public AudioLibrary {
       streams.insert(streams.end(), m_table->creating.begin(), m_table->creating.end());
       m_table->streams.clear();
       m_table->creating.clear();
+      m_table->pushes.Clear();
       m_table->mixer.reset();
     }
     for (const auto& stream : streams) {
@@ -544,6 +590,39 @@ class AudioEngine final : public AudioLibrary {
       return nullptr;
     }
     return it->second;
+  }
+
+  bool PlayPush(engine::PushStream& push) {
+    const auto& voice = push.GetVoice();
+    if (voice->Ended()) {
+      return Fail(BASS_ERROR_NOTAVAIL);
+    }
+    {
+      std::lock_guard lock(m_table->mutex);
+      if (!m_table->mixer) {
+        return Fail(BASS_ERROR_INIT);
+      }
+      if (push.TakeFirstPlay()) m_table->mixer->Add(voice);
+    }
+    voice->SetPlaying(true);
+    if (!SwitchOutput(*m_table)) {
+      voice->SetPlaying(false);
+      return Fail(BASS_ERROR_DEVICE);
+    }
+    return Ok(true);
+  }
+
+  static bool RemovePush(Table& table, AudioHandle handle) {
+    {
+      std::lock_guard lock(table.mutex);
+      auto push = table.pushes.Take(handle);
+      if (!push) {
+        return false;
+      }
+      if (table.mixer) table.mixer->Remove(push->GetVoice().get());
+    }
+    SwitchOutput(table);
+    return true;
   }
 
   // Takes a stream out of the table and the mix and stops it; never waits for its threads.

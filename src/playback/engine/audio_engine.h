@@ -14,7 +14,8 @@ namespace mv {
 using MixTap = std::function<void(const std::int16_t* samples, std::size_t frames)>;
 
 // The program's own audio engine: libcurl for network input, FFmpeg for demuxing and decoding,
-// SDL2 (or a clock, for device 0) for output; `tap`, when given, sees every mixed period.
+// a stream on the Pulse server that answers, else SDL2 (or a clock, for device 0), for output;
+// `tap`, when given, sees every mixed period.
 std::unique_ptr<AudioLibrary> CreateAudioEngine(MixTap tap = {});
 
 }  // namespace mv

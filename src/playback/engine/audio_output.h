@@ -1,33 +1,37 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <memory>
+
+#include "playback/engine/mixer.h"
 
 namespace mv::engine {
 
-// Where mixed sound goes: asks for interleaved 16-bit frames at its own pace while started.
-// Closed while stopped, so an idle player holds no sound stream and no output thread wakes.
+// Where mixed sound goes: takes interleaved 16-bit frames from the mixer at its own pace while
+// started. Closed while stopped, so an idle player holds no sound stream, no connection to a
+// sound server and no output thread. The engine serialises every call.
 class AudioOutput {
  public:
-  // Fills `frames` frames and tells whether any of it is sound rather than silence; called on
-  // the output's thread, it must never block.
-  using Render = std::function<bool(std::int16_t* samples, std::size_t frames)>;
-
   virtual ~AudioOutput() = default;
 
-  // Takes the format and the render function and checks that the device opens (closing it
-  // again at once); false when it cannot be opened. Nothing is asked for until Start.
-  virtual bool Open(int freq, int channels, Render render) = 0;
-  // Opens the device and starts calling `render`; true when it runs already, false when the
-  // device cannot be opened.
+  // Takes the format and the mixer and checks that the output can play (closing what it opened
+  // for that); false when it cannot. Nothing is taken from the mixer until Start.
+  virtual bool Open(int freq, int channels, std::shared_ptr<Mixer> mixer) = 0;
+  // Opens the output and starts taking frames; true when it runs already, false when it cannot
+  // be opened.
   virtual bool Start() = 0;
-  // Stops calling `render` and closes the device, perhaps after returning; returns once no call
-  // of `render` is running.
+  // Stops taking frames and closes the output, never waiting for a sound server; once it
+  // returns, no call into the mixer is running or will come.
   virtual void Stop() = 0;
+  // The master volume, 0 to 1 as an amplitude factor, heard within 100 ms and kept for the
+  // next Start.
+  virtual void SetVolume(float volume) = 0;
 };
 
+// The Pulse server that answers (PulseAudio, or PipeWire's pulse server), else SDL2.
+std::unique_ptr<AudioOutput> MakeDefaultOutput();
+// A stream on the default sink of the Pulse server that answers, through libpulse's threaded
+// main loop: a large buffer on the server, the volume set there.
+std::unique_ptr<AudioOutput> MakePulseOutput();
 // The default sound device through SDL2 (PipeWire, PulseAudio, ALSA, or SDL_AUDIODRIVER).
 std::unique_ptr<AudioOutput> MakeSdlOutput();
 // No sound: a clock that consumes frames at the real rate.

@@ -65,9 +65,12 @@ double EnergyToLufs(double energy) {
 }
 
 // Rounded to the nearest sample, halves away from zero; within range, as the limiter keeps it.
+// Written as selections, which compilers turn into vector code.
 std::int16_t ToSample(float v) {
-  v = std::clamp(v, -32768.0f, 32767.0f);
-  return static_cast<std::int16_t>(static_cast<std::int32_t>(v + std::copysign(0.5f, v)));
+  float r = v + std::copysign(0.5f, v);
+  r = r < -32768.0f ? -32768.0f : r;
+  r = r > 32767.0f ? 32767.0f : r;
+  return static_cast<std::int16_t>(static_cast<std::int32_t>(r));
 }
 
 float DbToGain(double db) {
@@ -114,8 +117,7 @@ void Leveller::Start() {
   m_passedCount = 0;
   m_gainStep = 0.0f;
   m_gainTarget = m_gain;
-  m_historySize = LatencyFrames() + kRun + kPeakTaps;
-  m_history.assign(2 * m_historySize * m_channels, 0.0f);
+  m_work.assign(KeptFrames() * m_channels, 0.0f);
   m_at = kPeakTaps;
   m_filled = 0;
   m_lastBetween = 0.0f;
@@ -135,15 +137,14 @@ void Leveller::Stop(std::vector<std::int16_t>& pcm) {
   std::size_t held = std::min(m_filled, LatencyFrames());
   std::vector<std::int16_t> out;
   out.reserve(held * m_channels + pcm.size());
-  for (std::size_t j = m_at - held; j < m_at; ++j) {
-    for (std::size_t c = 0; c < m_channels; ++c) {
-      out.push_back(ToSample(m_history[j % m_historySize * m_channels + c]));
-    }
+  for (std::size_t i = (KeptFrames() - held) * m_channels; i < KeptFrames() * m_channels; ++i) {
+    out.push_back(ToSample(m_work[i]));
   }
   out.insert(out.end(), pcm.begin(), pcm.end());
   pcm.swap(out);
   m_meter.reset();
-  m_history = {};
+  m_work = {};
+  m_out = {};
 }
 
 void Leveller::Process(std::vector<std::int16_t>& pcm) {
@@ -157,9 +158,12 @@ void Leveller::Process(std::vector<std::int16_t>& pcm) {
       return;
     }
   }
-  std::size_t frames = pcm.size() / m_channels;
-  std::vector<std::int16_t> out(pcm.size());
-  std::int16_t* next = out.data();
+  const std::size_t frames = pcm.size() / m_channels;
+  const std::size_t kept = KeptFrames();
+  // The kept frames, then this call's; the output never outgrows the input while levelling.
+  m_work.resize((kept + frames) * m_channels);
+  m_out.resize(pcm.size());
+  std::int16_t* next = m_out.data();
   std::size_t measuredFrom = m_periodFrames - m_blockFrames - m_primerFrames;
   std::size_t done = 0;
   while (done < frames) {
@@ -170,7 +174,7 @@ void Leveller::Process(std::vector<std::int16_t>& pcm) {
     if (m_periodFill >= measuredFrom) {
       ebur128_add_frames_short(m_meter->state, in, n);
     }
-    ProcessRun(in, n, next);
+    ProcessRun(in, n, kept + done, next);
     done += n;
     m_periodFill += n;
     if (m_periodFill == m_periodFrames) {
@@ -178,8 +182,12 @@ void Leveller::Process(std::vector<std::int16_t>& pcm) {
       EndBlock();
     }
   }
-  out.resize(static_cast<std::size_t>(next - out.data()));
-  pcm.swap(out);
+  m_out.resize(static_cast<std::size_t>(next - m_out.data()));
+  pcm.swap(m_out);
+  // The newest frames stay for the next call's look-ahead and peaks.
+  std::copy(m_work.end() - static_cast<std::ptrdiff_t>(kept * m_channels), m_work.end(),
+            m_work.begin());
+  m_work.resize(kept * m_channels);
   // Off, and back at unity with the limiter at rest: from here on frames pass untouched.
   if (!enabled && m_gain == 1.0f && m_gainStep == 0.0f && m_envelope == 1.0f &&
       m_minimaBelowOne == 0) {
@@ -243,8 +251,7 @@ double Leveller::ProgrammeLufs(std::size_t blocks) const {
 
 float Leveller::PeakBetween(std::size_t newest, float ceiling) const {
   float peak = 0.0f;
-  const float* frames =
-      m_history.data() + (newest % m_historySize + m_historySize + 1 - kPeakTaps) * m_channels;
+  const float* frames = m_work.data() + (newest + 1 - kPeakTaps) * m_channels;
   for (std::size_t c = 0; c < m_channels; ++c) {
     std::array<float, kPeakTaps> w;
     for (std::size_t n = 0; n < kPeakTaps; ++n) w[n] = frames[n * m_channels + c];
@@ -300,7 +307,8 @@ float Leveller::Limit(std::size_t k, float allowed) {
   return m_envelope;
 }
 
-void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::int16_t*& out) {
+void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::size_t at,
+                          std::int16_t*& out) {
   const float ceiling = DbToGain(kCeilingDbtp) * kFullScale;
   const std::size_t latency = LatencyFrames();
   const std::size_t first = m_at;
@@ -308,19 +316,11 @@ void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::int16
   // The gain holds through a run (under a millisecond): its steps are far below hearing.
   const float gain = m_gain;
   m_gain += m_gainStep * static_cast<float>(frames);
+  float* work = m_work.data() + at * m_channels;
   int highest = 0;
-  for (std::size_t i = 0; i < samples; ++i) highest = std::max(highest, std::abs(int{in[i]}));
-  // Into the history, and its copy a history further on; the run may wrap past its end.
-  std::size_t slot = first % m_historySize;
-  std::size_t split = std::min(frames, m_historySize - slot) * m_channels;
-  float* copies[] = {m_history.data() + slot * m_channels,
-                     m_history.data() + (slot + m_historySize) * m_channels};
-  for (float* to : copies) {
-    for (std::size_t i = 0; i < split; ++i) to[i] = static_cast<float>(in[i]) * gain;
-  }
-  float* wrapped[] = {m_history.data(), m_history.data() + m_historySize * m_channels};
-  for (float* to : wrapped) {
-    for (std::size_t i = split; i < samples; ++i) to[i - split] = static_cast<float>(in[i]) * gain;
+  for (std::size_t i = 0; i < samples; ++i) {
+    highest = std::max(highest, std::abs(int{in[i]}));
+    work[i] = static_cast<float>(in[i]) * gain;
   }
   m_at += frames;
   float runPeak = static_cast<float>(highest) * gain;
@@ -334,9 +334,9 @@ void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::int16
     m_minHead = m_minTail = 0;
     m_lastBetween = 0.0f;
     if (m_filled > latency) {
-      // The history's copy holds the delayed frames in one piece.
-      const float* from = m_history.data() + (first - latency) % m_historySize * m_channels;
-      for (std::size_t i = 0; i < samples; ++i) out[i] = ToSample(from[i]);
+      const float* from = work - latency * m_channels;
+      std::int16_t* to = out;
+      for (std::size_t i = 0; i < samples; ++i) to[i] = ToSample(from[i]);
       out += samples;
       return;
     }
@@ -348,7 +348,7 @@ void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::int16
     std::size_t k = newest - kPeakTaps / 2;
     float envelope = 1.0f;
     if (!quiet) {
-      float between = PeakBetween(newest, ceiling);
+      float between = PeakBetween(at + f, ceiling);
       float peak = std::max(between, m_lastBetween);
       m_lastBetween = between;
       envelope = Limit(k, peak > ceiling ? ceiling / peak : 1.0f);
@@ -356,7 +356,7 @@ void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::int16
     if (m_filled <= latency) {
       continue;  // the look-ahead is still filling
     }
-    const float* from = m_history.data() + (k - m_lookAhead) % m_historySize * m_channels;
+    const float* from = m_work.data() + (at + f - latency) * m_channels;
     for (std::size_t c = 0; c < m_channels; ++c) {
       *out++ = ToSample(from[c] * envelope);
     }

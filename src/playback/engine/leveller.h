@@ -12,7 +12,8 @@ namespace mv::engine {
 // Evens out the loudness of one stream, fed the frames its decoder gives the voice: it measures
 // them (EBU R128 loudness, libebur128), moves a gain slowly towards kTargetLufs, and limits the
 // true peaks of what comes out to kCeilingDbtp, so nothing clips. Gain and limiter work before
-// the frames enter the voice's ring, so the output callback does no more than before.
+// the frames enter the voice's ring, so the output callback does no more than before. The frames
+// pass through one buffer of the kept history and the call's frames, each sample written once.
 //
 // The measure is made in 100 ms blocks, one in every 400 ms: a quarter of the sound measured
 // keeps the cost within what the output path can spare (each block is preceded by 20 ms that
@@ -61,6 +62,9 @@ class Leveller {
   static constexpr std::size_t kBlocksShortTerm = 8;
   static constexpr std::size_t kBlocksProgramme = 25;
 
+  // The frames kept from call to call: the look-ahead, and the taps before it for the peaks.
+  std::size_t KeptFrames() const { return LatencyFrames() + kPeakTaps; }
+
   // -- Decoder thread only.
   bool Active() const { return m_meter != nullptr; }
   void Start();
@@ -69,10 +73,11 @@ class Leveller {
   void EndBlock();
   // The loudness of the last `blocks` programme blocks, at most.
   double ProgrammeLufs(std::size_t blocks) const;
-  // Applies the gain to up to kRun frames and limits them into `out`.
-  void ProcessRun(const std::int16_t* in, std::size_t frames, std::int16_t*& out);
-  // The oversampled peak between the two middle frames of the kPeakTaps ending at `newest`,
-  // or just theirs when nothing between can reach `ceiling`.
+  // Applies the gain to up to kRun frames, which go to frame `at` of the work buffer, and
+  // limits them into `out`.
+  void ProcessRun(const std::int16_t* in, std::size_t frames, std::size_t at, std::int16_t*& out);
+  // The oversampled peak between the two middle frames of the kPeakTaps ending at frame
+  // `newest` of the work buffer, or just theirs when nothing between can reach `ceiling`.
   float PeakBetween(std::size_t newest, float ceiling) const;
   // Takes what the limiter allows for frame `k` and gives the gain it applies LatencyFrames()
   // later.
@@ -99,10 +104,9 @@ class Leveller {
   float m_gain = 1.0f;
   float m_gainStep = 0.0f;
   float m_gainTarget = 1.0f;
-  // Gain-applied frames, and a copy of them a history further on, so that any stretch of them
-  // lies in one piece.
-  std::vector<float> m_history;
-  std::size_t m_historySize = 0;
+  // Gain-applied frames: the KeptFrames() before this call's, then its own.
+  std::vector<float> m_work;
+  std::vector<std::int16_t> m_out;  // the frames going out; swapped with the caller's
   // Frames entered, counted from kPeakTaps so that the frame a peak belongs to is never before 0.
   std::size_t m_at = 0;
   std::size_t m_filled = 0;    // frames entered since Start, up to LatencyFrames() + 1

@@ -21,7 +21,7 @@ void Mixer::Remove(const Voice* voice) {
   }
 }
 
-bool Mixer::Render(std::int16_t* samples, std::size_t frames) {
+bool Mixer::Render(std::int16_t* samples, std::size_t frames, float gain) {
   std::size_t count = frames * static_cast<std::size_t>(m_channels);
   if (m_mix.size() < count) {
     // Only when the device asks for a larger period than ever before.
@@ -35,7 +35,6 @@ bool Mixer::Render(std::int16_t* samples, std::size_t frames) {
       heard = voice->Mix(m_mix.data(), frames) || heard;
     }
   }
-  float gain = m_gain.load();
   for (std::size_t i = 0; i < count; ++i) {
     float v = std::round(static_cast<float>(m_mix[i]) * gain);
     samples[i] = static_cast<std::int16_t>(std::clamp(v, -32768.0f, 32767.0f));
@@ -44,6 +43,26 @@ bool Mixer::Render(std::int16_t* samples, std::size_t frames) {
     m_tap(samples, frames);
   }
   return heard;
+}
+
+std::size_t Mixer::Ready() {
+  std::size_t ready = kUnlimited;
+  std::lock_guard lock(m_mutex);
+  for (const auto& voice : m_voices) {
+    if (voice->Sounding()) {
+      ready = std::min(ready, voice->Ring().Buffered());
+    }
+  }
+  return ready;
+}
+
+std::size_t Mixer::UnheardFrames(int freq) const {
+  using Clock = std::chrono::steady_clock;
+  auto left = Clock::duration(m_heardBy.load()) - Clock::now().time_since_epoch();
+  if (left <= Clock::duration::zero()) {
+    return 0;
+  }
+  return static_cast<std::size_t>(std::chrono::duration<double>(left).count() * freq);
 }
 
 }  // namespace mv::engine

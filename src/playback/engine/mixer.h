@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -11,33 +13,48 @@
 
 namespace mv::engine {
 
-// Sums the playing voices, applies the master gain and clips: the output's render function.
+// Sums the playing voices, applies a gain and clips: what every output plays.
 class Mixer {
  public:
+  // What Ready says when no voice plays now: silence can be given for ever.
+  static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+
   explicit Mixer(int channels) : m_channels(channels), m_mix(8192 * static_cast<std::size_t>(channels)) {}
 
   void Add(std::shared_ptr<Voice> voice);
   void Remove(const Voice* voice);
 
-  // Fills `frames` frames; silence where no voice plays. Called by the output only. True when
-  // a voice was heard.
-  bool Render(std::int16_t* samples, std::size_t frames);
+  // Fills `frames` frames at `gain`; silence where no voice plays. Called by the output only,
+  // from one thread at a time. True when a voice was heard.
+  bool Render(std::int16_t* samples, std::size_t frames, float gain);
 
-  void SetGain(float gain) { m_gain.store(gain); }
-  float Gain() const { return m_gain.load(); }
+  // How many frames Render can give before a voice that plays now runs dry (and stalls);
+  // kUnlimited when none plays now. For outputs that queue far ahead and need not fill all
+  // they are offered at once.
+  std::size_t Ready();
 
-  // Sees every period Render fills, as it leaves (melodivanta-tool's --wav); set before the
-  // output starts.
+  int Channels() const { return m_channels; }
+
+  // When the last frame rendered will have been heard, as the output estimates it; outputs
+  // that queue little never say.
+  void SetHeardBy(std::chrono::steady_clock::time_point when) {
+    m_heardBy.store(when.time_since_epoch().count());
+  }
+  // The frames rendered but not yet heard now, at `freq` frames a second.
+  std::size_t UnheardFrames(int freq) const;
+
+  // Sees every period Render fills, as it leaves (melodivanta-tool's --wav; at the output's
+  // gain, which is 1 where the Pulse server applies the volume); set before the output starts.
   using Tap = std::function<void(const std::int16_t* samples, std::size_t frames)>;
   void SetTap(Tap tap) { m_tap = std::move(tap); }
 
  private:
   int m_channels;
-  std::atomic<float> m_gain{1.0f};
-  std::vector<std::int32_t> m_mix;  // output thread only
+  std::vector<std::int32_t> m_mix;  // the output's thread only
+  std::atomic<std::chrono::steady_clock::rep> m_heardBy{0};
   Tap m_tap;
-  // Held by the output callback while it mixes and by Add/Remove for a push or an erase; no
-  // slow work ever happens under it.
+  // Held by the output while it mixes and by Add/Remove for a push or an erase; no slow work
+  // ever happens under it.
   std::mutex m_mutex;
   // -- Protected by m_mutex.
   std::vector<std::shared_ptr<Voice>> m_voices;

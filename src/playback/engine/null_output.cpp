@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,8 +19,8 @@ class NullOutput final : public AudioOutput {
  public:
   ~NullOutput() override { Stop(); }
 
-  bool Open(int freq, int channels, Render render) override {
-    m_render = std::move(render);
+  bool Open(int freq, int channels, std::shared_ptr<Mixer> mixer) override {
+    m_mixer = std::move(mixer);
     m_freq = static_cast<std::size_t>(freq);
     m_samples.resize(m_freq * kHeardMs / 1000 * static_cast<std::size_t>(channels));
     return true;
@@ -49,6 +50,8 @@ class NullOutput final : public AudioOutput {
     m_thread.join();
   }
 
+  void SetVolume(float volume) override { m_volume.store(volume); }
+
  private:
   static constexpr std::size_t kHeardMs = 20;
 
@@ -60,7 +63,7 @@ class NullOutput final : public AudioOutput {
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
       lock.unlock();
-      bool heard = m_render(m_samples.data(), m_freq * kHeardMs / 1000);
+      bool heard = m_mixer->Render(m_samples.data(), m_freq * kHeardMs / 1000, m_volume.load());
       lock.lock();
       next += std::chrono::milliseconds(period);
       period = heard ? static_cast<int>(kHeardMs) : kSilentMs;
@@ -68,7 +71,8 @@ class NullOutput final : public AudioOutput {
     }
   }
 
-  Render m_render;
+  std::shared_ptr<Mixer> m_mixer;
+  std::atomic<float> m_volume{1.0f};
   std::size_t m_freq = 0;
   std::vector<std::int16_t> m_samples;  // used by the clock thread only
   std::thread m_thread;  // started and joined by Start and Stop, which the engine serialises

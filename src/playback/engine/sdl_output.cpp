@@ -1,10 +1,9 @@
 #include <SDL.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "playback/engine/audio_output.h"
@@ -18,57 +17,37 @@ namespace {
 // ahead of it): this is the largest period that keeps mute and volume within 100 ms.
 constexpr Uint16 kPeriodFrames = 2048;
 
-// On PulseAudio SDL's thread woke about 130 times a second, at each message of the server: the
-// requests for more audio, and as often again the releases of the shared memory blocks the
-// audio went in. Without the shared pool the audio goes through the socket (176 kB/s, nothing
-// to the server) and only the requests are left, one per 20 ms. PulseAudio's library reads
-// both settings from the environment: the pool's once, at the first block of audio of the
-// process, so it stays set for the whole process (a program started from this one inherits it
-// and sends its audio through the socket too); the latency at each opening of a stream, so it
-// is set for the opening only. The queue is then sized apart from SDL's period: a short period
-// (11.6 ms) and 60 ms queued hear a change of volume after at most 72 ms, against 92 with the
-// period alone, at the same rate of requests. A setting the user made is left as it is.
-constexpr Uint16 kPulsePeriodFrames = 512;
-constexpr const char* kPulsePoolVariable = "PULSE_MEMPOOL_DISABLE";
-constexpr const char* kPulseLatencyVariable = "PULSE_LATENCY_MSEC";
-constexpr const char* kPulseLatencyMs = "60";
+// SDL's audio is set up only while one of its devices is open, so that an idle player keeps no
+// thread of SDL's (its PulseAudio driver's hot-plug thread wakes with every other program's
+// stream). Set-up and shut-down count their callers without a lock: this one serialises them.
+std::mutex g_subsystemMutex;
 
-// An environment variable set while SDL opens a device.
-class EnvironmentForOpening {
+// Sets up SDL's audio for one more device; false when SDL has no driver that works.
+bool AcquireAudio() {
+  std::lock_guard lock(g_subsystemMutex);
+  // SDL would otherwise turn SIGINT and SIGTERM into a quit event nobody reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+// Lets go of one device's hold on SDL's audio; the last one shuts it down.
+void ReleaseAudio() {
+  std::lock_guard lock(g_subsystemMutex);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Closing an SDL device waits for its audio thread, which on a sound server drains what it
+// queued: a tenth of a second to seconds. Devices are therefore closed, and their hold on SDL's
+// audio let go, by a thread of their own after Stop has paused them; opening one meanwhile is a
+// separate device. The thread ends once nothing is left to close, and nobody waits for it
+// otherwise: neither the output's end nor the program's exit (what is cut is the drain of a
+// stream already stopped).
+class DeviceCloser : public std::enable_shared_from_this<DeviceCloser> {
  public:
-  EnvironmentForOpening(const char* name, const char* value)
-      : m_name(name), m_set(std::getenv(name) == nullptr && setenv(name, value, 0) == 0) {}
-  ~EnvironmentForOpening() {
-    if (m_set) {
-      unsetenv(m_name);
-    }
-  }
-  EnvironmentForOpening(const EnvironmentForOpening&) = delete;
-  EnvironmentForOpening& operator=(const EnvironmentForOpening&) = delete;
-
- private:
-  const char* m_name;
-  bool m_set;
-};
-
-// Closing an SDL device waits for its audio thread, which on PulseAudio sits in the server's
-// next request: a tenth of a second to seconds. Devices are therefore closed by a thread of
-// their own, after Stop has paused them; opening one meanwhile is a separate device. The thread
-// ends once nothing is left to close.
-class DeviceCloser {
- public:
-  ~DeviceCloser() { Wait(); }
-
   // Waits until every queued device is closed.
   void Wait() {
-    std::thread last;
-    {
-      std::lock_guard lock(m_mutex);
-      last = std::move(m_thread);
-    }
-    if (last.joinable()) {
-      last.join();
-    }
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [&] { return !m_running; });
   }
 
   void Close(SDL_AudioDeviceID device) {
@@ -77,13 +56,10 @@ class DeviceCloser {
     if (m_running) {
       return;
     }
-    // The last thread has left its loop; it only has to end.
-    if (m_thread.joinable()) {
-      m_thread.join();
-    }
     m_running = true;
-    m_thread = std::thread([this] { Run(); });
-    NameThread(m_thread, "closing output");
+    std::thread thread([self = shared_from_this()] { self->Run(); });
+    NameThread(thread, "closing output");
+    thread.detach();
   }
 
  private:
@@ -94,43 +70,35 @@ class DeviceCloser {
       m_queue.pop_front();
       lock.unlock();
       SDL_CloseAudioDevice(device);
+      ReleaseAudio();
       lock.lock();
     }
     m_running = false;
+    m_idle.notify_all();
   }
 
   // -- All the following fields are protected by m_mutex.
   std::mutex m_mutex;
+  std::condition_variable m_idle;
   std::deque<SDL_AudioDeviceID> m_queue;
   bool m_running = false;
-  std::thread m_thread;
 };
+
+// One for the process: a device still closing may hold the only one a driver has (dummy,
+// disk), whichever output opened it.
+const std::shared_ptr<DeviceCloser>& SharedCloser() {
+  static const auto closer = std::make_shared<DeviceCloser>();
+  return closer;
+}
 
 class SdlOutput final : public AudioOutput {
  public:
-  ~SdlOutput() override {
-    Stop();
-    m_closer.reset();
-    if (m_subsystem) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-  }
+  ~SdlOutput() override { Stop(); }
 
-  bool Open(int freq, int channels, Render render) override {
-    // SDL would otherwise turn SIGINT and SIGTERM into a quit event nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Before SDL starts, whichever driver it picks: only PulseAudio's library reads it.
-    setenv(kPulsePoolVariable, "1", 0);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      return false;
-    }
-    m_subsystem = true;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    m_pulse = driver != nullptr && std::strcmp(driver, "pulseaudio") == 0;
+  bool Open(int freq, int channels, std::shared_ptr<Mixer> mixer) override {
     m_freq = freq;
     m_channels = channels;
-    m_render = std::move(render);
-    m_closer = std::make_unique<DeviceCloser>();
+    m_mixer = std::move(mixer);
     if (!OpenDevice(false)) {
       return false;
     }
@@ -150,20 +118,21 @@ class SdlOutput final : public AudioOutput {
     }
   }
 
+  void SetVolume(float volume) override { m_volume.store(volume); }
+
  private:
   bool OpenDevice(bool play) {
+    if (!AcquireAudio()) {
+      return false;
+    }
     SDL_AudioSpec want{};
     want.freq = m_freq;
     want.format = AUDIO_S16SYS;
     want.channels = static_cast<Uint8>(m_channels);
-    want.samples = m_pulse ? kPulsePeriodFrames : kPeriodFrames;
+    want.samples = kPeriodFrames;
     want.callback = &SdlOutput::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    std::optional<EnvironmentForOpening> latency;
-    if (m_pulse) {
-      latency.emplace(kPulseLatencyVariable, kPulseLatencyMs);
-    }
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) {
       // Drivers of one device (dummy, disk) open no second one while the last still closes.
@@ -171,6 +140,7 @@ class SdlOutput final : public AudioOutput {
       m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
     if (m_device == 0) {
+      ReleaseAudio();
       return false;
     }
     if (play) {
@@ -183,16 +153,15 @@ class SdlOutput final : public AudioOutput {
     auto* self = static_cast<SdlOutput*>(user);
     std::size_t frames = static_cast<std::size_t>(length) / sizeof(std::int16_t) /
                          static_cast<std::size_t>(self->m_channels);
-    self->m_render(reinterpret_cast<std::int16_t*>(stream), frames);
+    self->m_mixer->Render(reinterpret_cast<std::int16_t*>(stream), frames, self->m_volume.load());
   }
 
-  bool m_subsystem = false;
-  bool m_pulse = false;  // SDL's PulseAudio driver
   int m_freq = 0;
   int m_channels = 0;
-  Render m_render;
+  std::shared_ptr<Mixer> m_mixer;
+  std::atomic<float> m_volume{1.0f};
   SDL_AudioDeviceID m_device = 0;
-  std::unique_ptr<DeviceCloser> m_closer;
+  const std::shared_ptr<DeviceCloser> m_closer = SharedCloser();
 };
 
 }  // namespace

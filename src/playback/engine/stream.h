@@ -111,6 +111,8 @@ class Stream : public std::enable_shared_from_this<Stream> {
   void TakeScriptCommands(Decoder& decoder);
   void RunDecoder(std::unique_ptr<Decoder> decoder);
   std::unique_ptr<Decoder> Reopen();
+  // Makes the decoder's reads wait until the download buffer holds its prebuffer share.
+  void HoldForPrebuffer();
   // A decoder on the bytes after a jump to live; else as Reopen.
   std::unique_ptr<Decoder> OpenAfterJump();
   bool Deliver(std::vector<std::int16_t>& pcm);

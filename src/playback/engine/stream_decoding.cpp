@@ -80,6 +80,7 @@ void Stream::TakeScriptCommands(Decoder& decoder) {
 
 void Stream::RunDecoder(std::unique_ptr<Decoder> decoder) {
   std::vector<std::int16_t> pcm;
+  // Set while the output's stall is served by a refill, until the output plays again.
   bool holding = false;
   while (!m_stop.load()) {
     if (!m_voice->Stalled()) {
@@ -87,7 +88,7 @@ void Stream::RunDecoder(std::unique_ptr<Decoder> decoder) {
     } else if (!holding) {
       // The output ran dry: let the download buffer refill before playing on.
       if (!Direct()) {
-        m_buffer.Hold(m_buffer.Limit() * static_cast<std::size_t>(m_config.prebufPercent) / 100);
+        HoldForPrebuffer();
       }
       holding = true;
     }
@@ -107,6 +108,9 @@ void Stream::RunDecoder(std::unique_ptr<Decoder> decoder) {
       if (m_stop.load() || !(decoder = m_buffer.TakeJump() ? OpenAfterJump() : Reopen())) {
         break;
       }
+      // A reconnection refilled the buffer before its first byte was decoded: the stall the
+      // break left is served. Refilling again would wait for what the new decoder read.
+      holding = true;
       continue;
     }
     if (decoder->TakeTagsChanged()) {
@@ -140,6 +144,10 @@ std::unique_ptr<Decoder> Stream::Reopen() {
   if (!Direct()) {
     // The network thread reconnects; each new connection is a new segment of the buffer.
     while (m_buffer.NextSegment()) {
+      // The new connection fills the buffer's prebuffer share before the decoder opens on it.
+      // Opened at once, the decoder played what it read while probing the format, the output
+      // then ran dry and waited for the whole share: a burst, then seconds of silence.
+      HoldForPrebuffer();
       auto decoder = std::make_unique<Decoder>(m_config.outFreq, m_config.outChannels);
       if (OpenFromBuffer(*decoder) == 0) {
         TakeFormat(*decoder, true);
@@ -168,6 +176,10 @@ std::unique_ptr<Decoder> Stream::Reopen() {
     }
   }
   return nullptr;
+}
+
+void Stream::HoldForPrebuffer() {
+  m_buffer.Hold(m_buffer.Limit() * static_cast<std::size_t>(m_config.prebufPercent) / 100);
 }
 
 bool Stream::Deliver(std::vector<std::int16_t>& pcm) {

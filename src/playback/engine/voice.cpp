@@ -35,8 +35,9 @@ bool Voice::Mix(std::int32_t* mix, std::size_t frames) {
         mix[(done + f) * channels + c] += s;
         sum += s;
       }
-      m_history[at % kHistory].store(static_cast<float>(sum) / (32768.0f * static_cast<float>(channels)),
-                                     std::memory_order_relaxed);
+      m_history[at % kHistoryKept].store(
+          static_cast<std::int16_t>(sum / static_cast<std::int32_t>(channels)),
+          std::memory_order_relaxed);
       ++at;
     }
     done += got;
@@ -106,10 +107,15 @@ void Voice::Wake() {
   Notify();
 }
 
-void Voice::History(std::array<float, kHistory>& out) const {
+void Voice::History(std::array<float, kHistory>& out, std::size_t unheard) const {
   std::size_t at = m_historyAt.load(std::memory_order_acquire);
+  std::size_t end = at - std::min({unheard, at, kHistoryKept - kHistory});
   for (std::size_t i = 0; i < kHistory; ++i) {
-    out[i] = m_history[(at + i) % kHistory].load(std::memory_order_relaxed);
+    // Before the first frame mixed there is silence.
+    out[i] = end + i < kHistory
+                 ? 0.0f
+                 : m_history[(end + i - kHistory) % kHistoryKept].load(std::memory_order_relaxed) /
+                       32768.0f;
   }
 }
 

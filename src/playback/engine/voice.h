@@ -14,6 +14,9 @@ namespace mv::engine {
 class Voice {
  public:
   static constexpr std::size_t kHistory = 1024;
+  // What is kept of what was mixed: enough for kHistory frames as far back as an output queues
+  // (0.74 s at 44.1 kHz).
+  static constexpr std::size_t kHistoryKept = 32768;
 
   Voice(std::size_t frames, int channels) : m_ring(frames, channels) {}
 
@@ -39,6 +42,10 @@ class Voice {
   // No more frames will come: once the ring is empty the voice has ended.
   void SetSourceEnded() { m_sourceEnded.store(true); }
   bool Ended() const { return m_ended.load(); }
+  // Plays now, from its ring: neither stopped, stalled, ended nor dropping frames for a jump.
+  bool Sounding() const {
+    return m_playing.load() && !m_stalled.load() && !m_ended.load() && !m_flushing.load();
+  }
 
   // A jump to live: until EndFlush every frame is dropped unheard, without a stall.
   void BeginFlush();
@@ -47,8 +54,9 @@ class Voice {
   void EndFlush(std::size_t firstLive);
   bool Flushing() const { return m_flushing.load(); }
 
-  // The last kHistory frames heard, channels averaged, full scale ±1.
-  void History(std::array<float, kHistory>& out) const;
+  // kHistory frames, channels averaged, full scale ±1: those mixed last but `unheard` (what
+  // the output has queued and not yet played), so they are the ones heard now.
+  void History(std::array<float, kHistory>& out, std::size_t unheard) const;
 
  private:
   PcmRing m_ring;
@@ -58,7 +66,7 @@ class Voice {
   std::atomic<bool> m_ended{false};
   std::atomic<bool> m_flushing{false};
   std::atomic<std::size_t> m_firstLive{0};
-  std::array<std::atomic<float>, kHistory> m_history{};
+  std::array<std::atomic<std::int16_t>, kHistoryKept> m_history{};
   std::atomic<std::size_t> m_historyAt{0};
   // The room the decoder waits for: the callback wakes it only once that much is free.
   std::atomic<std::size_t> m_wantRoom{0};

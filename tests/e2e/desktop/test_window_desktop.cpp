@@ -124,12 +124,14 @@ TEST_F(RealWindow, MediaInterfaceOpensAnAddressAndFollowsItsTitles) {
     return object.value(key).toObject().value("data");
   };
   EXPECT_EQ(metadata("xesam:url").toString().toStdString(), mp3);
-  EXPECT_EQ(metadata("xesam:artist").toArray(), QJsonArray{QString::fromStdString(mp3)});
+  // The station, named after its address, is the album.
+  EXPECT_EQ(metadata("xesam:album").toString().toStdString(), mp3);
 
   m_servers.SetTitle("mp3", "Sanatçı - Şarkı");
-  EXPECT_TRUE(ServeUntil(
-      [&] { return metadata("xesam:title").toString() == QStringLiteral("Sanatçı - Şarkı"); }, 20s))
+  EXPECT_TRUE(ServeUntil([&] { return metadata("xesam:title").toString() == QStringLiteral("Şarkı"); },
+                         20s))
       << metadata("xesam:title").toString().toStdString();
+  EXPECT_EQ(metadata("xesam:artist").toArray(), QJsonArray{QStringLiteral("Sanatçı")});
 }
 
 }  // namespace

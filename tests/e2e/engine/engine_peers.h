@@ -2,10 +2,14 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "playback/audio_library.h"
@@ -56,6 +60,62 @@ class SilentListener {
   int m_socket = -1;
   int m_port = 0;
 };
+
+// tests/peers/sound_server.py: a PulseAudio ("pulse") or PipeWire ("pipewire") of its own with
+// a null sink, on a socket in its folder; stopped when this ends.
+class SoundServer {
+ public:
+  explicit SoundServer(const std::string& kind);
+  ~SoundServer();
+  SoundServer(const SoundServer&) = delete;
+  SoundServer& operator=(const SoundServer&) = delete;
+
+  // What PULSE_SERVER names to reach it.
+  const std::string& Address() const { return m_address; }
+  // The null sink's monitor source.
+  const std::string& Monitor() const { return m_monitor; }
+  // One of the script's commands ("crash", "start", "sink NAME"); true once done.
+  bool Command(const std::string& line);
+
+ private:
+  pid_t m_pid = -1;
+  FILE* m_commands = nullptr;
+  FILE* m_answers = nullptr;
+  std::string m_address;
+  std::string m_monitor;
+};
+
+// Records a source of a sound server (parec) and notes when it was last loud.
+class SourceListener {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  SourceListener(const std::string& server, const std::string& source);
+  ~SourceListener();
+  SourceListener(const SourceListener&) = delete;
+  SourceListener& operator=(const SourceListener&) = delete;
+
+  // True when something loud is heard, from now on, within `atMost`.
+  bool Hears(std::chrono::milliseconds atMost);
+  // When the last loud stretch (10 ms) was heard; Clock's epoch when none was.
+  Clock::time_point LastLoud();
+
+ private:
+  void Read(int fd);
+
+  pid_t m_pid = -1;
+  std::thread m_reader;
+  std::mutex m_mutex;
+  // -- Protected by m_mutex.
+  Clock::time_point m_lastLoud{};
+};
+
+// Whether a thread of this process has a name that starts with `prefix`; whether one starts
+// within a second (a new thread names itself once it runs); whether every such thread is gone
+// within five (a device may be closed in the background).
+bool ThreadRuns(const std::string& prefix);
+bool ThreadStarts(const std::string& prefix);
+bool ThreadEnds(const std::string& prefix);
 
 // A port of 127.0.0.1 with nothing listening on it.
 int ClosedPort();

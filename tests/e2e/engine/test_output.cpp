@@ -48,6 +48,7 @@ double Rms(const std::vector<float>& s) {
   return std::sqrt(sum / static_cast<double>(s.size()));
 }
 
+// No Pulse server answers here (the tests' environment): SDL's disk driver is the output.
 TEST(Output, TheSoundDeviceGetsTheToneAtTheVolumeSetAndNothingWhileHeld) {
   std::filesystem::path pcm = std::filesystem::temp_directory_path() /
                               ("mv-disk-" + std::to_string(::getpid()) + ".raw");
@@ -60,6 +61,7 @@ TEST(Output, TheSoundDeviceGetsTheToneAtTheVolumeSetAndNothingWhileHeld) {
   ASSERT_TRUE(audio->ChannelPlay(stream, false));
   auto size = [&] { return std::filesystem::file_size(pcm); };
   std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(ThreadRuns("pulse output"));
 
   auto full = LeftChannel(pcm, size() / 2);
   ASSERT_GT(full.size(), 8192u);
@@ -87,37 +89,6 @@ TEST(Output, TheSoundDeviceGetsTheToneAtTheVolumeSetAndNothingWhileHeld) {
   EXPECT_EQ(audio->ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
   audio->Free();
   std::filesystem::remove(pcm);
-}
-
-// The names of this process's threads.
-std::vector<std::string> ThreadNames() {
-  std::vector<std::string> names;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    names.push_back(name);
-  }
-  return names;
-}
-
-bool ThreadRuns(const std::string& prefix) {
-  for (const std::string& name : ThreadNames()) {
-    if (name.rfind(prefix, 0) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// A new thread names itself once it runs, which may be just after its device opened.
-bool ThreadStarts(const std::string& prefix) {
-  return WaitFor([&] { return ThreadRuns(prefix); }, std::chrono::seconds(1));
-}
-
-// A device is closed in the background: its thread ends once the sound it took has played.
-bool ThreadEnds(const std::string& prefix) {
-  return WaitFor([&] { return !ThreadRuns(prefix); }, std::chrono::seconds(5));
 }
 
 // An idle player holds no sound device and keeps no thread of the engine: the output opens

@@ -1,11 +1,13 @@
 // Streams that break and come back, and openings that never find audio, against the servers of
 // tests/peers on 127.0.0.1.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "e2e/engine/engine_peers.h"
 
@@ -81,13 +83,15 @@ TEST(Recovery, ARelayThatSendsABurstAndClosesKeepsPlaying) {
 TEST(Recovery, ServersThatNeverGiveAudioFailWithinTheOpeningDeadline) {
   struct Case {
     const char* mode;
-    int error;
+    std::vector<int> errors;
   };
+  // Bytes that are no audio fail at the deadline, or sooner once the decoder has read enough of
+  // them to refuse them: either way no audio, and no wait past the deadline.
   const Case cases[] = {
-      {"header-trickle", BASS_ERROR_TIMEOUT},
-      {"body-trickle", BASS_ERROR_TIMEOUT},
-      {"random", BASS_ERROR_TIMEOUT},
-      {"gzip-bomb", BASS_ERROR_TIMEOUT},
+      {"header-trickle", {BASS_ERROR_TIMEOUT}},
+      {"body-trickle", {BASS_ERROR_TIMEOUT}},
+      {"random", {BASS_ERROR_TIMEOUT, BASS_ERROR_FILEFORM}},
+      {"gzip-bomb", {BASS_ERROR_TIMEOUT, BASS_ERROR_FILEFORM}},
   };
   auto audio = StartEngine(kProgramNetwork);
   struct Result {
@@ -117,7 +121,7 @@ TEST(Recovery, ServersThatNeverGiveAudioFailWithinTheOpeningDeadline) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].mode);
     EXPECT_EQ(results[i].handle, 0u);
-    EXPECT_EQ(results[i].error, cases[i].error);
+    EXPECT_THAT(cases[i].errors, ::testing::Contains(results[i].error));
     // Not a timing target: an opening that outlives the deadline by far is one that has none.
     EXPECT_LT(results[i].took, kOpeningDeadline + 5s);
     std::printf("%s: failed after %.1f s, error %d\n", cases[i].mode,

@@ -10,14 +10,21 @@
 #include <thread>
 #include <vector>
 
+#include "app/audio_setup.h"
+#include "app/scrobbling.h"
+#include "app/token_file.h"
 #include "base/curl_transfer.h"
 #include "base/file_io.h"
+#include "e2e/playback/icecast_peer.h"
 #include "e2e/python_peer.h"
 #include "fakes/fake_wall_clock.h"
+#include "fakes/queued_calls.h"
 #include "fakes/scrobbler_status_log.h"
 #include "integrations/listenbrainz_listen.h"
 #include "integrations/listenbrainz_submitter.h"
 #include "integrations/scrobbler.h"
+#include "playback/engine/audio_engine.h"
+#include "playback/radio_player.h"
 #include "unit/temp_folder.h"
 
 namespace mv {
@@ -196,6 +203,62 @@ TEST_F(ListenBrainzTest, ListensMadeWhileTheServerIsDownGoInOrderOnceItIsBack) {
   EXPECT_EQ(Listens(m_server.Ask("/_received"), true),
             (std::vector<std::string>{"import A - Bir", "import B - İki", "import C - Üç"}));
   EXPECT_FALSE(FileExists(QueueFile()));
+}
+
+// The scrobbler as the player's listener, through a real play of a local Icecast mount whose
+// titles change: what is heard is sent, the station as the release, and a title cut short by a
+// stop is never listened.
+TEST_F(ListenBrainzTest, TheTitlesHeardOnAnIcecastMountAreScrobbledAsTheyPlay) {
+  using namespace std::chrono_literals;
+  ::mv::testing::IcecastPeer icecast;
+  WriteTokenFile(ListenBrainzTokenFile(m_folder.path()), kToken);
+  std::unique_ptr<AudioLibrary> audio = CreateAudioEngine();
+  ASSERT_EQ(SetUpAudioLibrary(*audio, 0, nullptr), AudioSetupResult::kReady);
+  LanguageTexts texts;
+  MonotonicTickClock ticks;
+  QueuedCalls calls;
+  ::testing::internal::CaptureStderr();
+  json received;
+  {
+    RadioPlayer player({*audio, texts, ticks, "127.0.0.1:1", calls.Poster(), {}, {}});
+    Scrobbling scrobbling(player, m_folder.path(), m_server.Server(), m_clock, calls.Poster());
+    scrobbling.Start();
+    ASSERT_TRUE(scrobbling.On());
+    auto pump = [&] {
+      calls.Run(5ms);
+      player.Tick();
+    };
+    auto heard = [&](const std::string& title) {
+      return ::mv::testing::WaitUntil(
+          [&] { return player.Snapshot().songIsTitle && player.Snapshot().song == title; }, 20s,
+          pump);
+    };
+    CurrentStation station;
+    station.StationName = "Radyo Test";
+    station.StationUrl = icecast.MountUrl();
+    player.Play(station);
+    icecast.SetTitle("Sezen Aksu - Gülümse");
+    ASSERT_TRUE(heard("Sezen Aksu - Gülümse"));
+    m_clock.Advance(31);
+    scrobbling.ClockChanged();
+    icecast.SetTitle("Tarkan - Şımarık");
+    ASSERT_TRUE(heard("Tarkan - Şımarık"));
+    received = m_server.ReceivedOnce(HasListens(3));
+    player.Stop();
+    m_clock.Advance(60);
+    scrobbling.ClockChanged();
+    ::mv::testing::WaitUntil([] { return false; }, 500ms, pump);
+    received = m_server.Ask("/_received");
+    player.Shutdown();
+  }
+  audio->Free();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find(kToken), std::string::npos);
+  EXPECT_EQ(Listens(received), (std::vector<std::string>{"playing_now Sezen Aksu - Gülümse",
+                                                         "single Sezen Aksu - Gülümse",
+                                                         "playing_now Tarkan - Şımarık"}));
+  for (const json& submission : received) {
+    EXPECT_EQ(submission["payload"][0]["track_metadata"]["release_name"], "Radyo Test");
+  }
 }
 
 }  // namespace

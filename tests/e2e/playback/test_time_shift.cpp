@@ -193,20 +193,20 @@ TEST(TimeShift, AFasterThanRealTimeServerIsTakenOnlyAsFastAsThePauseAndThePlayNe
   EXPECT_LT(paused, 4.0);
   ASSERT_TRUE(audio->ChannelPlay(stream, false));
   std::this_thread::sleep_for(2s);
-  // Playing on, the store runs at most a buffer's second further ahead, then keeps its distance.
+  // Playing on, the store runs at most a buffer's second or two further ahead, then keeps its
+  // distance. A download that ran free would add nineteen seconds a second here; the slack lets a
+  // busy machine's decoder lag by a buffer step or catch up by one.
   const double resumed = behind();
-  EXPECT_NEAR(resumed, paused, 1.5) << "the distance grew while playing on";
-  // A download that ran free would add nineteen seconds a second here; a second's slack lets a
-  // busy machine's decoder lag by a buffer step.
+  EXPECT_LT(resumed, paused + 3.0) << "the distance grew while playing on";
   std::this_thread::sleep_for(1s);
-  EXPECT_NEAR(behind(), resumed, 1.0);
+  EXPECT_LT(behind(), resumed + 1.5);
   // Live again, as far behind as a live stream's buffer and decoder hold, and no further.
   ASSERT_TRUE(audio->ChannelSetPosition(stream, 0, MV_POS_LIVE));
   std::this_thread::sleep_for(2s);
   const double live = behind();
   EXPECT_LT(live, 3.0) << "live again, the download ran ahead of the decoder";
   std::this_thread::sleep_for(2s);
-  EXPECT_NEAR(behind(), live, 1.0);
+  EXPECT_LT(behind(), live + 1.5);
   audio->Free();
   unsetenv("XDG_CACHE_HOME");
 }

@@ -67,7 +67,7 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
   window.Pages().GridFavorilerim()->setFocus();
   QTest::keyClick(window.Pages().GridFavorilerim(), Qt::Key_Return);
   CurrentStation expected{"Kral FM", "kral",  "kral.example", "http://kral.example/stream",
-                          "92.0",    "Izmir", "Ulusal"};
+                          "92.0",    "Izmir", "Ulusal", ""};
   EXPECT_EQ(window.Station(), expected);
   EXPECT_EQ(window.Bar().lmsgRadyoAdi()->text(), QStringLiteral("Kral FM"));
 
@@ -75,7 +75,7 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
   // page gets the service's.
   window.Favourites().setCurrentPosition(1);
   QTest::keyClick(window.Pages().GridFavorilerim(), Qt::Key_Return);
-  expected = {"Benim", "", "radyo.example", "", "", "", ""};
+  expected = {"Benim", "", "radyo.example", "", "", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
 
   // An empty table clears six fields, keeps the address and plays nothing.
@@ -84,7 +84,7 @@ TEST_F(CataloguePagesWindowTest, PlayingARowCopiesItIntoTheCurrentStation) {
   window.Favourites().deleteCurrent();
   window.Favourites().deleteCurrent();
   window.ListedenCal(window.Favourites());
-  expected = {"", "", "", "http://kral.example/stream", "", "", ""};
+  expected = {"", "", "", "http://kral.example/stream", "", "", "", ""};
   EXPECT_EQ(window.Station(), expected);
 }
 
@@ -125,8 +125,8 @@ TEST_F(CataloguePagesWindowTest, PlayingARowOfAFavouritesFileShortenedSinceTheSt
   } cases[] = {
       {"as loaded",
        false,
-       {"Kral FM", "", "kral.example", "http://kral.example/stream", "", "", ""}},
-      {"shortened by another program", true, {"Kral FM", "", "radyo.example", "", "", "", ""}},
+       {"Kral FM", "", "kral.example", "http://kral.example/stream", "", "", "", ""}},
+      {"shortened by another program", true, {"Kral FM", "", "radyo.example", "", "", "", "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -67,6 +67,9 @@ void DesktopWindow::Choose(const std::vector<TestStation>& stations, int positio
                    table.shape().width(StationField::kRadyoAdi));
     record.setText(StationField::kUrl, ScrambleText(Utf8ToCp1254(station.url), ScrambleKeys{}),
                    table.shape().width(StationField::kUrl));
+    if (!station.logo.empty()) {
+      record.setText(StationField::kLogo, station.logo, table.shape().width(StationField::kLogo));
+    }
     rows.append(record);
   }
   table.replaceRows(std::move(rows));

@@ -15,10 +15,11 @@
 
 namespace mv::testing {
 
-// A station of a test catalogue: its name and plain stream address.
+// A station of a test catalogue: its name, plain stream address and logo address (if any).
 struct TestStation {
   std::string name;
   std::string url;
+  std::string logo = {};
 };
 
 // The main window over a temporary data folder with the audio library and the movie player a
@@ -40,6 +41,8 @@ class DesktopWindow {
   TfrmMain& Window() { return *m_window; }
   // The desktop's media interface of the window's player.
   MprisPlayer& Mpris() { return *m_wired->mpris; }
+  // The player and its listeners as the program wires them (the logos' fake source among them).
+  WiredPlayer& Wired() { return *m_wired; }
   // Puts the stations into the catalogue table and plays the one at `position`, as a
   // double-click on its row does.
   void Choose(const std::vector<TestStation>& stations, int position);

@@ -25,8 +25,10 @@ MprisState Playing() {
   MprisState state;
   state.status = MprisStatus::kPlaying;
   state.canPause = true;
-  state.title = "Artist - Song";
-  state.artist = "Radyo Ş";
+  state.title = "Song";
+  state.artist = "Artist";
+  state.album = "Radyo Ş";
+  state.artUrl = "file:///cache/melodivanta/art/logo.png";
   state.url = "http://127.0.0.1:8000/test.mp3";
   state.volume = 0.5;
   return state;
@@ -75,8 +77,10 @@ TEST_F(Mpris, PropertiesAsTheDesktopReadsThem) {
   QJsonObject metadata =
       QJsonDocument::fromJson(PlayerProperty(kPlayer, "Metadata").toUtf8()).array()[0].toObject();
   auto data = [&](const char* key) { return metadata.value(key).toObject().value("data"); };
-  EXPECT_EQ(data("xesam:title").toString(), "Artist - Song");
-  EXPECT_EQ(data("xesam:artist").toArray(), QJsonArray{"Radyo Ş"});
+  EXPECT_EQ(data("xesam:title").toString(), "Song");
+  EXPECT_EQ(data("xesam:artist").toArray(), QJsonArray{"Artist"});
+  EXPECT_EQ(data("xesam:album").toString(), "Radyo Ş");
+  EXPECT_EQ(data("mpris:artUrl").toString(), "file:///cache/melodivanta/art/logo.png");
   EXPECT_EQ(data("xesam:url").toString(), "http://127.0.0.1:8000/test.mp3");
   EXPECT_TRUE(data("mpris:trackid").toString().startsWith("/org/melodivanta/track/"));
 

@@ -125,6 +125,30 @@ TEST(SongNotifier, NotificationsCarryTheProgramsIcon) {
   EXPECT_EQ(data, pixels);
 }
 
+// The station's logo, where there is one at the moment of the song, is the notification's picture.
+TEST(SongNotifier, ANotificationShowsTheStationsPictureWhenItHasOne) {
+  FakeNotificationService service(QStringLiteral("fake-notifications"));
+  ASSERT_TRUE(service.Registered());
+  DbusSongNotifier notifier;
+  notifier.SetIcon({1, 1, QByteArray("\xff\x00\x00\xff", 4)});
+  QString picture = QStringLiteral("file:///cache/melodivanta/logo-pictures/a.png");
+  notifier.SetImageSource([&picture] { return picture.toStdString(); });
+  notifier.SongChanged("Radyo", "Bir");
+  ASSERT_TRUE(ServeUntil([&] { return notifier.LastId() != 0; }, std::chrono::seconds(5)));
+  picture.clear();
+  notifier.SongChanged("Radyo", "İki");
+  ASSERT_TRUE(ServeUntil([&] { return service.Calls().size() == 2; }, std::chrono::seconds(5)));
+  // The station's picture, in place of the program's icon, which the server would take first.
+  auto hint = [&](std::size_t call, const char* name) {
+    return service.Calls()[call].hints.value(QString::fromLatin1(name));
+  };
+  EXPECT_EQ(hint(0, "image-path").toString(),
+            QStringLiteral("file:///cache/melodivanta/logo-pictures/a.png"));
+  EXPECT_FALSE(hint(0, "image-data").isValid());
+  EXPECT_FALSE(hint(1, "image-path").isValid());
+  EXPECT_TRUE(hint(1, "image-data").isValid());
+}
+
 TEST(SongNotifier, WithoutAServiceNothingBreaks) {
   DbusSongNotifier notifier;
   bool answered = false;

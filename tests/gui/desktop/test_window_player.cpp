@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 #include "bus_commands.h"
@@ -50,10 +55,11 @@ TEST_F(WindowPlayer, StateFollowsTheLinesTheBarAndWhatPlays) {
   m_audio.FireSync(5, BASS_SYNC_META);
   QTest::mouseClick(window.Bar().sndBar(), Qt::LeftButton, {},
                     QPoint(window.Bar().sndBar()->width() / 3, window.Bar().sndBar()->height() / 2));
-  ASSERT_TRUE(m_desktop.WaitFor([&] { return mpris.PlayerState().title == "Artist - Song"; },
+  ASSERT_TRUE(m_desktop.WaitFor([&] { return mpris.PlayerState().title == "Song"; },
                                 std::chrono::seconds(10)));
   MprisState state = mpris.PlayerState();
-  EXPECT_EQ(state.artist, "Radyo A");
+  EXPECT_EQ(state.artist, "Artist");
+  EXPECT_EQ(state.album, "Radyo A");
   EXPECT_EQ(state.url, "http://127.0.0.1:1/s");
   EXPECT_DOUBLE_EQ(state.volume, window.Bar().sndBar()->value() / 100.0);
   EXPECT_LT(state.volume, 1.0);
@@ -68,6 +74,61 @@ TEST_F(WindowPlayer, StateFollowsTheLinesTheBarAndWhatPlays) {
   mpris.StopPlayback();
   EXPECT_EQ(m_flash->Movie(), kStopMovie);
   EXPECT_EQ(status(), MprisStatus::kStopped);
+}
+
+// What a desktop media widget reads over the bus: the song split into title and artist, the
+// station as the album, and the station's logo as a PNG picture, even when the station's own is
+// an icon file; a title without an artist is the title alone.
+TEST_F(WindowPlayer, TheDesktopReadsTheSplitSongAndTheStationsLogo) {
+  m_desktop.Show();
+  MprisService service(m_desktop.Mpris());
+  ASSERT_TRUE(service.Registered());
+  QImage green(48, 48, QImage::Format_ARGB32);
+  green.fill(QColor(0, 200, 0));
+  const std::string icon = m_desktop.DataFile("logo.ico");
+  ASSERT_TRUE(green.save(QString::fromStdString(icon), "ICO"));
+  m_desktop.Wired().logoSource->Have("http://logos.example/a.ico", icon);
+  FakeStreamScript stream;
+  stream.handle = 5;
+  m_audio.ScriptStream("http://127.0.0.1:1/s", stream);
+  m_desktop.Choose({{"Radyo A", "http://127.0.0.1:1/s", "http://logos.example/a.ico"}}, 0);
+  m_audio.SetTags(5, BASS_TAG_META, {"StreamTitle='Sezen Aksu - Gidiyorum';"});
+  m_audio.FireSync(5, BASS_SYNC_META);
+
+  const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+  QJsonObject metadata;
+  auto data = [&](const char* key) { return metadata.value(key).toObject().value("data"); };
+  auto read = [&] {
+    metadata =
+        QJsonDocument::fromJson(PlayerProperty(player, "Metadata").toUtf8()).array()[0].toObject();
+  };
+  ASSERT_TRUE(ServeUntil(
+      [&] {
+        read();
+        return data("xesam:title").toString() == "Gidiyorum" && data("mpris:artUrl").isString();
+      },
+      std::chrono::seconds(10)))
+      << QJsonDocument(metadata).toJson().toStdString();
+  EXPECT_EQ(data("xesam:artist").toArray(), QJsonArray{"Sezen Aksu"});
+  EXPECT_EQ(data("xesam:album").toString(), "Radyo A");
+  const QUrl art(data("mpris:artUrl").toString());
+  ASSERT_TRUE(art.isLocalFile()) << art.toString().toStdString();
+  QImageReader picture(art.toLocalFile());
+  EXPECT_EQ(picture.format(), "png");
+  const QImage shown = picture.read();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0, 200, 0));
+
+  m_audio.SetTags(5, BASS_TAG_META, {"StreamTitle='Haberler';"});
+  m_audio.FireSync(5, BASS_SYNC_META);
+  ASSERT_TRUE(ServeUntil(
+      [&] {
+        read();
+        return data("xesam:title").toString() == "Haberler";
+      },
+      std::chrono::seconds(10)));
+  EXPECT_FALSE(metadata.contains("xesam:artist"));
+  EXPECT_EQ(data("mpris:artUrl").toString(), art.toString());
 }
 
 // Pause from the desktop is the window's "Duraklat": the stream pauses into its time shift, the

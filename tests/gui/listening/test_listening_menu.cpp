@@ -26,7 +26,7 @@ struct Steps final : StationSteps {
 };
 
 // What the entries asked for, in order: "play/stop", "pause", "live", "previous", "next",
-// "record", "sleep <n>", "export <path> <pls?>", "import <path>".
+// "record", "sleep <n>", "alarm", "export <path> <pls?>", "import <path>".
 class ListeningMenuTest : public ::testing::Test {
  protected:
   ListeningMenuTest() : m_entries(&m_menu, nullptr, m_files, m_steps, m_texts) {
@@ -35,6 +35,7 @@ class ListeningMenuTest : public ::testing::Test {
     QObject::connect(&m_entries, &ListeningEntries::pauseAsked, note("pause"));
     QObject::connect(&m_entries, &ListeningEntries::liveAsked, note("live"));
     QObject::connect(&m_entries, &ListeningEntries::recordAsked, note("record"));
+    QObject::connect(&m_entries, &ListeningEntries::alarmAsked, note("alarm"));
     QObject::connect(&m_entries, &ListeningEntries::stepAsked, [this](StationStep step) {
       m_asked.emplace_back(step == StationStep::kNext ? "next" : "previous");
     });
@@ -106,6 +107,12 @@ TEST_F(ListeningMenuTest, RecordItemFollowsTheRecording) {
   Open();
   ClickItem(m_menu, Item(m_menu, QStringLiteral("Kaydı Durdur")));
   EXPECT_EQ(m_asked, (std::vector<std::string>{"record", "record"}));
+}
+
+TEST_F(ListeningMenuTest, AlarmAsksForTheAlarmsBox) {
+  Open();
+  ClickItem(m_menu, Item(m_menu, QStringLiteral("Alarm")));
+  EXPECT_EQ(m_asked, std::vector<std::string>{"alarm"});
 }
 
 TEST_F(ListeningMenuTest, NothingToRecordWhileNothingPlays) {

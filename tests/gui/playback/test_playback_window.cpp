@@ -41,6 +41,8 @@ class PlaybackWindowTest : public WindowTest {
 
   TfrmMain& Window() {
     TfrmMain& window = Show();
+    // Until the window is on the screen, a repaint paints nothing the tests could watch.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.Player().SetBufferingPause(std::chrono::milliseconds(0));
     return window;
   }
@@ -350,12 +352,16 @@ TEST_F(PlaybackWindowTest, TheWatchdogMarksOnlyMissingSound) {
   EXPECT_EQ(Text(window.Bar().lmsgRadyoAdi()), "Radyo F");
 }
 
-// What the box shows: true when every pixel is black.
+// What the box shows: no bars, only the station's picture (the program's icon here) in its
+// middle, the rest black.
 bool SpectrumBlank(TfrmMain& window) {
   QImage image = window.Bar().PaintFrame()->grab().toImage();
+  const int pictureWidth = image.height() - 4;
+  const int left = (image.width() - pictureWidth) / 2;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
-      if (qGray(image.pixel(x, y)) != 0) return false;
+      const bool picture = x >= left && x < left + pictureWidth;
+      if (!picture && qGray(image.pixel(x, y)) != 0) return false;
     }
   }
   return true;

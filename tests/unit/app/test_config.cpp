@@ -268,7 +268,17 @@ TEST(Config, AStoreChangesItsOwnLinesAndKeepsEveryOtherByte) {
   replace("SongNotifications=0\n", "SongNotifications=1\n");
   EXPECT_EQ(ReadWholeFile(path), expected);
 
+  StoreDirectoryCountry(path, "DE");
+  replace("DirectoryCountry=TR\n", "DirectoryCountry=DE\n");
+  EXPECT_EQ(ReadWholeFile(path), expected);
+  EXPECT_EQ(LoadConfig(path).directory.country, "DE");
+  // Every country is the empty code, which the next start reads as such, not as the default.
+  StoreDirectoryCountry(path, "");
+  replace("DirectoryCountry=DE\n", "DirectoryCountry=\n");
+  EXPECT_EQ(ReadWholeFile(path), expected);
+
   const Config loaded = LoadConfig(path);
+  EXPECT_EQ(loaded.directory.country, "");
   EXPECT_EQ(loaded.shareHost, "share.example");
   EXPECT_EQ(loaded.alarm, alarm);
 }

@@ -58,7 +58,7 @@ TEST(SettingsRules, NegativeIndexesReadAsYes) {
 }
 
 TEST(SettingsRules, RecordTakesTheLanguageBoxTextFirst) {
-  CurrentStation station{"Radyo", "abc123", "web", "http://s", "99.5", "Ankara", "Ulusal"};
+  CurrentStation station{"Radyo", "abc123", "web", "http://s", "99.5", "Ankara", "Ulusal", ""};
   TSettingsRecord fromBox = BuildSettingsRecord(station, "English", "Türkçe", {0, 1, -1, 1});
   EXPECT_EQ(fromBox.LanguageName, "English");
   EXPECT_EQ(fromBox.StationCode, "abc123");

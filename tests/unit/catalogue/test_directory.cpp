@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/directory_countries.h"
 #include "catalogue/directory_servers.h"
 #include "catalogue/directory_stations.h"
 #include "lang/cp1254.h"
@@ -291,6 +292,43 @@ TEST(DirectoryServers, GivenServersSkipTheLookUpAndTheSearchNamesTheCountry) {
   EXPECT_EQ(StationSearchPath(""),
             "/json/stations/search?hidebroken=true&order=clickcount&reverse=true&limit=100000");
   EXPECT_EQ(StationSearchPath("T&R").rfind("/json/stations/search?countrycode=T%26R&", 0), 0u);
+}
+
+// The country list as "Ayarlar" offers it: Turkish names where known, each code once, only
+// countries with stations, in Turkish alphabetical order.
+TEST(DirectoryCountries, TheListTakesCountriesWithStationsByTheirNames) {
+  const std::string answer = R"([
+    {"name": "Turkey", "iso_3166_1": "TR", "stationcount": 1200},
+    {"name": "Germany", "iso_3166_1": "de", "stationcount": 3000},
+    {"name": "Antarctica", "iso_3166_1": "AQ", "stationcount": 2},
+    {"name": "Nowhere", "iso_3166_1": "ZZ", "stationcount": 0},
+    {"name": "Bad code", "iso_3166_1": "T1", "stationcount": 5},
+    {"name": "Long code", "iso_3166_1": "TUR", "stationcount": 5},
+    {"name": "Turkey again", "iso_3166_1": "TR", "stationcount": 3},
+    {"name": "Azerbaijan", "iso_3166_1": "AZ", "stationcount": 40},
+    {"name": "Switzerland", "iso_3166_1": "CH", "stationcount": "many"},
+    {"iso_3166_1": "XK", "stationcount": 4},
+    "not a country", 17
+  ])";
+  const std::vector<DirectoryCountry> expected = {{"DE", "Almanya"},
+                                                  {"AQ", "Antarctica"},
+                                                  {"AZ", "Azerbaycan"},
+                                                  {"TR", "Türkiye"},
+                                                  {"XK", "XK"}};
+  EXPECT_EQ(ParseDirectoryCountries(answer), expected);
+  for (const char* broken : {"", "{}", "<html></html>", "[{\"name\": "}) {
+    EXPECT_THROW(ParseDirectoryCountries(broken), DirectoryDataError) << broken;
+  }
+  // The built-in list is in the same order, Türkiye among them.
+  const auto& builtIn = BuiltInCountries();
+  EXPECT_NE(std::find(builtIn.begin(), builtIn.end(), DirectoryCountry{"TR", "Türkiye"}),
+            builtIn.end());
+  std::vector<std::string> names;
+  for (const auto& country : builtIn) names.push_back(country.name);
+  EXPECT_LT(std::find(names.begin(), names.end(), "Çin"),
+            std::find(names.begin(), names.end(), "Danimarka"));
+  EXPECT_LT(std::find(names.begin(), names.end(), "İtalya"),
+            std::find(names.begin(), names.end(), "Japonya"));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(LogoCache, TheFolderIsTheUsersCacheFolder) {
     std::string folder;
   } cases[] = {
       {"/var/cache/ali", "/home/ali", "/var/cache/ali/melodivanta/logos"},
-      // A relative XDG_CACHE_HOME is ignored, as the base directory specification says.
+      // A relative XDG_CACHE_HOME is ignored, as the XDG base directory rules say.
       {"cache", "/home/ali", "/home/ali/.cache/melodivanta/logos"},
       {nullptr, "/home/ali", "/home/ali/.cache/melodivanta/logos"},
       {nullptr, nullptr, ""},

@@ -19,6 +19,8 @@ struct Station {
   const char* name;
   const char* frequency = nullptr;
   const char* city = nullptr;
+  // The directory's last check: 1 passed, 0 failed, -1 never checked (no such column).
+  int check = -1;
 };
 
 std::unique_ptr<StationTable> Table(const std::vector<Station>& stations) {
@@ -32,6 +34,7 @@ std::unique_ptr<StationTable> Table(const std::vector<Station>& stations) {
     put(StationField::kRadyoAdi, station.name);
     put(StationField::kFrekans, station.frequency);
     put(StationField::kSehir, station.city);
+    if (station.check >= 0) record.setInteger(StationField::kSonKontrol, station.check);
     stored.append(record);
   }
   table->replaceRows(std::move(stored));
@@ -74,6 +77,11 @@ TEST(FieldOrder, SortsAColumnAsItsHeaderClickShowsIt) {
       {"a", "100.0"}, {"b", "88.0"},     {"c"},
       {"d", "99,5"},  {"e", "Net"},      {"f", "88"},
       {"g", ""},      {"h", "101.2 FM"}, {"i", "Internet"},
+  };
+  // Stations the directory found failing come after the working ones (checked or not).
+  const std::vector<Station> checked = {
+      {"Dead B", "90", nullptr, 0}, {"Alive C", "", nullptr, 1}, {"Unchecked A", "101"},
+      {"Dead A", nullptr, nullptr, 0}, {"Alive A", "88", nullptr, 1}, {"Dead C", "Net", nullptr, 0},
   };
   struct Case {
     const char* what;
@@ -120,6 +128,26 @@ TEST(FieldOrder, SortsAColumnAsItsHeaderClickShowsIt) {
        StationField::kFrekans,
        kDescending,
        {"h", "a", "d", "b", "f", "e", "i", "c", "g"}},
+      {"failing stations last",
+       checked,
+       StationField::kRadyoAdi,
+       kAscending,
+       {"Alive A", "Alive C", "Unchecked A", "Dead A", "Dead B", "Dead C"}},
+      {"failing stations last, descending",
+       checked,
+       StationField::kRadyoAdi,
+       kDescending,
+       {"Unchecked A", "Alive C", "Alive A", "Dead C", "Dead B", "Dead A"}},
+      {"failing stations last, by frequency with its own groups",
+       checked,
+       StationField::kFrekans,
+       kAscending,
+       {"Alive A", "Unchecked A", "Alive C", "Dead B", "Dead C", "Dead A"}},
+      {"failing stations last, by frequency descending",
+       checked,
+       StationField::kFrekans,
+       kDescending,
+       {"Unchecked A", "Alive A", "Alive C", "Dead B", "Dead C", "Dead A"}},
   };
   for (const Case& c : cases) {
     auto table = Table(c.stations);
@@ -138,14 +166,16 @@ TEST(FieldOrder, SortsOnlyTheVisibleRowsAndStopsWhenAsked) {
 }
 
 // A search showing a few rows of many sorts them as the same view of all the rows would: by the
-// text in both directions, equal texts in storage order, the groups of frequencies kept.
+// text in both directions, equal texts in storage order, the groups of frequencies and of the
+// failing stations kept.
 TEST(FieldOrder, AFewVisibleRowsSortAsInTheWholeOrder) {
   const char* frequencies[] = {"90.1", "", "Net", "88", "90,1", "Ağ", nullptr};
   std::vector<std::string> names;
   for (int i = 0; i < 200; ++i) names.push_back(std::string(1, static_cast<char>('a' + i * 7 % 5)));
   std::vector<Station> stations;
   for (int i = 0; i < 200; ++i)
-    stations.push_back({names[static_cast<std::size_t>(i)].c_str(), frequencies[i % 7]});
+    stations.push_back({names[static_cast<std::size_t>(i)].c_str(), frequencies[i % 7], nullptr,
+                        i % 4 == 0 ? 0 : i % 4 == 1 ? 1 : -1});
   auto table = Table(stations);
   const std::vector<int> shown{3, 4, 9, 10, 17, 18, 60, 61, 62, 150, 199};
   for (StationField field : {StationField::kRadyoAdi, StationField::kFrekans}) {

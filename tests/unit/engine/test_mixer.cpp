@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -28,11 +30,10 @@ TEST(Mixer, SumsPlayingVoicesAppliesTheGainAndClips) {
   };
   for (const Case& c : cases) {
     Mixer mixer(2);
-    mixer.SetGain(c.gain);
     mixer.Add(VoiceWith(c.a));
     mixer.Add(VoiceWith(c.b));
     std::vector<std::int16_t> out(2);
-    mixer.Render(out.data(), 1);
+    mixer.Render(out.data(), 1, c.gain);
     EXPECT_EQ(out, c.expected);
   }
 }
@@ -44,7 +45,7 @@ TEST(Mixer, AStoppedVoiceKeepsItsFramesAndADryOneStalls) {
   mixer.Add(stopped);
   mixer.Add(dry);
   std::vector<std::int16_t> out(4);
-  mixer.Render(out.data(), 2);
+  mixer.Render(out.data(), 2, 1.0f);
   EXPECT_EQ(out, (std::vector<std::int16_t>{100, 100, 0, 0}));
   EXPECT_EQ(stopped->Ring().Buffered(), 1u);
   EXPECT_TRUE(dry->Stalled());
@@ -54,9 +55,68 @@ TEST(Mixer, AStoppedVoiceKeepsItsFramesAndADryOneStalls) {
   ending->SetSourceEnded();
   mixer.Add(ending);
   mixer.Remove(dry.get());
-  mixer.Render(out.data(), 2);
+  mixer.Render(out.data(), 2, 1.0f);
   EXPECT_TRUE(ending->Ended());
   EXPECT_FALSE(ending->Stalled());
+}
+
+// An output that queues far ahead writes only what every voice that plays now holds.
+TEST(Mixer, ReadyIsWhatTheShortestSoundingVoiceHolds) {
+  Mixer mixer(2);
+  EXPECT_EQ(mixer.Ready(), Mixer::kUnlimited);
+  auto stopped = VoiceWith({1, 1}, false);
+  mixer.Add(stopped);
+  EXPECT_EQ(mixer.Ready(), Mixer::kUnlimited) << "a stopped voice gives silence for ever";
+  auto longer = VoiceWith({1, 1, 2, 2, 3, 3});
+  auto shorter = VoiceWith({4, 4, 5, 5});
+  mixer.Add(longer);
+  mixer.Add(shorter);
+  EXPECT_EQ(mixer.Ready(), 2u);
+  std::vector<std::int16_t> out(6);
+  mixer.Render(out.data(), 3, 1.0f);
+  EXPECT_TRUE(shorter->Stalled());
+  EXPECT_EQ(mixer.Ready(), 0u) << "the longer voice has given all it had";
+  mixer.Remove(longer.get());
+  EXPECT_EQ(mixer.Ready(), Mixer::kUnlimited) << "a stalled voice gives silence until refilled";
+}
+
+// The spectrum shows what is heard: with 0.4 s queued on the server, that is not what was
+// mixed last.
+TEST(Mixer, TheHistoryEndsWhereTheOutputIsHeard) {
+  constexpr std::size_t kFrames = 3000;
+  auto voice = std::make_shared<Voice>(kFrames, 2);
+  std::vector<std::int16_t> ramp;
+  for (std::size_t f = 0; f < kFrames; ++f) {
+    ramp.insert(ramp.end(), 2, static_cast<std::int16_t>(f));
+  }
+  voice->Ring().Write(ramp.data(), kFrames);
+  voice->SetPlaying(true);
+  Mixer mixer(2);
+  mixer.Add(voice);
+  std::vector<std::int16_t> out(kFrames * 2);
+  mixer.Render(out.data(), kFrames, 1.0f);
+
+  struct Case {
+    std::size_t unheard;
+    float newest;  // the last value the history gives
+    float oldest;
+  } cases[] = {
+      {0, 2999, 1976},
+      {500, 2499, 1476},
+      {2500, 499, 0},  // reaches back before the first frame: silence
+  };
+  std::array<float, Voice::kHistory> history;
+  for (const Case& c : cases) {
+    voice->History(history, c.unheard);
+    EXPECT_FLOAT_EQ(history.back() * 32768.0f, c.newest) << c.unheard;
+    EXPECT_FLOAT_EQ(history.front() * 32768.0f, c.oldest) << c.unheard;
+  }
+
+  EXPECT_EQ(mixer.UnheardFrames(44100), 0u) << "an output that never said";
+  mixer.SetHeardBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(400));
+  EXPECT_NEAR(static_cast<double>(mixer.UnheardFrames(44100)), 17640, 900);
+  mixer.SetHeardBy(std::chrono::steady_clock::now() - std::chrono::milliseconds(1));
+  EXPECT_EQ(mixer.UnheardFrames(44100), 0u) << "all heard";
 }
 
 }  // namespace

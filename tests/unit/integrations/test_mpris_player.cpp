@@ -12,7 +12,7 @@ MprisState State(bool playing, std::string title, std::string url, double volume
   state.status = playing ? MprisStatus::kPlaying : MprisStatus::kStopped;
   state.canPause = playing;
   state.title = std::move(title);
-  state.artist = "Radyo";
+  state.album = "Radyo";
   state.url = std::move(url);
   state.volume = volume;
   return state;
@@ -21,8 +21,12 @@ MprisState State(bool playing, std::string title, std::string url, double volume
 TEST(MprisPlayer, ChangedPropertiesNameWhatTheDesktopMustRead) {
   using Names = std::vector<std::string>;
   const MprisState base = State(true, "A - B", "http://h/s");
+  MprisState otherAlbum = base;
+  otherAlbum.album = "Radyo 2";
   MprisState otherArtist = base;
-  otherArtist.artist = "Radyo 2";
+  otherArtist.artist = "A";
+  MprisState withArt = base;
+  withArt.artUrl = "file:///cache/logo.png";
   MprisState neighbours = base;
   neighbours.canGoPrevious = true;
   neighbours.canGoNext = true;
@@ -34,7 +38,9 @@ TEST(MprisPlayer, ChangedPropertiesNameWhatTheDesktopMustRead) {
       {State(false, "A - B", "http://h/s"), {"PlaybackStatus", "CanPause"}},
       {State(true, "C - D", "http://h/s"), {"Metadata"}},
       {State(true, "A - B", "http://h/t"), {"Metadata"}},
+      {otherAlbum, {"Metadata"}},
       {otherArtist, {"Metadata"}},
+      {withArt, {"Metadata"}},
       {neighbours, {"CanGoPrevious", "CanGoNext"}},
       {State(true, "A - B", "http://h/s", 0.75), {"Volume"}},
       {State(false, "", "", 0), {"PlaybackStatus", "CanPause", "Metadata", "Volume"}},
@@ -96,6 +102,36 @@ TEST(MprisPlayer, TrackIdChangesWithTheAddressOrTheTitle) {
   std::string third = ids.Id(State(true, "C - D", "rtmp://h/live/x"));
   EXPECT_NE(third, second);
   EXPECT_EQ(ids.Id(State(true, "C - D", "rtmp://h/live/x")), third);
+  // The same title by another artist is another song.
+  MprisState otherArtist = State(true, "C - D", "rtmp://h/live/x");
+  otherArtist.artist = "E";
+  EXPECT_NE(ids.Id(otherArtist), third);
+}
+
+// The desktop shows the song and its artist apart, the station as the album.
+TEST(MprisPlayer, TheSongSplitsIntoTitleAndArtist) {
+  struct Case {
+    const char* song;
+    const char* title;
+    const char* artist;
+  } cases[] = {
+      {"Sezen Aksu - Gidiyorum", "Gidiyorum", "Sezen Aksu"},
+      {"  Barış Manço – Dağlar Dağlar ", "Dağlar Dağlar", "Barış Manço"},
+      {"A - B - C", "B - C", "A"},
+      {"Haberler", "Haberler", ""},
+      {" - Yalnız", "- Yalnız", ""},
+      {"", "Radyo Ş", ""},
+  };
+  for (const Case& c : cases) {
+    PlayerSnapshot now;
+    now.state = PlayerState::kPlaying;
+    now.song = c.song;
+    now.station.StationName = "Radyo Ş";
+    const MprisState state = MprisStateOf(now);
+    EXPECT_EQ(state.title, c.title) << c.song;
+    EXPECT_EQ(state.artist, c.artist) << c.song;
+    EXPECT_EQ(state.album, "Radyo Ş") << c.song;
+  }
 }
 
 }  // namespace

@@ -213,6 +213,23 @@ TEST_F(RadioPlayerTest, AStationWithoutAnAnswerIsRecordedFromItsIndex) {
 }
 
 // One gain: the volume times the sleep timer's fade, nothing while muted.
+// An idle player asks for no heartbeat: nothing wakes while nothing plays or counts down.
+TEST_F(RadioPlayerTest, TheHeartbeatRunsOnlyWhileSomethingPlaysOrCountsDown) {
+  std::vector<bool> asked;
+  m_player.SetHeartbeat([&asked](bool on) { asked.push_back(on); });
+  EXPECT_TRUE(asked.empty());
+  PlayStation();
+  EXPECT_EQ(asked, std::vector<bool>{true});
+  m_player.Stop();
+  Settle();
+  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+  // Stopped, the sleep timer still counts down its time.
+  m_player.ChooseSleep(SleepChoice::Minutes15);
+  EXPECT_EQ(asked, (std::vector<bool>{true, false, true}));
+  m_player.ChooseSleep(SleepChoice::Off);
+  EXPECT_EQ(asked, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(RadioPlayerTest, TheSleepTimerFadesThenStopsAndMuteHoldsThroughTheFade) {
   PlayStation();
   m_player.ChooseSleep(SleepChoice::Minutes15);
