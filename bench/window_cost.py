@@ -66,7 +66,7 @@ SAMPLE_SECONDS = 0.5
 MEMORY_SAMPLE_SECONDS = 10
 MEMORY_WARM_UP_SECONDS = 60
 # Threads of the audio output (SDL's), apart from which the window's own cost is shown.
-OUTPUT_THREADS = ("SDLAudioP", "SDLAudio", "pulse-output", "mv-pulse")
+OUTPUT_THREADS = ("SDLAudioP", "SDLAudio", "pulse output")
 TARGET_SHOWN_OF_VLC = 0.6
 TARGET_SHOWN_WAKEUPS = 45
 TARGET_TRAY_OF_VLC = 0.4
