@@ -46,6 +46,22 @@ class Fd {
   int m_fd;
 };
 
+// Writes every byte; 0, or the error that stopped it.
+int WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 // mkostemp replaces the six X of the pattern with letters and digits.
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr std::size_t kUniqueLength = 6;
@@ -195,17 +211,7 @@ void AtomicFile::Fail(const char* action, int error) {
 
 void AtomicFile::Write(std::string_view bytes) {
   if (m_fd < 0) Fail("write", EBADF);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(m_fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("write", errno);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  if (const int error = WriteAll(m_fd, bytes)) Fail("write", error);
 }
 
 void AtomicFile::Finish() {
@@ -232,6 +238,39 @@ void WriteFileAtomically(const std::string& path, std::string_view contents, Fil
   AtomicFile file(path, access);
   file.Write(contents);
   file.Commit();
+}
+
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+  auto fail = [&path](const char* action, int error) {
+    LogError("file", std::string("cannot ") + action + " " + path + ": " + std::strerror(error));
+    throw FileError(path, error, action);
+  };
+  Fd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return false;
+    fail("write", errno);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail("write", errno);
+  if (!S_ISREG(st.st_mode)) fail("write", EINVAL);
+  // A line is far shorter than this: where no line break ends one, none is looked for further.
+  constexpr off_t kLongestLine = 4096;
+  char tail[kLongestLine];
+  const off_t from = std::max<off_t>(0, st.st_size - kLongestLine);
+  const ssize_t got = ::pread(fd.get(), tail, static_cast<std::size_t>(st.st_size - from), from);
+  if (got != st.st_size - from) fail("read", got < 0 ? errno : EIO);
+  if (got > 0 && tail[got - 1] != '\n') {
+    const std::string_view read(tail, static_cast<std::size_t>(got));
+    const std::size_t lineEnd = read.rfind('\n');
+    if (lineEnd != std::string_view::npos || from == 0) {
+      const off_t keep =
+          lineEnd == std::string_view::npos ? 0 : from + static_cast<off_t>(lineEnd) + 1;
+      if (::ftruncate(fd.get(), keep) != 0) fail("write", errno);
+    }
+  }
+  if (const int error = WriteAll(fd.get(), bytes)) fail("write", error);
+  if (::close(fd.release()) != 0) fail("write", errno);
+  return true;
 }
 
 void RemoveStaleTemporaryFiles(const std::string& path, std::chrono::seconds age) {

@@ -94,8 +94,9 @@ enum class FileAccess { kShared, kOwnerOnly };
 // A file written whole before it replaces `path`: the bytes go to a temporary file in the same
 // folder (locked while it is open, so that a later start or write knows it is in use; one that
 // a killed writer left is removed first, see RemoveStaleTemporaryFiles), which Commit
-// flushes to disk and renames over `path`, so a crash or a full disk never leaves a torn file. Destroyed uncommitted, it removes its temporary file and `path` stays as it
-// was. Every member throws FileError, naming `path`.
+// flushes to disk and renames over `path`, so a crash or a full disk never leaves a torn file.
+// Destroyed uncommitted, it removes its temporary file and `path` stays as it was. Every member
+// throws FileError, naming `path`.
 class AtomicFile {
  public:
   explicit AtomicFile(std::string path, FileAccess access = FileAccess::kShared);
@@ -124,6 +125,13 @@ class AtomicFile {
 // untouched.
 void WriteFileAtomically(const std::string& path, std::string_view contents,
                          FileAccess access = FileAccess::kShared);
+
+// Adds `bytes` at the end of the existing file `path`, for a file of lines that only grows
+// between whole rewrites (the song history): one write, no temporary file, no sync. A crash may
+// lose what was added last, never what was there before; a last line without its line break
+// (cut short by a crash) is cut off first. False when the file does not exist. Logs and throws
+// FileError.
+bool AppendToFile(const std::string& path, std::string_view bytes);
 
 // Removes the temporary files beside `path` that a killed writer left behind: those that no
 // open descriptor locks and that have not changed for `age` (a writer that has just created its

@@ -1,5 +1,6 @@
 #include "integrations/song_history.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -37,11 +38,17 @@ std::string TimeText(std::int64_t time, const char* format, Zone zone) {
   return text;
 }
 
-std::string TimeStamp(std::int64_t time) { return TimeText(time, "%Y-%m-%dT%H:%M:%SZ", Zone::Utc); }
+std::string TimeStamp(std::int64_t time) {
+  return TimeText(time, "%Y-%m-%dT%H:%M:%SZ", Zone::Utc);
+}
+
+std::string EntryLine(const HistoryEntry& e) {
+  return TimeStamp(e.time) + '\t' + FieldText(e.station) + '\t' + FieldText(e.title) + '\n';
+}
 
 std::optional<std::int64_t> ParseTimeStamp(std::string_view text) {
-  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-      text[13] != ':' || text[16] != ':' || text[19] != 'Z') {
+  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || text[19] != 'Z') {
     return std::nullopt;
   }
   std::tm utc{};
@@ -66,12 +73,17 @@ SongHistory::SongHistory(std::string path) : m_path(std::move(path)) {}
 
 std::optional<SetAsideFile> SongHistory::Load() {
   m_entries.clear();
+  m_rewrite = true;
   std::optional<SetAsideFile> moved = ReadOrSetAside(m_path, [this] {
     const std::string text = ReadWholeFile(m_path);
     m_entries = ReadHistoryText(text);
-    if (m_entries.empty() && !Trim(WithoutUtf8Bom(text)).empty()) {
+    if (m_entries.empty() && !Trim(WithoutUtf8Bom(text)).empty() &&
+        Trim(WithoutUtf8Bom(text)) != kOldestFirstLine) {
       throw FileError(m_path, EINVAL, "read", "No line of it is a song of the history.");
     }
+    // An older file is written anew, oldest first, before anything is appended to it.
+    m_rewrite = !WithoutUtf8Bom(text).starts_with(kOldestFirstLine);
+    m_fileLines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   });
   if (moved) m_entries.clear();
   return moved;
@@ -86,7 +98,21 @@ bool SongHistory::Add(std::string_view station, std::string_view title, std::int
   }
   m_entries.insert(m_entries.begin(), std::move(entry));
   if (m_entries.size() > kCapacity) m_entries.resize(kCapacity);
-  Save();
+  if (m_rewrite || m_fileLines >= 2 * kCapacity) {
+    Save();
+    return true;
+  }
+  try {
+    if (!AppendToFile(m_path, EntryLine(m_entries.front()))) {
+      // Gone since it was read: written whole again.
+      Save();
+      return true;
+    }
+  } catch (const FileError&) {
+    m_rewrite = true;
+    throw;
+  }
+  ++m_fileLines;
   return true;
 }
 
@@ -95,28 +121,41 @@ void SongHistory::Clear() {
   Save();
 }
 
-void SongHistory::Save() const { WriteFileAtomically(m_path, HistoryFileText(m_entries)); }
+void SongHistory::Save() {
+  m_rewrite = true;
+  WriteFileAtomically(m_path, HistoryFileText(m_entries));
+  m_fileLines = m_entries.size();
+  m_rewrite = false;
+}
 
 std::string HistoryFileText(const std::vector<HistoryEntry>& entries) {
-  std::string text;
-  for (const HistoryEntry& e : entries) {
-    text += TimeStamp(e.time) + '\t' + FieldText(e.station) + '\t' + FieldText(e.title) + '\n';
-  }
+  std::string text(SongHistory::kOldestFirstLine);
+  text += '\n';
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) text += EntryLine(*e);
   return text;
 }
 
 std::vector<HistoryEntry> ReadHistoryText(std::string_view text) {
+  text = WithoutUtf8Bom(text);
+  const bool oldestFirst = text.starts_with(SongHistory::kOldestFirstLine);
+  // Every appended line ends with its line break: one without was cut short by a crash.
+  if (oldestFirst && !text.ends_with('\n')) text = text.substr(0, text.rfind('\n') + 1);
   std::vector<HistoryEntry> entries;
-  for (std::string_view line : SplitLines(WithoutUtf8Bom(text))) {
+  for (std::string_view line : SplitLines(text)) {
     std::size_t first = line.find('\t');
     std::size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
     if (second == std::string_view::npos) continue;
     std::optional<std::int64_t> time = ParseTimeStamp(line.substr(0, first));
     std::string_view title = line.substr(second + 1);
     if (!time || title.empty()) continue;
-    entries.push_back({*time, FieldText(line.substr(first + 1, second - first - 1)),
-                       FieldText(title)});
-    if (entries.size() == SongHistory::kCapacity) break;
+    entries.push_back(
+        {*time, FieldText(line.substr(first + 1, second - first - 1)), FieldText(title)});
+    // An older file holds the newest first: the first kCapacity are the ones kept.
+    if (!oldestFirst && entries.size() == SongHistory::kCapacity) break;
+  }
+  if (oldestFirst) {
+    std::reverse(entries.begin(), entries.end());
+    if (entries.size() > SongHistory::kCapacity) entries.resize(SongHistory::kCapacity);
   }
   return entries;
 }

@@ -4,9 +4,9 @@
 
 namespace mv {
 
-std::optional<int> NextLevelTickMs(bool windowShown, std::uint32_t streamActivity,
+std::optional<int> NextLevelTickMs(bool windowSeen, std::uint32_t streamActivity,
                                    std::optional<std::uint32_t> clockChangeMs) {
-  if (!windowShown) {
+  if (!windowSeen) {
     return std::nullopt;
   }
   if (streamActivity == BASS_ACTIVE_PLAYING || streamActivity == BASS_ACTIVE_STALLED) {

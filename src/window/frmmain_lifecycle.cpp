@@ -146,10 +146,6 @@ void TfrmMain::ShowHandlerError(const std::string& text) {
 
 void TfrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Hidden, the tick rested; what it shows catches up at once.
-  if (tLevel.isActive()) {
-    tLevel.start(kLevelTickMs);
-  }
   if (!m_shown) {
     m_shown = true;
     Guarded([this] { FormShow(); });

@@ -173,6 +173,10 @@ void TfrmMain::SetUpSpectrum() {
   m_spectrum = std::make_unique<TSpectrum>(
       MainWindowSpectrum(m_bar->PaintFrame()->width(), m_bar->PaintFrame()->height()));
   m_spectrumView = new SpectrumView(m_bar->PaintFrame());
+  // Unseen, the tick rested; what it shows catches up at once.
+  m_spectrumView->SetSeenAgain([this] {
+    if (tLevel.isActive()) tLevel.start(kLevelTickMs);
+  });
 }
 
 void TfrmMain::ClearSpectrum() {
@@ -198,7 +202,7 @@ void TfrmMain::PaceLevelTick() {
     return;
   }
   std::optional<int> next =
-      NextLevelTickMs(isVisible(), m_services.audio->ChannelIsActive(m_player.Stream()),
+      NextLevelTickMs(m_spectrumView->Seen(), m_services.audio->ChannelIsActive(m_player.Stream()),
                       m_listeningClock.MsUntilChange());
   // Still enabled, but nothing to wake for: a change of the player or showing the window
   // brings it back.
@@ -221,12 +225,12 @@ void TfrmMain::LevelTick() {
 
 void TfrmMain::DinlemeSuresiniGoster() {
   // The caption changes once a second; the tick comes every 60 ms, and a label repainted with the
-  // same text costs the window's thread for nothing.
+  // same text costs the window's thread for nothing. The new one is painted with whatever else
+  // this pass of the event loop changed.
   const std::string caption =
       m_listeningClock.Update(m_player.Snapshot().state == PlayerState::kPlaying);
   if (m_bar->lDinlemeSuresi()->text() != QLatin1StringView(caption.data(), caption.size())) {
     m_bar->lDinlemeSuresi()->setText(Qt8(caption));
-    m_bar->lDinlemeSuresi()->repaint();
   }
 }
 

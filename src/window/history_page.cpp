@@ -36,6 +36,24 @@ class RoomyRows final : public QStyledItemDelegate {
   static constexpr int kRowPadding = 3;
 };
 
+// The widths of the time and station columns follow the rows in view and a few around them, not
+// all of the history again for every title.
+constexpr int kRowsMeasured = 50;
+
+HistoryEntry EntryOf(const QTreeWidgetItem* item) {
+  return HistoryEntry{item->data(0, Qt::UserRole).toLongLong(), item->text(1).toStdString(),
+                      item->text(2).toStdString()};
+}
+
+QTreeWidgetItem* ItemOf(const HistoryEntry& entry) {
+  auto* item = new QTreeWidgetItem(
+      QStringList{Qt8(HistoryTimeText(entry.time)), Qt8(entry.station), Qt8(entry.title)});
+  item->setData(0, Qt::UserRole, QVariant::fromValue<qint64>(entry.time));
+  // A title the list shortens shows whole on hover.
+  item->setToolTip(2, item->text(2));
+  return item;
+}
+
 }  // namespace
 
 HistoryPage::HistoryPage(Edges edges, QWidget* parent)
@@ -53,6 +71,7 @@ HistoryPage::HistoryPage(Edges edges, QWidget* parent)
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   m_list->header()->setStretchLastSection(true);
+  m_list->header()->setResizeContentsPrecision(kRowsMeasured);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(m_copy);
@@ -79,23 +98,36 @@ void HistoryPage::ApplyTexts() {
 }
 
 void HistoryPage::Refresh() {
+  if (!AddNewest()) Fill();
+  UpdateButtons();
+}
+
+bool HistoryPage::AddNewest() {
+  // The history grows by one title at its head, the oldest dropped once it is full: the rest
+  // of the list stays as it is, the chosen row with it.
+  const std::vector<HistoryEntry>& entries = m_edges.history.Entries();
+  const auto rows = static_cast<std::size_t>(m_list->topLevelItemCount());
+  const bool grown =
+      rows + 1 == entries.size() || (rows == entries.size() && rows == SongHistory::kCapacity);
+  if (!grown || rows == 0 || EntryOf(m_list->topLevelItem(0)) != entries[1]) return false;
+  m_list->insertTopLevelItem(0, ItemOf(entries.front()));
+  if (rows == entries.size()) delete m_list->takeTopLevelItem(static_cast<int>(rows));
+  return true;
+}
+
+void HistoryPage::Fill() {
   const std::optional<HistoryEntry> before = Selected();
   m_list->clear();
+  QList<QTreeWidgetItem*> items;
   QTreeWidgetItem* again = nullptr;
   for (const HistoryEntry& entry : m_edges.history.Entries()) {
-    auto* item = new QTreeWidgetItem(m_list, QStringList{Qt8(HistoryTimeText(entry.time)),
-                                                         Qt8(entry.station), Qt8(entry.title)});
-    item->setData(0, Qt::UserRole, QVariant::fromValue<qint64>(entry.time));
-    // A title the list shortens shows whole on hover.
-    item->setToolTip(2, item->text(2));
-    if (again == nullptr && before == entry) {
-      again = item;
-    }
+    items.append(ItemOf(entry));
+    if (again == nullptr && before == entry) again = items.back();
   }
+  m_list->addTopLevelItems(items);
   if (again != nullptr) {
     m_list->setCurrentItem(again);
   }
-  UpdateButtons();
 }
 
 std::optional<HistoryEntry> HistoryPage::Selected() const {
@@ -103,9 +135,7 @@ std::optional<HistoryEntry> HistoryPage::Selected() const {
   if (items.isEmpty()) {
     return std::nullopt;
   }
-  const QTreeWidgetItem* item = items.front();
-  return HistoryEntry{item->data(0, Qt::UserRole).toLongLong(), item->text(1).toStdString(),
-                      item->text(2).toStdString()};
+  return EntryOf(items.front());
 }
 
 void HistoryPage::UpdateButtons() {

@@ -32,6 +32,7 @@ class HistoryPage final : public QWidget {
   explicit HistoryPage(Edges edges, QWidget* parent = nullptr);
 
   // The history changed: the list shows it again, keeping the selected entry when it is there.
+  // A title added at the history's head adds one row.
   void Refresh();
   // The language changed.
   void ApplyTexts();
@@ -45,6 +46,10 @@ class HistoryPage final : public QWidget {
   // The entry of the selected row, read from the row itself: the history may have changed since
   // the list was filled.
   std::optional<HistoryEntry> Selected() const;
+  // Adds the history's newest entry as the first row; false when the list is not the history
+  // without it.
+  bool AddNewest();
+  void Fill();
   void UpdateButtons();
   void Copy();
   void Search();

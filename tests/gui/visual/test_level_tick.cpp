@@ -133,11 +133,70 @@ TEST_F(LevelTickTest, TheTickComesOnlyWhenWhatItShowsChanges) {
   EXPECT_GT(window.LevelTimer().interval(), kNever) << "in the tray";
   m_edges.tray.mouse(kTrayLeftButtonDown);
   EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(window.LevelTimer().interval(), 60) << "shown again";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.LevelTimer().interval() == 60; }, 2000))
+      << "shown again";
 
   // Stopped: no tick at all.
   QTest::mouseClick(window.Bar().PaintFrame(), Qt::LeftButton);
   EXPECT_FALSE(window.LevelTimer().isActive());
+}
+
+// The spectrum box as the level tick really drives it: each frame that differs from the last is
+// shown once, an unchanged one not at all, nothing while the window is in the tray or minimised,
+// and never anything of the window but the box.
+TEST_F(LevelTickTest, TheSpectrumIsShownOnlyWhenItMovesAndCanBeSeen) {
+  TfrmMain& window = ShowStation();
+  SpectrumPaints paints(window);
+  const std::vector<float> loud = FrameWithBand(0, 0.0625f);
+  const std::vector<float> quiet = FrameWithBand(0, 0.03f);
+  m_audio.SetFft(kStream, loud);
+  Play();
+
+  // Moving: every tick brings a new picture.
+  paints.AfterEachTick([&](int tick) { m_audio.SetFft(kStream, tick % 2 ? quiet : loud); });
+  paints.Run(10);
+  EXPECT_GE(paints.Frames(), paints.Ticks() - 1) << "moving";
+  EXPECT_LE(paints.Frames(), paints.Ticks() + 1) << "moving";
+  EXPECT_EQ(paints.RestOfTheWindow(), 0) << "moving";
+
+  // Still: the bars stand, nothing new is shown.
+  paints.AfterEachTick([&](int) { m_audio.SetFft(kStream, loud); });
+  paints.Run(3);
+  paints.Run(10);
+  EXPECT_EQ(paints.Frames(), 0) << "still";
+
+  // In the tray, and minimised: the tick rests, whatever the sound does.
+  paints.AfterEachTick([&](int tick) { m_audio.SetFft(kStream, tick % 2 ? quiet : loud); });
+  QTest::mouseClick(window.Bar().btnMinimize(), Qt::LeftButton);
+  ASSERT_FALSE(window.isVisible());
+  paints.Wait(600);
+  EXPECT_LE(paints.Ticks(), 1) << "in the tray: the next tick finds it hidden and rests";
+  EXPECT_EQ(paints.Frames(), 0) << "in the tray";
+  m_edges.tray.mouse(kTrayLeftButtonDown);
+  paints.Run(3);
+  EXPECT_GE(paints.Frames(), 1) << "back from the tray";
+  window.showMinimized();
+  paints.Wait(600);
+  EXPECT_LE(paints.Ticks(), 1) << "minimised";
+  EXPECT_LE(paints.Frames(), 1) << "minimised";
+}
+
+// The idle picture (a station's logo) fills the box while no bar shows, and gives way to them.
+TEST_F(LevelTickTest, TheIdlePictureShowsWhileNoBarDoes) {
+  TfrmMain& window = ShowStation();
+  QWidget* box = window.Bar().PaintFrame();
+  QImage logo(20, 20, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  box->findChild<SpectrumView*>()->SetIdlePicture(logo);
+  const QPoint middle(box->width() / 2, box->height() / 2);
+  EXPECT_EQ(box->grab().toImage().pixel(middle), qRgb(255, 0, 0)) << "stopped";
+
+  m_audio.SetFft(kStream, FrameWithBand(0, 0.0625f));
+  Play();
+  window.tLevelTimer();
+  const QImage shown = box->grab().toImage();
+  EXPECT_EQ(ShownColumn(box, 2), std::string(13, '.') + std::string(29, '#')) << "playing";
+  EXPECT_EQ(shown.pixel(middle), qRgb(0, 0, 0)) << "playing";
 }
 
 TEST_F(LevelTickTest, NothingRunsOnceTheProgramIsClosing) {

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QTest>
+#include <functional>
 #include <string>
 
 #include "app/settings_record.h"
 #include "gui/window_fixture.h"
 #include "lang/utf8.h"
+#include "window/player_bar.h"
+#include "window/spectrum_view.h"
 
 namespace mv::testing {
 
@@ -71,6 +78,65 @@ class VisualTest : public WindowTest {
   static std::string Withdrawn(const std::string& station, const std::string& song) {
     return R"(\0Music\00\0{1} - {2} - {0}\0)" + station + R"(\0)" + song + R"(\0\0WMContentID)";
   }
+};
+
+// What the window shows of its spectrum while its real level tick runs: the ticks, the frames
+// the spectrum box showed (painted, or put straight onto the X window), and the paints of every
+// other widget of the window.
+class SpectrumPaints final : public QObject {
+ public:
+  explicit SpectrumPaints(TfrmMain& window)
+      : m_window(window), m_view(*window.Bar().PaintFrame()->findChild<SpectrumView*>()) {
+    connect(&window.LevelTimer(), &QTimer::timeout, this, [this] {
+      if (m_afterTick) m_afterTick(m_ticks);
+      ++m_ticks;
+    });
+    window.installEventFilter(this);
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+      if (widget != window.Bar().PaintFrame()) widget->installEventFilter(this);
+    }
+  }
+
+  // Runs after each tick with its number, counted from 0 at each Run or Wait.
+  void AfterEachTick(std::function<void(int)> after) { m_afterTick = std::move(after); }
+  // Counts afresh while the event loop runs until `ticks` ticks came, at most 5 s.
+  void Run(int ticks) {
+    Reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_ticks >= ticks; }, 5000)) << "the tick stopped";
+    // The last tick's frame is painted in the next pass of the event loop.
+    QTest::qWait(20);
+  }
+  // Counts afresh while the event loop runs for `ms`.
+  void Wait(int ms) {
+    Reset();
+    QTest::qWait(ms);
+  }
+
+  int Ticks() const { return m_ticks; }
+  int Frames() const { return m_view.FramesShown() - m_framesBefore; }
+  int RestOfTheWindow() const { return m_otherPaints; }
+  const SpectrumView& View() const { return m_view; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++m_otherPaints;
+    return false;
+  }
+
+ private:
+  void Reset() {
+    QCoreApplication::processEvents();
+    m_ticks = 0;
+    m_otherPaints = 0;
+    m_framesBefore = m_view.FramesShown();
+  }
+
+  TfrmMain& m_window;
+  const SpectrumView& m_view;
+  std::function<void(int)> m_afterTick;
+  int m_ticks = 0;
+  int m_otherPaints = 0;
+  int m_framesBefore = 0;
 };
 
 }  // namespace mv::testing

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "base/file_io.h"
@@ -53,9 +53,15 @@ TEST(SongHistory, ReadsWhatItWroteAndSkipsLinesItCannotRead) {
   std::vector<HistoryEntry> entries = {{kChristmas, "Radyo", "Şarkı - Söz"},
                                        {kChristmas - 60, "", "Untitled station"}};
   std::string text = HistoryFileText(entries);
-  EXPECT_EQ(text, "2026-12-24T15:04:52Z\tRadyo\tŞarkı - Söz\n"
-                  "2026-12-24T15:03:52Z\t\tUntitled station\n");
+  EXPECT_EQ(text,
+            "# oldest first\n"
+            "2026-12-24T15:03:52Z\t\tUntitled station\n"
+            "2026-12-24T15:04:52Z\tRadyo\tŞarkı - Söz\n");
   EXPECT_EQ(ReadHistoryText(text), entries);
+  // What the player wrote before: the newest first, without the first line.
+  EXPECT_EQ(ReadHistoryText("2026-12-24T15:04:52Z\tRadyo\tŞarkı - Söz\n"
+                            "2026-12-24T15:03:52Z\t\tUntitled station\n"),
+            entries);
   ::setenv("TZ", "Europe/Istanbul", 1);
   ::tzset();
   EXPECT_EQ(HistoryTimeText(kChristmas), "2026-12-24 18:04");
@@ -74,7 +80,9 @@ TEST(SongHistory, ReadsWhatItWroteAndSkipsLinesItCannotRead) {
 // replaced by the next title: it is moved aside, the newest such file kept.
 TEST(SongHistory, AHistoryItCannotReadIsMovedAsideNotWrittenOver) {
   std::string sixtyThousand;
-  for (int i = 0; i < 60000; ++i) sixtyThousand += "2026-12-24T15:04:52Z\tRadyo\tŞarkı " + std::to_string(i) + " - bir uzun başlık\n";
+  for (int i = 0; i < 60000; ++i)
+    sixtyThousand +=
+        "2026-12-24T15:04:52Z\tRadyo\tŞarkı " + std::to_string(i) + " - bir uzun başlık\n";
   ASSERT_GT(sixtyThousand.size(), kSmallFileLimit);
   struct Case {
     const char* what;
@@ -82,8 +90,15 @@ TEST(SongHistory, AHistoryItCannotReadIsMovedAsideNotWrittenOver) {
     std::string bytes;  // what the moved file holds
   } cases[] = {
       {"5 MB", [&](const std::string& p) { WriteFileAtomically(p, sixtyThousand); }, sixtyThousand},
-      {"binary", [](const std::string& p) { WriteFileAtomically(p, std::string("\x7f" "ELF\x02\x01\0\0", 8)); },
-       std::string("\x7f" "ELF\x02\x01\0\0", 8)},
+      {"binary",
+       [](const std::string& p) {
+         WriteFileAtomically(p, std::string("\x7f"
+                                            "ELF\x02\x01\0\0",
+                                            8));
+       },
+       std::string("\x7f"
+                   "ELF\x02\x01\0\0",
+                   8)},
       {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, ""},
   };
   for (const Case& c : cases) {
@@ -115,6 +130,54 @@ TEST(SongHistory, AHistoryItCannotReadIsMovedAsideNotWrittenOver) {
   WriteFileAtomically(folder.path() + "/melodivanta.hst", "\n");
   EXPECT_FALSE(none.Load());
   EXPECT_FALSE(FileExists(folder.path() + "/melodivanta.hst.bad"));
+}
+
+// A title adds one line at the end of the file; the file is written whole only when it must
+// be: an older file (newest first), one grown to twice the capacity, a line cut short by a
+// crash at its end.
+TEST(SongHistory, ATitleIsAppendedAndTheFileWrittenWholeOnlyWhenItMustBe) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/melodivanta.hst";
+  WriteFileAtomically(path,
+                      "2026-12-24T15:04:52Z\tRadyo\tİkinci\n"
+                      "2026-12-24T15:03:52Z\tRadyo\tBirinci\n");
+  SongHistory history(path);
+  history.Load();
+  ASSERT_TRUE(history.Add("Radyo", "Üçüncü", kChristmas + 60));
+  EXPECT_EQ(ReadWholeFile(path),
+            "# oldest first\n"
+            "2026-12-24T15:03:52Z\tRadyo\tBirinci\n"
+            "2026-12-24T15:04:52Z\tRadyo\tİkinci\n"
+            "2026-12-24T15:05:52Z\tRadyo\tÜçüncü\n");
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  ASSERT_TRUE(history.Add("Radyo", "Dördüncü", kChristmas + 120));
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "appended, not replaced";
+  EXPECT_TRUE(ReadWholeFile(path).ends_with("Üçüncü\n2026-12-24T15:06:52Z\tRadyo\tDördüncü\n"));
+
+  // A crash in the middle of a line: the cut line is neither read nor kept.
+  {
+    std::ofstream torn(path, std::ios::app);
+    torn << "2026-12-24T15:07:52Z\tRadyo\tBeşi";
+  }
+  SongHistory reread(path);
+  reread.Load();
+  EXPECT_EQ(reread.Entries().front().title, "Dördüncü");
+  ASSERT_TRUE(reread.Add("Radyo", "Beşinci", kChristmas + 240));
+  EXPECT_TRUE(ReadWholeFile(path).ends_with("Dördüncü\n2026-12-24T15:08:52Z\tRadyo\tBeşinci\n"));
+
+  // Twice the capacity of lines in the file: written whole, the newest kCapacity kept.
+  for (int i = 0; i < 2 * static_cast<int>(SongHistory::kCapacity); ++i)
+    reread.Add("Radyo", "Song " + std::to_string(i), kChristmas + 300 + i);
+  const std::string text = ReadWholeFile(path);
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  EXPECT_LT(lines, 2 * SongHistory::kCapacity);
+  SongHistory last(path);
+  last.Load();
+  EXPECT_EQ(last.Entries(), reread.Entries());
+  EXPECT_EQ(last.Entries().front().title, "Song 999");
 }
 
 TEST(SongHistory, AProcessKilledWhileSavingLeavesAWholeHistory) {
