@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,24 @@ FileError::FileError(const std::string& path, int errorCode, const std::string& 
       m_errorCode(errorCode) {}
 
 namespace {
+
+// umask(2) can only be read by setting it, which races with every other thread creating a file
+// meanwhile (they would create it world-writable): the kernel shows it in /proc instead.
+mode_t CurrentUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return 022;
+  mode_t mask = 022;
+  char line[256];
+  unsigned value = 0;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value & 0777);
+      break;
+    }
+  }
+  std::fclose(status);
+  return mask;
+}
 
 class Fd {
  public:
@@ -217,11 +236,7 @@ void AtomicFile::Write(std::string_view bytes) {
 void AtomicFile::Finish() {
   if (m_fd < 0) return;
   // mkostemp creates the file 0600; a settings or station file is an ordinary user file.
-  if (m_access == FileAccess::kShared) {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(m_fd, 0666 & ~mask);
-  }
+  if (m_access == FileAccess::kShared) ::fchmod(m_fd, 0666 & ~CurrentUmask());
   if (::fsync(m_fd) != 0) Fail("write", errno);
   int fd = m_fd;
   m_fd = -1;

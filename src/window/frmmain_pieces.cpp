@@ -175,6 +175,8 @@ void TfrmMain::CreateListeningPieces() {
 
 void TfrmMain::ConnectEntries(ListeningEntries& entries) {
   connect(&entries, &ListeningEntries::playStopAsked, this, &TfrmMain::TogglePlayback);
+  connect(&entries, &ListeningEntries::stopAsked, this,
+          [this] { Guarded([this] { m_player.Stop(); }); });
   connect(&entries, &ListeningEntries::pauseAsked, this,
           [this] { Guarded([this] { m_player.TogglePause(); }); });
   connect(&entries, &ListeningEntries::liveAsked, this,

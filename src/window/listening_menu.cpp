@@ -61,7 +61,14 @@ ListeningEntries::ListeningEntries(QMenu* menu, QWidget* owner, StationListFiles
                                    const StationSteps& steps, const LanguageTexts& texts)
     : QObject(menu), m_owner(owner), m_files(files), m_steps(steps), m_texts(texts) {
   m_playStop = menu->addAction(QString());
-  connect(m_playStop, &QAction::triggered, this, &ListeningEntries::playStopAsked);
+  // While paused the pause's entry plays on, so this one stops.
+  connect(m_playStop, &QAction::triggered, this, [this] {
+    if (m_state == PlayerState::kPaused) {
+      emit stopAsked();
+    } else {
+      emit playStopAsked();
+    }
+  });
   m_pause = menu->addAction(QString());
   connect(m_pause, &QAction::triggered, this, &ListeningEntries::pauseAsked);
   m_live = menu->addAction(QString());
@@ -115,7 +122,8 @@ void ListeningEntries::ShowPlayer(const PlayerSnapshot& now) {
 
 void ListeningEntries::ShowState() {
   const bool paused = m_state == PlayerState::kPaused;
-  m_playStop->setText(Qt8(StopKeyOffersPlay(m_state) ? m_texts.PlayText() : m_texts.StopText()));
+  m_playStop->setText(
+      Qt8(StopKeyOffersPlay(m_state) && !paused ? m_texts.PlayText() : m_texts.StopText()));
   m_pause->setText(Qt8(paused ? m_texts.PlayText() : m_texts.Text("087")));
   m_pause->setEnabled(paused || m_canPause);
   m_live->setEnabled(m_behindLive);

@@ -7,10 +7,12 @@
 #include <QItemSelectionModel>
 #include <QPalette>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolTip>
+#include <algorithm>
 #include <array>
 
 #include "window/station_model.h"
@@ -119,6 +121,13 @@ void SetUpStationGrid(QTableView& view, StationModel& model) {
   rows->setDefaultSectionSize(view.fontMetrics().height() + 4);
 
   FollowEachOther(view, model);
+}
+
+void PlaceWithWholeRows(QTableView& view, const QRect& place) {
+  const int row = view.verticalHeader()->defaultSectionSize();
+  const int chrome = 2 * view.frameWidth() + view.horizontalHeader()->sizeHint().height();
+  const int rows = std::max(1, (place.height() - chrome) / row);
+  view.setGeometry(place.x(), place.y(), place.width(), chrome + rows * row);
 }
 
 int DataRowAt(const QTableView& view, const QPoint& viewportPoint) {

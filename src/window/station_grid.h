@@ -1,6 +1,7 @@
 #pragma once
 
 class QPoint;
+class QRect;
 class QTableView;
 
 namespace mv {
@@ -12,6 +13,10 @@ class StationModel;
 // saved), movable and resizable columns, the header and row fonts and colours, and no text in an
 // empty view. The view's current row and the table's current row follow each other both ways.
 void SetUpStationGrid(QTableView& view, StationModel& model);
+
+// Places a set-up station view in `place`, as high as whole rows fit in it: a row cut at the
+// bottom, just above the links, reads as the list's end.
+void PlaceWithWholeRows(QTableView& view, const QRect& place);
 
 // The view row under a point of the view's viewport that holds a data cell, or -1 (header, the
 // empty area below the rows, anywhere else).

@@ -62,10 +62,10 @@ QTableView* StationView(QWidget* parent, const QRect& place, const char* name,
                         StationModel& model) {
   auto* view = new QTableView(parent);
   view->setObjectName(QString::fromLatin1(name));
-  view->setGeometry(place);
   view->setShowGrid(false);
   view->setAlternatingRowColors(true);
   SetUpStationGrid(*view, model);
+  PlaceWithWholeRows(*view, place);
   return view;
 }
 
@@ -341,10 +341,10 @@ void StationPages::lFavorilerimdenCikarClick() {
 }
 
 void StationPages::ShowOwnStationBox(bool shown) {
-  m_GridFavorilerim->setGeometry(
-      shown ? QRect(kFavouritesGrid.topLeft(),
-                    QPoint(kFavouritesGrid.right(), kOwnStationBox.top() - 3))
-            : kFavouritesGrid);
+  PlaceWithWholeRows(*m_GridFavorilerim,
+                     shown ? QRect(kFavouritesGrid.topLeft(),
+                                   QPoint(kFavouritesGrid.right(), kOwnStationBox.top() - 3))
+                           : kFavouritesGrid);
   m_grpRadyoEkle->setVisible(shown);
   if (!shown) return;
   m_GridFavorilerim->scrollTo(m_GridFavorilerim->currentIndex());

@@ -209,5 +209,39 @@ TEST_F(GridTest, AnEmptyViewShowsNoText) {
   }
 }
 
+// A long list ends at the bottom of its view with a whole row: half a row just above the links
+// looks like one more station, and the list's real end is not where it seems.
+class LongListTest : public PagesTest {
+ protected:
+  void SetUp() override {
+    std::vector<Station> many;
+    for (int i = 0; i < 60; ++i) many.push_back({"İstasyon " + std::to_string(i), "Van"});
+    LoadCatalogue(many);
+    favourites->open();
+    favourites->replaceRows(RowsOf(many, favourites->shape()));
+    MakePages();
+  }
+
+  static bool EndsWithAWholeRow(const QTableView& view) {
+    const int bottom = view.viewport()->height();
+    const int row = view.rowAt(bottom - 1);
+    return row >= 0 && view.rowViewportPosition(row) + view.rowHeight(row) == bottom;
+  }
+};
+
+TEST_F(LongListTest, ShowsWholeRowsOnly) {
+  EXPECT_TRUE(EndsWithAWholeRow(*Grid));
+  PageControl->setCurrentIndex(1);
+  EXPECT_TRUE(EndsWithAWholeRow(*GridFavorilerim));
+  // Shortened above the own-station box, and given its room back.
+  const QRect full = GridFavorilerim->geometry();
+  Click(pages->lRadyoEkle());
+  ASSERT_TRUE(grpRadyoEkle->isVisible());
+  EXPECT_TRUE(EndsWithAWholeRow(*GridFavorilerim));
+  EXPECT_LT(GridFavorilerim->geometry().bottom(), grpRadyoEkle->geometry().top());
+  Click(pages->btnYeniRadyoKapat());
+  EXPECT_EQ(GridFavorilerim->geometry(), full);
+}
+
 }  // namespace
 }  // namespace mv::testing

@@ -25,13 +25,14 @@ struct Steps final : StationSteps {
   bool canNext = true;
 };
 
-// What the entries asked for, in order: "play/stop", "pause", "live", "previous", "next",
+// What the entries asked for, in order: "play/stop", "stop", "pause", "live", "previous", "next",
 // "record", "sleep <n>", "alarm", "export <path> <pls?>", "import <path>".
 class ListeningMenuTest : public ::testing::Test {
  protected:
   ListeningMenuTest() : m_entries(&m_menu, nullptr, m_files, m_steps, m_texts) {
     auto note = [this](std::string what) { return [this, what] { m_asked.push_back(what); }; };
     QObject::connect(&m_entries, &ListeningEntries::playStopAsked, note("play/stop"));
+    QObject::connect(&m_entries, &ListeningEntries::stopAsked, note("stop"));
     QObject::connect(&m_entries, &ListeningEntries::pauseAsked, note("pause"));
     QObject::connect(&m_entries, &ListeningEntries::liveAsked, note("live"));
     QObject::connect(&m_entries, &ListeningEntries::recordAsked, note("record"));
@@ -136,7 +137,7 @@ TEST_F(ListeningMenuTest, TheStopKeysEntrySaysStopWhilePlayingAndPlayOtherwise) 
       {PlayerState::kPlaying, "Durdur"},   {PlayerState::kConnecting, "Durdur"},
       {PlayerState::kBuffering, "Durdur"}, {PlayerState::kReconnecting, "Durdur"},
       {PlayerState::kStalled, "Durdur"},   {PlayerState::kStopped, "Çal"},
-      {PlayerState::kFailed, "Çal"},       {PlayerState::kPaused, "Çal"},
+      {PlayerState::kFailed, "Çal"},
   };
   for (const Case& c : cases) {
     m_now.state = c.state;
@@ -159,10 +160,13 @@ TEST_F(ListeningMenuTest, PauseBecomesPlayWhilePausedAndLiveOnlyWhileBehind) {
   m_now.canPause = false;
   Tell();
   Open();
-  // The stop key's entry says "Çal" as well; the second one is the pause's.
-  ClickItem(m_menu, m_menu.actions().at(1));
+  // One entry plays on, the stop key's stops.
+  EXPECT_EQ(m_entries.PlayStop()->text().toStdString(), "Durdur");
+  ClickItem(m_menu, Item(m_menu, QStringLiteral("Çal")));
   Open();
   ClickItem(m_menu, Item(m_menu, QStringLiteral("Canlı")));
+  Open();
+  ClickItem(m_menu, m_entries.PlayStop());
 
   // A stream FFmpeg reads by itself (HLS, rtmp, mms) cannot pause.
   m_now.state = PlayerState::kPlaying;
@@ -173,7 +177,7 @@ TEST_F(ListeningMenuTest, PauseBecomesPlayWhilePausedAndLiveOnlyWhileBehind) {
   EXPECT_FALSE(pause->isEnabled());
   ClickItem(m_menu, pause);
   m_menu.close();
-  EXPECT_EQ(m_asked, (std::vector<std::string>{"pause", "pause", "live"}));
+  EXPECT_EQ(m_asked, (std::vector<std::string>{"pause", "pause", "live", "stop"}));
 }
 
 // Previous and Next are offered where the window's list has somewhere to go, read as the menu

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "base/file_io.h"
 #include "unit/temp_folder.h"
@@ -37,6 +38,19 @@ TEST(AtomicFileTest, TheOldFileStaysUntilTheNewOneIsCommitted) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_NE(st.st_mode & 0044, 0u) << "an ordinary user file, not the temporary file's 0600";
+}
+
+TEST(AtomicFileTest, AnOrdinaryFileTakesTheUsersUmask) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/melodivanta.ini";
+  for (const auto& [mask, mode] : {std::pair{0022u, 0644u}, {0027u, 0640u}, {0077u, 0600u}}) {
+    const mode_t before = ::umask(mask);
+    WriteFileAtomically(path, "x");
+    ::umask(before);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode) << "umask " << std::oct << mask;
+  }
 }
 
 TEST(AtomicFileTest, AnOwnerOnlyFileIsNeverReadableByOthers) {
