@@ -95,6 +95,10 @@ void AlarmController::Ring() {
   Acting([&] {
     m_player.SetAlarmFade(AlarmFadeGain(0));
     if (m_player.Snapshot().muted) m_player.SetMuted(false);
+    if (m_player.Snapshot().volume < kLeastWakingVolume) {
+      LogInfo("alarm", "the volume is raised to " + std::to_string(kLeastWakingVolume) + " to wake");
+      m_player.SetVolume(kLeastWakingVolume);
+    }
     if (station.StationUrl.empty()) {
       m_wake.StationFailed();
     } else {

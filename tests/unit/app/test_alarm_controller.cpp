@@ -211,14 +211,16 @@ TEST_F(AlarmControllerTest, TheUserTakesOverWithTheVolumeMuteAStopOrAnotherStati
   }
 }
 
-TEST_F(AlarmControllerTest, AMutedPlayerWakesUnmutedAndOneThatPlaysIsLeftAlone) {
+TEST_F(AlarmControllerTest, AMutedOrSilencedPlayerWakesAudibleAndOneThatPlaysIsLeftAlone) {
   Script(kFavouriteUrl, kFavouriteStream);
   Script(kLastUrl, kLastStream);
   m_player.SetMuted(true);
+  m_player.SetVolume(0);
   Controller();
   PassSeven();
   EXPECT_TRUE(Controller().Waking());
   EXPECT_FALSE(m_player.Snapshot().muted);
+  EXPECT_EQ(m_player.Snapshot().volume, AlarmController::kLeastWakingVolume);
 
   Morning listening;
   listening.Script(kLastUrl, kLastStream);
