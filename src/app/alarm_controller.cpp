@@ -96,7 +96,8 @@ void AlarmController::Ring() {
     m_player.SetAlarmFade(AlarmFadeGain(0));
     if (m_player.Snapshot().muted) m_player.SetMuted(false);
     if (m_player.Snapshot().volume < kLeastWakingVolume) {
-      LogInfo("alarm", "the volume is raised to " + std::to_string(kLeastWakingVolume) + " to wake");
+      LogInfo("alarm",
+              "the volume is raised to " + std::to_string(kLeastWakingVolume) + " to wake");
       m_player.SetVolume(kLeastWakingVolume);
     }
     if (station.StationUrl.empty()) {

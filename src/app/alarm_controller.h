@@ -18,10 +18,10 @@ namespace mv {
 
 // The alarm joined to the player: the schedule is looked at every few seconds of the wall
 // clock; when it rings the favourite it names (else the station played last) plays, unmuted,
-// faded in over a minute from near silence to the volume set (at least kLeastWakingVolume); a station that gives no audio by
-// its opening deadline, or fails, gives way to the chime, pushed into the engine. The user takes
-// over with a volume change, mute, a stop or another station; a station heard through the whole
-// fade ends the wake-up by itself. A listener of the player; lives on its thread.
+// faded in over a minute from near silence to the volume set (at least kLeastWakingVolume); a
+// station that gives no audio by its opening deadline, or fails, gives way to the chime, pushed
+// into the engine. The user takes over with a volume change, mute, a stop or another station; a
+// station heard through the whole fade ends the wake-up by itself. A listener of the player; lives on its thread.
 class AlarmController {
  public:
   // The period Tick wants while waking, and how often the schedule is looked at then.

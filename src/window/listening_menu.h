@@ -43,10 +43,10 @@ bool StopKeyOffersPlay(PlayerState state);
 
 // The player's entries of a menu, the player bar's right-click menu and the tray menu's own
 // group: the stop key ("Durdur", or "Çal" where it plays; "Durdur" while paused, which stops),
-// "Duraklat" (the play text while paused), "Canlı" (while behind live), the previous and next station, "Kaydet" (or "Kaydı
-// Durdur"), the sleep timer's submenu, "Alarm", and the favourites' export and import. Each entry asks
-// for what the user wants; what they show follows the player's snapshot, and their texts the
-// language as the menu opens.
+// "Duraklat" (the play text while paused), "Canlı" (while behind live), the previous and next
+// station, "Kaydet" (or "Kaydı Durdur"), the sleep timer's submenu, "Alarm", and the
+// favourites' export and import. Each entry asks for what the user wants; what they show follows
+// the player's snapshot, and their texts the language as the menu opens.
 class ListeningEntries final : public QObject {
   Q_OBJECT
 

@@ -153,7 +153,8 @@ TEST_F(WindowPlayer, PauseFromTheDesktopIsTheWindowsPauseAndPlayResumes) {
   call("Pause");
   EXPECT_EQ(m_audio.ChannelIsActive(5), BASS_ACTIVE_PAUSED);
   EXPECT_EQ(status(), R"(["Paused"])");
-  EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Durdur") << "the pause's entry plays on";
+  EXPECT_EQ(window.Tray().mmDurdur()->text().toStdString(), "Durdur")
+      << "the pause's entry plays on";
   call("Play");
   EXPECT_EQ(m_audio.ChannelIsActive(5), BASS_ACTIVE_PLAYING);
   EXPECT_EQ(status(), R"(["Playing"])");
