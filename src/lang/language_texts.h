@@ -8,11 +8,11 @@ namespace mv {
 
 // The texts of the current language file under their three-digit keys, with the built-in Turkish
 // defaults for the keys a file does not hold. Keys "001" to "015", "023" to "048", "060" to
-// "090", "100" to "104", "110" to "118", "120" to "123" and "200" to "221" exist; "016" to
+// "090", "100" to "104", "110" to "118", "120" to "124" and "200" to "221" exist; "016" to
 // "022" are not language texts.
 class LanguageTexts {
  public:
-  static constexpr std::size_t kCount = 112;
+  static constexpr std::size_t kCount = 113;
 
   // Every text at its built-in default.
   LanguageTexts();

@@ -119,8 +119,8 @@ PlayerBar::PlayerBar(QWidget* window, const QString& serviceHost, StationListFil
   m_menu = new QMenu(window);
   m_menu->setObjectName(QStringLiteral("PlayerBarMenu"));
   m_entries = new ListeningEntries(m_menu, window, files, steps, texts);
-  m_showAddress = [window](const std::string& address) {
-    QInputDialog::getText(window, QStringLiteral("Yayın URL"), QStringLiteral("Yayın Adresi :"),
+  m_showAddress = [window, &texts](const std::string& address) {
+    QInputDialog::getText(window, Qt8(texts.Text("124")), Qt8(texts.Text("046") + " :"),
                           QLineEdit::Normal, Qt8(address));
   };
   ShowPlayStop(PlayerState::kStopped);
