@@ -127,24 +127,28 @@ void RadioPlayer::Changed(PlayerChanges changes) {
   FollowHeartbeat();
 }
 
-bool RadioPlayer::NeedsTick() {
-  return Stream() != 0 || (m_state != PlayerState::kStopped && m_state != PlayerState::kFailed) ||
-         m_sleep.Choice() != SleepChoice::Off || !m_pendingTitles.empty();
+int RadioPlayer::TickPeriodMs() const {
+  const bool counting = m_sleep.Choice() != SleepChoice::Off || !m_pendingTitles.empty();
+  const bool idle = Stream() == 0 && (m_state == PlayerState::kStopped ||
+                                      m_state == PlayerState::kFailed);
+  if (idle && !counting) return 0;
+  const bool steady = m_state == PlayerState::kPlaying || m_state == PlayerState::kPaused;
+  return steady && !counting ? kSteadyTickMs : kTickMs;
 }
 
-void RadioPlayer::SetHeartbeat(std::function<void(bool on)> heartbeat) {
+void RadioPlayer::SetHeartbeat(std::function<void(int periodMs)> heartbeat) {
   m_heartbeat = std::move(heartbeat);
-  m_ticking = false;
+  m_toldTickMs = 0;
   FollowHeartbeat();
 }
 
 void RadioPlayer::FollowHeartbeat() {
   if (!m_heartbeat || m_closed) return;
-  const bool needed = NeedsTick();
-  if (needed != m_ticking) {
-    m_ticking = needed;
-    m_heartbeat(needed);
-  }
+  const int period = TickPeriodMs();
+  if (period == m_toldTickMs) return;
+  m_toldTickMs = period;
+  if (period != 0) m_tickMs = period;
+  m_heartbeat(period);
 }
 
 void RadioPlayer::TellListeners() {
@@ -430,7 +434,7 @@ void RadioPlayer::TickNow() {
   ReleaseHeardTitles();
   // The configured period, not the time measured: a tick the thread took late counts the same.
   if (m_now.streamPlays) {
-    m_slowElapsed += kTickMs;
+    m_slowElapsed += m_tickMs;
     if (m_slowElapsed > kSlowCycleMs) SlowCycle();
   }
 }

@@ -151,9 +151,12 @@ struct RadioPlayerSetup {
 // (PlayerReceiver); none of them routes for another.
 class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
  public:
-  // The period of Tick: the sleep timer's fade, the engine's state, the time shift, the titles
-  // waiting to be heard and the slow republish follow it.
+  // The period of Tick while a station opens, reconnects or stalls, the sleep timer runs or a
+  // title waits to be heard: the fade, the engine's state and the titles follow it.
   static constexpr int kTickMs = 250;
+  // The period while a station just plays (or is paused): its state, the distance behind live
+  // and the slow republish need no more.
+  static constexpr int kSteadyTickMs = 1000;
   // The slow cycle: the messenger's line is refreshed after this much playing.
   static constexpr int kSlowCycleMs = 15000;
 
@@ -220,11 +223,11 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   // The window closes: the messenger's line is withdrawn.
   void WithdrawNowPlaying();
 
-  // The player's heartbeat, every kTickMs on its thread while it asks for it.
+  // The player's heartbeat, on its thread at the period it asks for.
   void Tick();
-  // Told true when the player needs its Tick (something plays or opens, the sleep timer runs, a
-  // title waits to be heard) and false when it no longer does, so an idle player wakes nobody.
-  void SetHeartbeat(std::function<void(bool on)> heartbeat);
+  // Told the period Tick is wanted at whenever it changes: kTickMs, kSteadyTickMs, or 0 when
+  // nothing plays, opens or counts down, so an idle player wakes nobody.
+  void SetHeartbeat(std::function<void(int periodMs)> heartbeat);
   // Applies the reports the openings posted; the thread's wake-up runs it.
   void RunReports();
 
@@ -283,7 +286,7 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   void Changed(PlayerChanges changes);
   void TellListeners();
   // Whether Tick has anything to follow; the heartbeat is told when that changes.
-  bool NeedsTick();
+  int TickPeriodMs() const;
   void FollowHeartbeat();
   // Runs `change` and tells the listeners once, after it.
   template <typename Change>
@@ -325,8 +328,9 @@ class RadioPlayer final : private OpeningReportSink, private PlaybackLines {
   PlayerChanges m_unsent = 0;
   bool m_telling = false;
   int m_holding = 0;
-  std::function<void(bool)> m_heartbeat;
-  bool m_ticking = false;
+  std::function<void(int)> m_heartbeat;
+  int m_toldTickMs = 0;    // the period the heartbeat was told last
+  int m_tickMs = kTickMs;  // what a Tick counts for: the last period asked that was not 0
 };
 
 }  // namespace mv

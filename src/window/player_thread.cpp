@@ -4,9 +4,7 @@
 
 namespace mv {
 
-PlayerThread::PlayerThread() {
-  m_tick.setInterval(RadioPlayer::kTickMs);
-}
+PlayerThread::PlayerThread() = default;
 
 std::function<void(std::function<void()>)> PlayerThread::Poster() {
   return [this](std::function<void()> call) {
@@ -16,11 +14,11 @@ std::function<void(std::function<void()>)> PlayerThread::Poster() {
 
 void PlayerThread::Tick(RadioPlayer& player) {
   connect(&m_tick, &QTimer::timeout, this, [&player] { player.Tick(); });
-  player.SetHeartbeat([this](bool on) {
-    if (!on) {
+  player.SetHeartbeat([this](int periodMs) {
+    if (periodMs == 0) {
       m_tick.stop();
-    } else if (!m_tick.isActive()) {
-      m_tick.start();
+    } else if (!m_tick.isActive() || m_tick.interval() != periodMs) {
+      m_tick.start(periodMs);
     }
   });
 }

@@ -9,8 +9,7 @@
 namespace mv {
 
 // The player's thread as the player sees it: calls posted to it from any thread run here through
-// the event loop, and the player's heartbeat comes every RadioPlayer::kTickMs while the player
-// asks for it.
+// the event loop, and the player's heartbeat comes at the period the player asks for.
 class PlayerThread final : public QObject {
   Q_OBJECT
 

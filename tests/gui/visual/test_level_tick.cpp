@@ -83,8 +83,8 @@ TEST_F(LevelTickTest, TheSlowCycleRepublishesTheSongLine) {
   ASSERT_EQ(window.Bar().lmsgCalanSarki()->text(), QStringLiteral("Sanatçı - Şarkı"));
   m_messenger.sent.clear();
   EXPECT_EQ(window.TrayData().tip, "Radyo Deneme - Sanatçı - Şarkı");
-  // Play() ran the first playing tick.
-  constexpr int kTicksPerCycle = RadioPlayer::kSlowCycleMs / RadioPlayer::kTickMs + 1;
+  // Play() ran the first playing tick; a station that just plays ticks once a second.
+  constexpr int kTicksPerCycle = RadioPlayer::kSlowCycleMs / RadioPlayer::kSteadyTickMs + 1;
   for (int i = 2; i < kTicksPerCycle; ++i) window.Player().Tick();
   EXPECT_TRUE(m_messenger.sent.empty());
 

@@ -212,22 +212,25 @@ TEST_F(RadioPlayerTest, AStationWithoutAnAnswerIsRecordedFromItsIndex) {
   EXPECT_FALSE(Now().recording);
 }
 
-// One gain: the volume times the sleep timer's fade, nothing while muted.
-// An idle player asks for no heartbeat: nothing wakes while nothing plays or counts down.
+// An idle player asks for no heartbeat: nothing wakes while nothing plays or counts down; a
+// station that just plays is looked at once a second, one opening or counting down four times.
 TEST_F(RadioPlayerTest, TheHeartbeatRunsOnlyWhileSomethingPlaysOrCountsDown) {
-  std::vector<bool> asked;
-  m_player.SetHeartbeat([&asked](bool on) { asked.push_back(on); });
+  constexpr int kBusy = RadioPlayer::kTickMs, kSteady = RadioPlayer::kSteadyTickMs;
+  std::vector<int> asked;
+  m_player.SetHeartbeat([&asked](int periodMs) { asked.push_back(periodMs); });
   EXPECT_TRUE(asked.empty());
   PlayStation();
-  EXPECT_EQ(asked, std::vector<bool>{true});
+  EXPECT_EQ(asked, (std::vector<int>{kBusy, kSteady}));
+  m_player.ChooseSleep(SleepChoice::Minutes15);
+  m_player.ChooseSleep(SleepChoice::Off);
   m_player.Stop();
   Settle();
-  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+  EXPECT_EQ(asked, (std::vector<int>{kBusy, kSteady, kBusy, kSteady, 0}));
   // Stopped, the sleep timer still counts down its time.
   m_player.ChooseSleep(SleepChoice::Minutes15);
-  EXPECT_EQ(asked, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(asked.back(), kBusy);
   m_player.ChooseSleep(SleepChoice::Off);
-  EXPECT_EQ(asked, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(asked.back(), 0);
 }
 
 TEST_F(RadioPlayerTest, TheSleepTimerFadesThenStopsAndMuteHoldsThroughTheFade) {
