@@ -1,6 +1,11 @@
 #include "catalogue/directory_countries.h"
 
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 #include <utility>
@@ -202,6 +207,29 @@ std::optional<std::vector<DirectoryCountry>> FetchDirectoryCountries(
     }
   }
   return std::nullopt;
+}
+
+std::vector<DirectoryCountry> CountriesInLanguage(std::vector<DirectoryCountry> countries,
+                                                  std::string_view language) {
+  if (language == "tr") return countries;
+  const icu::Locale shownIn(language.empty() ? "en" : std::string(language).c_str());
+  for (DirectoryCountry& country : countries) {
+    icu::UnicodeString name;
+    icu::Locale("", country.code.c_str()).getDisplayCountry(shownIn, name);
+    // ICU gives the code back for a region it has no name of.
+    if (name.isEmpty() || name == icu::UnicodeString::fromUTF8(country.code)) continue;
+    country.name.clear();
+    name.toUTF8String(country.name);
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> order(icu::Collator::createInstance(shownIn, status));
+  if (U_FAILURE(status) || !order) return countries;
+  std::stable_sort(countries.begin(), countries.end(),
+                   [&order](const DirectoryCountry& a, const DirectoryCountry& b) {
+                     UErrorCode failed = U_ZERO_ERROR;
+                     return order->compareUTF8(a.name, b.name, failed) == UCOL_LESS;
+                   });
+  return countries;
 }
 
 }  // namespace mv

@@ -38,4 +38,10 @@ const std::vector<DirectoryCountry>& BuiltInCountries();
 // The name a country code is shown with: its Turkish name, else the code itself.
 std::string CountryName(std::string_view code);
 
+// `countries` as a window in `language` shows them (the language file's ISO 639 code, "en";
+// empty: English): named as ICU names them in that language and in its alphabetical order.
+// Turkish keeps the program's own names and order; a country ICU has no name for keeps its own.
+std::vector<DirectoryCountry> CountriesInLanguage(std::vector<DirectoryCountry> countries,
+                                                  std::string_view language);
+
 }  // namespace mv

@@ -38,7 +38,9 @@ void DirectoryCountryRow::ShowCountry(const std::string& code) {
   int item = m_list->findData(QString::fromStdString(code));
   if (item < 0) {
     // A code of the ini that no list names is offered as it is.
-    m_list->addItem(QString::fromStdString(CountryName(code)), QString::fromStdString(code));
+    const std::vector<DirectoryCountry> named =
+        CountriesInLanguage({{code, CountryName(code)}}, m_language);
+    m_list->addItem(QString::fromStdString(named.front().name), QString::fromStdString(code));
     item = m_list->count() - 1;
   }
   m_list->setCurrentIndex(item);
@@ -51,8 +53,9 @@ void DirectoryCountryRow::ApplyTexts(const LanguageTexts& texts) {
   }
   if (const QString every = QString::fromStdString(texts.Text("123")); !every.isEmpty()) {
     m_everyCountry = every;
-    m_list->setItemText(0, every);
   }
+  m_language = texts.QtLanguageCode();
+  Offer(std::vector<DirectoryCountry>(m_offered));
 }
 
 void DirectoryCountryRow::showEvent(QShowEvent* event) {
@@ -69,9 +72,10 @@ void DirectoryCountryRow::showEvent(QShowEvent* event) {
 }
 
 void DirectoryCountryRow::Offer(const std::vector<DirectoryCountry>& countries) {
+  m_offered = countries;
   m_list->clear();
   m_list->addItem(m_everyCountry, QString());
-  for (const DirectoryCountry& country : countries) {
+  for (const DirectoryCountry& country : CountriesInLanguage(countries, m_language)) {
     m_list->addItem(QString::fromStdString(country.name), QString::fromStdString(country.code));
   }
   ShowCountry(m_code);

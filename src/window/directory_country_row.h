@@ -42,7 +42,8 @@ class DirectoryCountryRow final : public QWidget {
   DropDownList* aDizinUlkesi() const { return m_list; }
   // Shows the country in use, by its code (empty: every country).
   void ShowCountry(const std::string& code);
-  // The label's caption and the every-country item in the language's texts (keys 122, 123).
+  // The label's caption and the every-country item in the language's texts (keys 122, 123),
+  // the countries named and ordered in its language.
   void ApplyTexts(const LanguageTexts& texts);
   // Whether the directory's own list is shown (it came).
   bool HasDirectoryList() const { return m_fromDirectory; }
@@ -64,6 +65,8 @@ class DirectoryCountryRow final : public QWidget {
   DropDownList* m_list = nullptr;
   std::string m_code;
   QString m_everyCountry;
+  std::string m_language = "tr";
+  std::vector<DirectoryCountry> m_offered;
   bool m_fromDirectory = false;
   std::optional<std::vector<DirectoryCountry>> m_waiting;  // came while the list was open
   std::jthread m_fetch;

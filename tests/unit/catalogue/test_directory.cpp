@@ -296,6 +296,27 @@ TEST(DirectoryServers, GivenServersSkipTheLookUpAndTheSearchNamesTheCountry) {
 
 // The country list as "Ayarlar" offers it: Turkish names where known, each code once, only
 // countries with stations, in Turkish alphabetical order.
+// Another language's window names the countries in that language, in its own order; Turkish
+// keeps the program's names; a code nobody names stays as it came.
+TEST(DirectoryCountries, AreNamedAndOrderedInTheWindowsLanguage) {
+  const std::vector<DirectoryCountry> turkish = {
+      {"DE", "Almanya"}, {"AZ", "Azerbaycan"}, {"GR", "Yunanistan"}, {"QQ", "Nowhere"}};
+  auto names = [](const std::vector<DirectoryCountry>& countries) {
+    std::vector<std::string> shown;
+    for (const auto& country : countries) shown.push_back(country.code + " " + country.name);
+    return shown;
+  };
+  EXPECT_EQ(CountriesInLanguage(turkish, "tr"), turkish);
+  for (const char* english : {"en", ""}) {
+    EXPECT_EQ(names(CountriesInLanguage(turkish, english)),
+              (std::vector<std::string>{"AZ Azerbaijan", "DE Germany", "GR Greece", "QQ Nowhere"}))
+        << '"' << english << '"';
+  }
+  EXPECT_EQ(names(CountriesInLanguage(turkish, "de")),
+            (std::vector<std::string>{"AZ Aserbaidschan", "DE Deutschland", "GR Griechenland",
+                                      "QQ Nowhere"}));
+}
+
 TEST(DirectoryCountries, TheListTakesCountriesWithStationsByTheirNames) {
   const std::string answer = R"([
     {"name": "Turkey", "iso_3166_1": "TR", "stationcount": 1200},
