@@ -13,6 +13,7 @@
 #include "base/file_io.h"
 #include "gui/window_fixture.h"
 #include "lang/profile.h"
+#include "window/directory_country_row.h"
 #include "window/settings_page.h"
 #include "window/skin_widgets.h"
 #include "window/tray_menu.h"
@@ -206,6 +207,28 @@ TEST_F(ShippedLanguageTest, TheEnglishFileLeavesNoTurkishText) {
   }
   EXPECT_EQ(turkish, std::vector<std::string>());
   EXPECT_EQ(m_about->Label3()->text(), QStringLiteral("the Melodivanta team"));
+}
+
+// The country list follows the language chosen: its names and their order.
+TEST_F(ShippedLanguageTest, TheCountriesAreNamedInTheLanguageChosen) {
+  TfrmMain& window = Show({"lang=Türkçe"});
+  auto countries = [&] {
+    std::vector<std::string> names;
+    const DropDownList* list = window.Settings().CountryRow()->aDizinUlkesi();
+    for (int i = 1; i < list->count(); ++i) names.push_back(list->itemText(i).toStdString());
+    return names;
+  };
+  auto before = [](const std::vector<std::string>& names, const char* a, const char* b) {
+    const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name); };
+    return at(a) != names.end() && at(b) != names.end() && at(a) < at(b);
+  };
+  EXPECT_TRUE(before(countries(), "Almanya", "Birleşik Krallık"));
+  PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("English"));
+  const std::vector<std::string> english = countries();
+  EXPECT_TRUE(before(english, "Germany", "United Kingdom"));
+  EXPECT_EQ(std::count(english.begin(), english.end(), "Almanya"), 0);
+  PickWithMouse(window.Settings().aDilSecim(), QStringLiteral("Türkçe"));
+  EXPECT_TRUE(before(countries(), "Almanya", "Birleşik Krallık"));
 }
 
 // Qt's own dialogs (file dialogs, the buttons of message boxes) follow the language chosen.
