@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/program_paths.h"
 #include "base/file_io.h"
+#include "base/malloc_arenas.h"
 #include "tool/tool.h"
 
 namespace {
@@ -48,6 +49,7 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mv::ShareMallocArenas();
   mv::IgnoreFileSizeSignal();
   std::vector<std::string> words;
   std::string configPath;

@@ -21,6 +21,7 @@
 #include "app/tray_tip.h"
 #include "base/file_io.h"
 #include "base/log.h"
+#include "base/malloc_arenas.h"
 #include "catalogue/logo_cache.h"
 #include "desktop/keep_awake.h"
 #include "desktop/mpris_service.h"
@@ -52,6 +53,7 @@
 #include "window/tray_icon.h"
 
 int main(int argc, char** argv) {
+  mv::ShareMallocArenas();
   mv::IgnoreFileSizeSignal();
   // Without a desktop Qt would abort; one line says what is missing instead.
   std::optional<std::string> platform = mv::ChooseQtPlatform();

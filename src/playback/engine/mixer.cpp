@@ -22,11 +22,20 @@ void Mixer::Remove(const Voice* voice) {
 }
 
 bool Mixer::Render(std::int16_t* samples, std::size_t frames, float gain) {
-  std::size_t count = frames * static_cast<std::size_t>(m_channels);
-  if (m_mix.size() < count) {
-    // Only when the device asks for a larger period than ever before.
-    m_mix.resize(count);
+  bool heard = false;
+  for (std::size_t done = 0; done < frames; done += kBlockFrames) {
+    std::size_t block = std::min(kBlockFrames, frames - done);
+    heard =
+        RenderBlock(samples + done * static_cast<std::size_t>(m_channels), block, gain) || heard;
   }
+  if (m_tap) {
+    m_tap(samples, frames);
+  }
+  return heard;
+}
+
+bool Mixer::RenderBlock(std::int16_t* samples, std::size_t frames, float gain) {
+  std::size_t count = frames * static_cast<std::size_t>(m_channels);
   std::fill_n(m_mix.begin(), count, 0);
   bool heard = false;
   {
@@ -38,9 +47,6 @@ bool Mixer::Render(std::int16_t* samples, std::size_t frames, float gain) {
   for (std::size_t i = 0; i < count; ++i) {
     float v = std::round(static_cast<float>(m_mix[i]) * gain);
     samples[i] = static_cast<std::int16_t>(std::clamp(v, -32768.0f, 32767.0f));
-  }
-  if (m_tap) {
-    m_tap(samples, frames);
   }
   return heard;
 }

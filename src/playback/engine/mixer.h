@@ -19,7 +19,8 @@ class Mixer {
   // What Ready says when no voice plays now: silence can be given for ever.
   static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 
-  explicit Mixer(int channels) : m_channels(channels), m_mix(8192 * static_cast<std::size_t>(channels)) {}
+  explicit Mixer(int channels)
+      : m_channels(channels), m_mix(kBlockFrames * static_cast<std::size_t>(channels)) {}
 
   void Add(std::shared_ptr<Voice> voice);
   void Remove(const Voice* voice);
@@ -49,6 +50,13 @@ class Mixer {
   void SetTap(Tap tap) { m_tap = std::move(tap); }
 
  private:
+  // Render sums a period this many frames at a time: a server that asks for seconds at once
+  // costs no larger scratch.
+  static constexpr std::size_t kBlockFrames = 1024;
+
+  // Render's work for one block of up to kBlockFrames frames.
+  bool RenderBlock(std::int16_t* samples, std::size_t frames, float gain);
+
   int m_channels;
   std::vector<std::int32_t> m_mix;  // the output's thread only
   std::atomic<std::chrono::steady_clock::rep> m_heardBy{0};

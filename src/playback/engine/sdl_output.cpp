@@ -1,11 +1,14 @@
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
+#include "base/log.h"
 #include "playback/engine/audio_output.h"
 #include "playback/engine/thread_tracker.h"
 
@@ -17,6 +20,47 @@ namespace {
 // ahead of it): this is the largest period that keeps mute and volume within 100 ms.
 constexpr Uint16 kPeriodFrames = 2048;
 
+// SDL is loaded at its first use, not linked: a player whose sound goes to a Pulse server never
+// maps it and the 14 libraries only it needs (their relocated pages are private memory).
+struct SdlCalls {
+  decltype(&SDL_SetHint) setHint = nullptr;
+  decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+  decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;
+  decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
+  decltype(&SDL_CloseAudioDevice) closeAudioDevice = nullptr;
+};
+
+template <typename Call>
+bool Resolve(void* library, const char* name, Call& call) {
+  call = reinterpret_cast<Call>(dlsym(library, name));
+  return call != nullptr;
+}
+
+// SDL's calls, loaded once for the process (never unloaded: a closing device's thread may still
+// run in it); null when the library cannot be loaded.
+const SdlCalls* Sdl() {
+  static const SdlCalls* const calls = []() -> const SdlCalls* {
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      LogWarning("engine", std::string("SDL cannot be loaded: ") + dlerror());
+      return nullptr;
+    }
+    static SdlCalls loaded;
+    if (!Resolve(library, "SDL_SetHint", loaded.setHint) ||
+        !Resolve(library, "SDL_InitSubSystem", loaded.initSubSystem) ||
+        !Resolve(library, "SDL_QuitSubSystem", loaded.quitSubSystem) ||
+        !Resolve(library, "SDL_OpenAudioDevice", loaded.openAudioDevice) ||
+        !Resolve(library, "SDL_PauseAudioDevice", loaded.pauseAudioDevice) ||
+        !Resolve(library, "SDL_CloseAudioDevice", loaded.closeAudioDevice)) {
+      LogWarning("engine", "SDL lacks the audio calls the player uses");
+      return nullptr;
+    }
+    return &loaded;
+  }();
+  return calls;
+}
+
 // SDL's audio is set up only while one of its devices is open, so that an idle player keeps no
 // thread of SDL's (its PulseAudio driver's hot-plug thread wakes with every other program's
 // stream). Set-up and shut-down count their callers without a lock: this one serialises them.
@@ -24,16 +68,20 @@ std::mutex g_subsystemMutex;
 
 // Sets up SDL's audio for one more device; false when SDL has no driver that works.
 bool AcquireAudio() {
+  const SdlCalls* sdl = Sdl();
+  if (sdl == nullptr) {
+    return false;
+  }
   std::lock_guard lock(g_subsystemMutex);
   // SDL would otherwise turn SIGINT and SIGTERM into a quit event nobody reads.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  sdl->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return sdl->initSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
 // Lets go of one device's hold on SDL's audio; the last one shuts it down.
 void ReleaseAudio() {
   std::lock_guard lock(g_subsystemMutex);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  Sdl()->quitSubSystem(SDL_INIT_AUDIO);
 }
 
 // Closing an SDL device waits for its audio thread, which on a sound server drains what it
@@ -69,7 +117,7 @@ class DeviceCloser : public std::enable_shared_from_this<DeviceCloser> {
       SDL_AudioDeviceID device = m_queue.front();
       m_queue.pop_front();
       lock.unlock();
-      SDL_CloseAudioDevice(device);
+      Sdl()->closeAudioDevice(device);
       ReleaseAudio();
       lock.lock();
     }
@@ -112,7 +160,7 @@ class SdlOutput final : public AudioOutput {
   // first takes the device's lock, which its callback holds while it runs.
   void Stop() override {
     if (m_device != 0) {
-      SDL_PauseAudioDevice(m_device, 1);
+      Sdl()->pauseAudioDevice(m_device, 1);
       m_closer->Close(m_device);
       m_device = 0;
     }
@@ -133,18 +181,18 @@ class SdlOutput final : public AudioOutput {
     want.callback = &SdlOutput::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    m_device = Sdl()->openAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) {
       // Drivers of one device (dummy, disk) open no second one while the last still closes.
       m_closer->Wait();
-      m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      m_device = Sdl()->openAudioDevice(nullptr, 0, &want, &have, 0);
     }
     if (m_device == 0) {
       ReleaseAudio();
       return false;
     }
     if (play) {
-      SDL_PauseAudioDevice(m_device, 0);
+      Sdl()->pauseAudioDevice(m_device, 0);
     }
     return true;
   }
@@ -166,6 +214,8 @@ class SdlOutput final : public AudioOutput {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> MakeSdlOutput() { return std::make_unique<SdlOutput>(); }
+std::unique_ptr<AudioOutput> MakeSdlOutput() {
+  return std::make_unique<SdlOutput>();
+}
 
 }  // namespace mv::engine

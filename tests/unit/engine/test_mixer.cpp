@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <memory>
@@ -58,6 +59,28 @@ TEST(Mixer, AStoppedVoiceKeepsItsFramesAndADryOneStalls) {
   mixer.Render(out.data(), 2, 1.0f);
   EXPECT_TRUE(ending->Ended());
   EXPECT_FALSE(ending->Stalled());
+}
+
+// A server may ask for seconds at once: the period is mixed in blocks, each frame where it
+// belongs, and a voice that runs dry part way through leaves the rest silent.
+TEST(Mixer, APeriodLongerThanABlockKeepsEveryFrameInOrder) {
+  constexpr std::size_t kFrames = 5000;
+  constexpr std::size_t kHeld = 3500;
+  auto voice = std::make_shared<Voice>(kFrames, 2);
+  std::vector<std::int16_t> samples(kHeld * 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(i % 30000);
+  }
+  voice->Ring().Write(samples.data(), kHeld);
+  voice->SetPlaying(true);
+  Mixer mixer(2);
+  mixer.Add(voice);
+  std::vector<std::int16_t> out(kFrames * 2, 1);
+  EXPECT_TRUE(mixer.Render(out.data(), kFrames, 1.0f));
+  EXPECT_TRUE(std::equal(samples.begin(), samples.end(), out.begin()));
+  EXPECT_TRUE(
+      std::all_of(out.begin() + kHeld * 2, out.end(), [](std::int16_t s) { return s == 0; }));
+  EXPECT_TRUE(voice->Stalled());
 }
 
 // An output that queues far ahead writes only what every voice that plays now holds.
