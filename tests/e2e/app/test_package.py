@@ -133,8 +133,10 @@ class Package(unittest.TestCase):
 
     def test_depends_on_the_package_of_every_library_the_programs_load(self):
         depends = {re.split(r"[ (]", d.strip())[0] for d in self.fields["Depends"].split(",")}
-        # Qt's WebP reader is a plugin, loaded without being linked: recommended by name.
-        self.assertIn("qt6-image-formats-plugins", self.fields.get("Recommends", ""))
+        # Qt's WebP reader and SDL (the output where no Pulse server answers) are loaded
+        # without being linked: recommended by name.
+        for loaded in ("qt6-image-formats-plugins", "libsdl2-2.0-0"):
+            self.assertIn(loaded, self.fields.get("Recommends", ""))
         unpacked = os.path.join(self.folder, "unpacked")
         subprocess.run(["dpkg-deb", "--extract", self.deb, unpacked], check=True)
         for program in ("melodivanta", "melodivanta-tool"):
