@@ -15,9 +15,10 @@ namespace mv::engine {
 // the frames enter the voice's ring, so the output callback does no more than before. The frames
 // pass through one buffer of the kept history and the call's frames, each sample written once.
 //
-// The measure is made in 100 ms blocks, one in every 400 ms: a quarter of the sound measured
-// keeps the cost within what the output path can spare (each block is preceded by 20 ms that
-// settle the meter's filters). A block counts as programme when its momentary loudness is
+// The measure is made in 50 ms blocks, the last of every 400 ms: an eighth of the sound measured
+// keeps the meter, the costliest part, within what the output path can spare, and on programme
+// it stays within a few tenths of a measure of every frame (each block is preceded by 10 ms that
+// settle the meter's filters after the frames it skipped). A block counts as programme when its momentary loudness is
 // neither silence nor a pause, far below the short-term loudness of the programme (its last
 // 3 s). The gain follows the programme's loudness over its last 10 s, leaving the music's own
 // phrasing alone; silence and pauses hold the gain where it is.
@@ -77,17 +78,16 @@ class Leveller {
   // limits them into `out`.
   void ProcessRun(const std::int16_t* in, std::size_t frames, std::size_t at, std::int16_t*& out);
   // The oversampled peak between the two middle frames of the kPeakTaps ending at frame
-  // `newest` of the work buffer, or just theirs when nothing between can reach `ceiling`.
-  float PeakBetween(std::size_t newest, float ceiling) const;
+  // `newest` of the work buffer, or just theirs when nothing between can reach the ceiling.
+  float PeakBetween(std::size_t newest) const;
   // Takes what the limiter allows for frame `k` and gives the gain it applies LatencyFrames()
   // later.
   float Limit(std::size_t k, float allowed);
 
   const int m_freq;
   const std::size_t m_channels;
-  const std::size_t m_periodFrames;  // one measured block in each
-  const std::size_t m_blockFrames;
-  const std::size_t m_primerFrames;
+  const std::size_t m_periodFrames;    // one measured block in each
+  const std::size_t m_measuredFrames;  // the block and the stretch that settles the meter
   const std::size_t m_lookAhead;
   const float m_releaseStep;
   std::atomic<bool> m_enabled;
