@@ -19,7 +19,7 @@ constexpr double kSettleSeconds = 2.5;
 constexpr double kPeriodSeconds = 0.4;
 // One block measured in each period, each preceded by a stretch that settles the meter's filters
 // after the frames it skipped.
-constexpr unsigned long kBlockMs = 50;
+constexpr unsigned long kBlockMs = 30;
 constexpr unsigned long kPrimerMs = 10;
 constexpr double kYoungMeasureDb = 2.0;
 // 2 ms: long enough to lower the gain smoothly before a peak, short against the voice's ring.

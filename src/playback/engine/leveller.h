@@ -15,10 +15,10 @@ namespace mv::engine {
 // the frames enter the voice's ring, so the output callback does no more than before. The frames
 // pass through one buffer of the kept history and the call's frames, each sample written once.
 //
-// The measure is made in 50 ms blocks, the last of every 400 ms, each preceded by 10 ms that
+// The measure is made in 30 ms blocks, the last of every 400 ms, each preceded by 10 ms that
 // settle the meter's filters after the frames it skipped: the meter is the costliest part, and
-// an eighth of the sound measured keeps it within what the output path can spare, while on
-// programme the measure stays within 0.2 LU of one made of every frame. A block counts as
+// a tenth of the sound measured keeps it within what the output path can spare, while on
+// programme the measure stays within 0.3 LU of one made of every frame. A block counts as
 // programme when its momentary loudness is neither silence nor a pause, far below the
 // short-term loudness of the programme (its last 3 s). The gain follows the programme's
 // loudness over its last 10 s, leaving the music's own phrasing alone; silence and pauses hold
