@@ -352,6 +352,7 @@ void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::size_
     m_minHead = m_minTail = 0;
     m_lastBetween = 0.0f;
     if (m_filled > latency) {
+      // At rest, the limiter has kept every frame still in the look-ahead below the ceiling.
       const float* from = work - latency * m_channels;
       std::int16_t* to = out;
       for (std::size_t i = 0; i < samples; ++i) to[i] = ToSampleInRange(from[i]);
