@@ -17,6 +17,10 @@ constexpr double kPauseLu = 20.0;
 // block, the gap shrinking by e within this time.
 constexpr double kSettleSeconds = 2.5;
 constexpr double kPeriodSeconds = 0.4;
+// One block measured in each period, each preceded by a stretch that settles the meter's filters
+// after the frames it skipped.
+constexpr unsigned long kBlockMs = 30;
+constexpr unsigned long kPrimerMs = 10;
 constexpr double kYoungMeasureDb = 2.0;
 // 2 ms: long enough to lower the gain smoothly before a peak, short against the voice's ring.
 constexpr int kLookAheadPerSecond = 500;
@@ -64,18 +68,26 @@ double EnergyToLufs(double energy) {
   return energy > 0.0 ? -0.691 + 10.0 * std::log10(energy) : -HUGE_VAL;
 }
 
-// Rounded to the nearest sample, halves away from zero; within range, as the limiter keeps it.
-// Written as selections, which compilers turn into vector code.
+// Rounded to the nearest sample, halves away from zero, for a value the limiter has kept within
+// range.
+std::int16_t ToSampleInRange(float v) {
+  return static_cast<std::int16_t>(static_cast<std::int32_t>(v + std::copysign(0.5f, v)));
+}
+
+// The same for any value, held within range. Written as selections, which compilers turn into
+// vector code.
 std::int16_t ToSample(float v) {
-  float r = v + std::copysign(0.5f, v);
-  r = r < -32768.0f ? -32768.0f : r;
-  r = r > 32767.0f ? 32767.0f : r;
-  return static_cast<std::int16_t>(static_cast<std::int32_t>(r));
+  v = v < -32768.0f ? -32768.0f : v;
+  v = v > 32767.0f ? 32767.0f : v;
+  return ToSampleInRange(v);
 }
 
 float DbToGain(double db) {
   return static_cast<float>(std::pow(10.0, db / 20.0));
 }
+
+// The limiter's ceiling in sample units.
+const float kCeiling = DbToGain(Leveller::kCeilingDbtp) * kFullScale;
 
 }  // namespace
 
@@ -91,8 +103,7 @@ Leveller::Leveller(int freq, int channels, bool enabled, double gainDb)
     : m_freq(freq),
       m_channels(static_cast<std::size_t>(channels)),
       m_periodFrames(static_cast<std::size_t>(freq) * 2 / 5),
-      m_blockFrames(static_cast<std::size_t>(freq) / 10),
-      m_primerFrames(static_cast<std::size_t>(freq) / 50),
+      m_measuredFrames(static_cast<std::size_t>(freq) * (kPrimerMs + kBlockMs) / 1000),
       m_lookAhead(static_cast<std::size_t>(freq / kLookAheadPerSecond)),
       m_releaseStep(static_cast<float>(1.0 - std::exp(-1.0 / (kReleaseSeconds * freq)))),
       m_enabled(enabled),
@@ -164,17 +175,20 @@ void Leveller::Process(std::vector<std::int16_t>& pcm) {
   m_work.resize((kept + frames) * m_channels);
   m_out.resize(pcm.size());
   std::int16_t* next = m_out.data();
-  std::size_t measuredFrom = m_periodFrames - m_blockFrames - m_primerFrames;
   std::size_t done = 0;
   while (done < frames) {
-    // Up to the next edge of a run, of the measured stretch or of the period.
+    // Up to the next edge of the measured stretch (the period's last frames) or of the period,
+    // in runs.
+    const std::size_t measuredFrom = m_periodFrames - m_measuredFrames;
     std::size_t edge = m_periodFill < measuredFrom ? measuredFrom : m_periodFrames;
-    std::size_t n = std::min({frames - done, edge - m_periodFill, kRun});
+    std::size_t n = std::min(frames - done, edge - m_periodFill);
     const std::int16_t* in = pcm.data() + done * m_channels;
     if (m_periodFill >= measuredFrom) {
       ebur128_add_frames_short(m_meter->state, in, n);
     }
-    ProcessRun(in, n, kept + done, next);
+    for (std::size_t run = 0; run < n; run += kRun) {
+      ProcessRun(in + run * m_channels, std::min(kRun, n - run), kept + done + run, next);
+    }
     done += n;
     m_periodFill += n;
     if (m_periodFill == m_periodFrames) {
@@ -197,7 +211,7 @@ void Leveller::Process(std::vector<std::int16_t>& pcm) {
 
 void Leveller::EndBlock() {
   double loudness = -HUGE_VAL;
-  ebur128_loudness_window(m_meter->state, 100, &loudness);
+  ebur128_loudness_window(m_meter->state, kBlockMs, &loudness);
   double energy = std::isfinite(loudness) ? std::pow(10.0, (loudness + 0.691) / 10.0) : 0.0;
   std::rotate(m_recent.begin(), m_recent.begin() + 1, m_recent.end());
   m_recent.back() = energy;
@@ -249,7 +263,7 @@ double Leveller::ProgrammeLufs(std::size_t blocks) const {
   return EnergyToLufs(sum / static_cast<double>(count));
 }
 
-float Leveller::PeakBetween(std::size_t newest, float ceiling) const {
+float Leveller::PeakBetween(std::size_t newest) const {
   float peak = 0.0f;
   const float* frames = m_work.data() + (newest + 1 - kPeakTaps) * m_channels;
   for (std::size_t c = 0; c < m_channels; ++c) {
@@ -258,7 +272,7 @@ float Leveller::PeakBetween(std::size_t newest, float ceiling) const {
     float around = 0.0f;
     for (float v : w) around = std::max(around, std::abs(v));
     peak = std::max({peak, std::abs(w[3]), std::abs(w[4])});
-    if (around * kPeakBound <= ceiling) {
+    if (around * kPeakBound <= kCeiling) {
       continue;  // no point between can reach the ceiling: its own samples will do
     }
     for (const auto& taps : kPhases) {
@@ -309,7 +323,6 @@ float Leveller::Limit(std::size_t k, float allowed) {
 
 void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::size_t at,
                           std::int16_t*& out) {
-  const float ceiling = DbToGain(kCeilingDbtp) * kFullScale;
   const std::size_t latency = LatencyFrames();
   const std::size_t first = m_at;
   const std::size_t samples = frames * m_channels;
@@ -317,26 +330,32 @@ void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::size_
   const float gain = m_gain;
   m_gain += m_gainStep * static_cast<float>(frames);
   float* work = m_work.data() + at * m_channels;
-  int highest = 0;
+  // The extremes apart from the gain, in the samples' own width: the cheapest vector code.
+  std::int16_t highest = 0;
+  std::int16_t lowest = 0;
   for (std::size_t i = 0; i < samples; ++i) {
-    highest = std::max(highest, std::abs(int{in[i]}));
+    highest = std::max(highest, in[i]);
+    lowest = std::min(lowest, in[i]);
+  }
+  for (std::size_t i = 0; i < samples; ++i) {
     work[i] = static_cast<float>(in[i]) * gain;
   }
   m_at += frames;
-  float runPeak = static_cast<float>(highest) * gain;
+  float runPeak = static_cast<float>(std::max(int{highest}, -int{lowest})) * gain;
   // The points between samples are sums of the eight samples around them: when no sample of
   // this run or the one before could add up past the ceiling, nor has the limiter anything
   // left to release, every frame of the run passes at unity.
-  bool quiet = std::max(runPeak, m_lastRunPeak) * kPeakBound <= ceiling && m_envelope == 1.0f &&
+  bool quiet = std::max(runPeak, m_lastRunPeak) * kPeakBound <= kCeiling && m_envelope == 1.0f &&
                m_minimaBelowOne == 0;
   m_lastRunPeak = runPeak;
   if (quiet) {
     m_minHead = m_minTail = 0;
     m_lastBetween = 0.0f;
     if (m_filled > latency) {
+      // At rest, the limiter has kept every frame still in the look-ahead below the ceiling.
       const float* from = work - latency * m_channels;
       std::int16_t* to = out;
-      for (std::size_t i = 0; i < samples; ++i) to[i] = ToSample(from[i]);
+      for (std::size_t i = 0; i < samples; ++i) to[i] = ToSampleInRange(from[i]);
       out += samples;
       return;
     }
@@ -348,10 +367,10 @@ void Leveller::ProcessRun(const std::int16_t* in, std::size_t frames, std::size_
     std::size_t k = newest - kPeakTaps / 2;
     float envelope = 1.0f;
     if (!quiet) {
-      float between = PeakBetween(at + f, ceiling);
+      float between = PeakBetween(at + f);
       float peak = std::max(between, m_lastBetween);
       m_lastBetween = between;
-      envelope = Limit(k, peak > ceiling ? ceiling / peak : 1.0f);
+      envelope = Limit(k, peak > kCeiling ? kCeiling / peak : 1.0f);
     }
     if (m_filled <= latency) {
       continue;  // the look-ahead is still filling

@@ -15,12 +15,14 @@ namespace mv::engine {
 // the frames enter the voice's ring, so the output callback does no more than before. The frames
 // pass through one buffer of the kept history and the call's frames, each sample written once.
 //
-// The measure is made in 100 ms blocks, one in every 400 ms: a quarter of the sound measured
-// keeps the cost within what the output path can spare (each block is preceded by 20 ms that
-// settle the meter's filters). A block counts as programme when its momentary loudness is
-// neither silence nor a pause, far below the short-term loudness of the programme (its last
-// 3 s). The gain follows the programme's loudness over its last 10 s, leaving the music's own
-// phrasing alone; silence and pauses hold the gain where it is.
+// The measure is made in 30 ms blocks, the last of every 400 ms, each preceded by 10 ms that
+// settle the meter's filters after the frames it skipped: the meter is the costliest part, and
+// a tenth of the sound measured keeps it within what the output path can spare, while on
+// programme the measure stays within 0.3 LU of one made of every frame. A block counts as
+// programme when its momentary loudness is neither silence nor a pause, far below the
+// short-term loudness of the programme (its last 3 s). The gain follows the programme's
+// loudness over its last 10 s, leaving the music's own phrasing alone; silence and pauses hold
+// the gain where it is.
 //
 // Threads: Process runs on the stream's decoder thread; SetEnabled and GainDb from any thread.
 class Leveller {
@@ -77,17 +79,16 @@ class Leveller {
   // limits them into `out`.
   void ProcessRun(const std::int16_t* in, std::size_t frames, std::size_t at, std::int16_t*& out);
   // The oversampled peak between the two middle frames of the kPeakTaps ending at frame
-  // `newest` of the work buffer, or just theirs when nothing between can reach `ceiling`.
-  float PeakBetween(std::size_t newest, float ceiling) const;
+  // `newest` of the work buffer, or just theirs when nothing between can reach the ceiling.
+  float PeakBetween(std::size_t newest) const;
   // Takes what the limiter allows for frame `k` and gives the gain it applies LatencyFrames()
   // later.
   float Limit(std::size_t k, float allowed);
 
   const int m_freq;
   const std::size_t m_channels;
-  const std::size_t m_periodFrames;  // one measured block in each
-  const std::size_t m_blockFrames;
-  const std::size_t m_primerFrames;
+  const std::size_t m_periodFrames;    // one measured block in each
+  const std::size_t m_measuredFrames;  // the block and the stretch that settles the meter
   const std::size_t m_lookAhead;
   const float m_releaseStep;
   std::atomic<bool> m_enabled;
