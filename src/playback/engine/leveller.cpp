@@ -124,6 +124,8 @@ void Leveller::Start() {
   }
   m_meter = std::make_unique<Meter>(meter);
   m_periodFill = 0;
+  m_blockPhase = 0.0;
+  m_measureFrom = 0;
   m_recentCount = 0;
   m_passedCount = 0;
   m_gainStep = 0.0f;
@@ -177,13 +179,14 @@ void Leveller::Process(std::vector<std::int16_t>& pcm) {
   std::int16_t* next = m_out.data();
   std::size_t done = 0;
   while (done < frames) {
-    // Up to the next edge of the measured stretch (the period's last frames) or of the period,
-    // in runs.
-    const std::size_t measuredFrom = m_periodFrames - m_measuredFrames;
-    std::size_t edge = m_periodFill < measuredFrom ? measuredFrom : m_periodFrames;
+    // Up to the next edge of the measured stretch or of the period, in runs.
+    const std::size_t measuredTo = m_measureFrom + m_measuredFrames;
+    const std::size_t edge = m_periodFill < m_measureFrom ? m_measureFrom
+                             : m_periodFill < measuredTo  ? measuredTo
+                                                          : m_periodFrames;
     std::size_t n = std::min(frames - done, edge - m_periodFill);
     const std::int16_t* in = pcm.data() + done * m_channels;
-    if (m_periodFill >= measuredFrom) {
+    if (m_periodFill >= m_measureFrom && m_periodFill < measuredTo) {
       ebur128_add_frames_short(m_meter->state, in, n);
     }
     for (std::size_t run = 0; run < n; run += kRun) {
@@ -194,6 +197,11 @@ void Leveller::Process(std::vector<std::int16_t>& pcm) {
     if (m_periodFill == m_periodFrames) {
       m_periodFill = 0;
       EndBlock();
+      constexpr double kGoldenRatioPart = 0.6180339887498949;
+      m_blockPhase += kGoldenRatioPart;
+      m_blockPhase -= std::floor(m_blockPhase);
+      m_measureFrom = static_cast<std::size_t>(
+          m_blockPhase * static_cast<double>(m_periodFrames - m_measuredFrames));
     }
   }
   m_out.resize(static_cast<std::size_t>(next - m_out.data()));

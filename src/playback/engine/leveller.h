@@ -15,10 +15,12 @@ namespace mv::engine {
 // the frames enter the voice's ring, so the output callback does no more than before. The frames
 // pass through one buffer of the kept history and the call's frames, each sample written once.
 //
-// The measure is made in 30 ms blocks, the last of every 400 ms, each preceded by 10 ms that
-// settle the meter's filters after the frames it skipped: the meter is the costliest part, and
-// a tenth of the sound measured keeps it within what the output path can spare, while on
-// programme the measure stays within 0.3 LU of one made of every frame. A block counts as
+// The measure is made in 30 ms blocks, one in every 400 ms, each preceded by 10 ms that settle
+// the meter's filters after the frames it skipped: the meter is the costliest part, and a tenth
+// of the sound measured keeps it within what the output path can spare, while on programme the
+// measure stays within 0.3 LU of one made of every frame. The block moves within its period by
+// the golden ratio each time: at a fixed place, music whose beat the period divides would be
+// measured at the same point of every beat (2-3 LU off at 75-150 beats a minute). A block counts as
 // programme when its momentary loudness is neither silence nor a pause, far below the
 // short-term loudness of the programme (its last 3 s). The gain follows the programme's
 // loudness over its last 10 s, leaving the music's own phrasing alone; silence and pauses hold
@@ -97,6 +99,8 @@ class Leveller {
   struct Meter;  // libebur128's state
   std::unique_ptr<Meter> m_meter;
   std::size_t m_periodFill = 0;
+  double m_blockPhase = 0.0;     // where in the period the block lies, 0 to 1
+  std::size_t m_measureFrom = 0;  // the period's frame the measured stretch starts at
   std::array<double, kBlocksMomentary> m_recent{};  // the last blocks' energies
   std::size_t m_recentCount = 0;
   std::array<double, kBlocksProgramme> m_passed{};  // the last programme blocks' energies
